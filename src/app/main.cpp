@@ -1,0 +1,7 @@
+#include "app/run_sequence.h"
+#include "platform/process.h"
+
+int main(int argc, char** argv) {
+  yulira::platform::PrepareProcess();
+  yulira::RunSequence(yulira::platform::RawCommandTail(argc, argv));
+}

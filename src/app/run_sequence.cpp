@@ -1,0 +1,71 @@
+#include "app/run_sequence.h"
+
+#include <string>
+
+#include "app/end_run.h"
+#include "app/identity_strings.h"
+#include "app/run_error.h"
+#include "calendar/day_count.h"
+#include "config/command_tail.h"
+#include "console/center_text.h"
+#include "console/console.h"
+#include "platform/process.h"
+
+namespace yulira {
+namespace {
+
+constexpr int kCentringWidth = 79;
+
+void PrintCentred(std::string_view text) {
+  console::PrintLine(console::CenterText(text, kCentringWidth));
+}
+
+void ShowBanner() {
+  console::MoveCursor(5, 1);
+  console::SetColour(12);
+  PrintCentred(std::string(identity::TitleText) + std::string(identity::VersionText));
+  console::SetColour(2);
+  PrintCentred(identity::NoticeText);
+  PrintCentred(identity::RightsText);
+  PrintCentred(identity::BoardText);
+  console::SetColour(12);
+  PrintCentred(identity::ContactText);
+  PrintCentred(identity::CompiledText);
+}
+
+void ShowSummary() {
+  console::MoveCursor(12, 1);
+  console::SetColour(14);
+  console::PrintFormattedLine("There are ### days left till Christmas.", calendar::DayCount);
+  console::SetColour(15);
+  console::PrintLine("Finished....");
+}
+
+}  // namespace
+
+void EndRun(int exit_status) { platform::EndProcess(exit_status); }
+
+void ErrorTrap(int error_number) {
+  console::SetColour(12);
+  console::PrintText("Error :");
+  console::PrintNumber(static_cast<std::int16_t>(error_number));
+  console::PrintLine("");
+  console::SetColour(3);
+  // A failed run must be visible to cron and board schedulers: the error number is the status.
+  EndRun(error_number);
+}
+
+void RunSequence(std::string_view raw_command_tail) {
+  config::CommandTail = config::TakeCommandTail(raw_command_tail);
+  console::ClearScreen();
+  try {
+    ShowBanner();
+    calendar::ComputeDayCount();
+    ShowSummary();
+  } catch (const RunError& raised) {
+    ErrorTrap(raised.Number());
+  }
+  EndRun(0);
+}
+
+}  // namespace yulira

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace yulira::calendar {
+
+// Whole days from today to the coming 25 December; set once by ComputeDayCount.
+extern double DayCount;
+
+// Reads the clock once and sets DayCount. Raises error 5 outside the supported years.
+void ComputeDayCount();
+
+// The count for one clock reading: up to 25 December it runs to this year's Christmas, from 26
+// December to next year's, so a board never shows a negative count.
+double DaysUntilChristmas(const platform::ClockReading& reading);
+
+// "17", "0", "-3": the digits with a minus sign when negative, no blanks.
+std::string FormatCountText(double day_count);
+
+// Remainder of the whole count divided by 2, with the sign of the count: 1 picks the tree.
+std::int16_t ComputeDesignParity(double day_count);
+
+}  // namespace yulira::calendar

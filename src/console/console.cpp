@@ -1,0 +1,66 @@
+#include "console/console.h"
+
+#include "console/number_text.h"
+#include "platform/terminal.h"
+
+namespace yulira::console {
+namespace {
+
+ConsoleState state;
+
+bool OnScreen() {
+  static const bool on_screen = platform::OutputIsTerminal();
+  return on_screen;
+}
+
+}  // namespace
+
+std::string LayOutLineEnd(ConsoleState& console) {
+  console.column = 1;
+  if (console.row < kTextAreaRows) ++console.row;  // on the last row the text area scrolls
+  return "\r\n";
+}
+
+std::string LayOutText(ConsoleState& console, std::string_view text) {
+  std::string bytes;
+  const auto columns_left = static_cast<size_t>(kColumns + 1 - console.column);
+  if (console.column != 1 && text.size() > columns_left) bytes += LayOutLineEnd(console);
+  for (const char character : text) {
+    if (console.column > kColumns) bytes += LayOutLineEnd(console);
+    bytes += character;
+    ++console.column;
+  }
+  return bytes;
+}
+
+void ClearScreen() {
+  if (OnScreen()) platform::TerminalClear(state.colour);
+  state.row = 1;
+  state.column = 1;
+}
+
+void MoveCursor(int row, int column) {
+  if (OnScreen()) platform::TerminalMoveCursor(row, column);
+  state.row = row;
+  state.column = column;
+}
+
+void SetColour(int colour) {
+  if (OnScreen()) platform::TerminalSetColour(colour);
+  state.colour = colour;
+}
+
+void PrintText(std::string_view text) { platform::WriteOutput(LayOutText(state, text)); }
+
+void PrintLine(std::string_view text) {
+  PrintText(text);
+  platform::WriteOutput(LayOutLineEnd(state));
+}
+
+void PrintNumber(std::int16_t value) { PrintText(NumberText(value)); }
+
+void PrintFormattedLine(std::string_view line_template, double value) {
+  PrintLine(FormatLine(line_template, value));
+}
+
+}  // namespace yulira::console

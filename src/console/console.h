@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The run's console: an 80x25 screen with a cursor and sixteen foreground colours on black.
+// The cursor model is kept here, so texts wrap at column 80 whatever the real terminal's width.
+// When standard output is not a terminal the texts still go out, with CR LF line ends, and the
+// screen operations write nothing.
+namespace yulira::console {
+
+inline constexpr int kColumns = 80;
+inline constexpr int kTextAreaRows = 24;
+
+struct ConsoleState {
+  int row = 1;
+  int column = 1;  // kColumns + 1 once column 80 has been written
+  int colour = 7;
+};
+
+// Pure cursor model: the bytes that put the text on the screen from the state's cursor (CR LF
+// where a line must end first), with the state moved on.
+std::string LayOutText(ConsoleState& state, std::string_view text);
+std::string LayOutLineEnd(ConsoleState& state);
+
+void ClearScreen();
+void MoveCursor(int row, int column);
+void SetColour(int colour);
+void PrintText(std::string_view text);
+void PrintLine(std::string_view text);
+void PrintNumber(std::int16_t value);
+void PrintFormattedLine(std::string_view line_template, double value);
+
+}  // namespace yulira::console

@@ -1,0 +1,37 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/terminal.h"
+
+namespace yulira::platform {
+
+void PrepareProcess() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1) {
+      // open() returns the lowest free descriptor, which is the closed one.
+      open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    }
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+std::string RawCommandTail(int argc, const char* const* argv) {
+  std::string tail;
+  for (int index = 1; index < argc; ++index) {
+    if (index > 1) tail += ' ';
+    tail += argv[index];
+  }
+  return tail;
+}
+
+void EndProcess(int status) {
+  FlushOutput();
+  std::exit(status);
+}
+
+}  // namespace yulira::platform

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace yulira::platform {
+
+// Makes the process safe to run from cron or a pipe: a closed standard descriptor is reopened on
+// /dev/null (so that no display file can land on it) and a broken pipe does not kill the run.
+void PrepareProcess();
+
+// The command-line text after the program's name. This host hands the arguments over one by
+// one; they are joined by single blanks, as a DOS command line would carry them.
+std::string RawCommandTail(int argc, const char* const* argv);
+
+// Flushes the console and ends the process with the given status.
+[[noreturn]] void EndProcess(int status);
+
+}  // namespace yulira::platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+// The console device: standard output, which is either a terminal or a file or pipe.
+// Only this layer knows escape sequences and file descriptors.
+namespace yulira::platform {
+
+bool OutputIsTerminal();
+
+// Writes bytes to standard output. A failing write (closed output, a pipe whose reader has
+// gone, a full disk) is ignored: the console is a report, never a reason to stop the run.
+void WriteOutput(std::string_view bytes);
+void FlushOutput();
+
+// Screen operations; only called when OutputIsTerminal(). Colours are PC colour numbers 0-15,
+// always on a black background.
+void TerminalClear(int colour);
+void TerminalMoveCursor(int row, int column);
+void TerminalSetColour(int colour);
+
+}  // namespace yulira::platform
