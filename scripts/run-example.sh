@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds yulira and runs the daily job on the bundled example configuration given as the first
+# argument (default: the WC!3.x example). The display files land in out/ of this checkout.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+config=${1:-examples/wc.cfg}
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+cmake --build build -j "$(nproc)" >/dev/null
+mkdir -p out
+./build/yulira "$config"

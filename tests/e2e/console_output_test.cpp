@@ -1,0 +1,92 @@
+// The console as a file or pipe sees it: the program run at fixed dates with its output
+// redirected, compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run_program.h"
+#include "temp_dir.h"
+
+namespace yulira::testing {
+namespace {
+
+std::string Line(size_t leading_blanks, const std::string& text) {
+  return std::string(leading_blanks, ' ') + text + "\r\n";
+}
+
+const std::string kBanner =
+    Line(31, "Yulira Xmas v1.0") + Line(21, "Copyright 1991 Brisel Board Software") +
+    Line(30, "All Rights Reserved") + Line(29, "The Brisel Board BBS") +
+    Line(30, "555-0142 * 555-0187") + Line(26, "Compiled : 8 December, 1991");
+
+class RedirectedConsole : public ::testing::Test {
+ protected:
+  // A complete configuration whose display files land in the test's own directory.
+  RunOptions ValidRun(const char* date_time) {
+    WriteFileBytes(dir / "xmas.cfg",
+                   "Test Board\r\nWC\r\n" + (dir / "xmas.bbs").string() + "\r\n\r\n");
+    RunOptions options;
+    options.date_time = date_time;
+    options.arguments = {(dir / "xmas.cfg").string()};
+    return options;
+  }
+  TempDir dir;
+};
+
+TEST_F(RedirectedConsole, NormalRunIsBannerThenSummaryWithTheCountInItsField) {
+  const struct {
+    const char* date_time;
+    const char* field;
+  } cases[] = {
+      {"2026-12-25 00:00:01", "  0"}, {"2026-12-24 23:59:50", "  1"},
+      {"2026-12-08 12:00:00", " 17"}, {"2026-01-01 08:00:00", "358"},
+      {"2028-01-01 08:00:00", "359"}, {"2026-12-26 00:00:01", "364"},
+      {"2027-12-31 12:00:00", "360"},  // 2028 is a leap year
+  };
+  for (const auto& c : cases) {
+    const RunResult result = RunYulira(ValidRun(c.date_time));
+    EXPECT_EQ(result.output, kBanner + "There are " + c.field + " days left till Christmas.\r\n" +
+                                 "Finished....\r\n")
+        << c.date_time;
+    EXPECT_EQ(result.exit_status, 0) << c.date_time;
+  }
+}
+
+TEST_F(RedirectedConsole, ClockOutsideTheSupportedYearsEndsInError5WithStatus5) {
+  for (const char* date_time : {"2079-01-01 00:00:05", "1752-12-31 12:00:00"}) {
+    RunOptions with_argument = ValidRun(date_time);
+    RunOptions without_argument = with_argument;
+    without_argument.arguments.clear();
+    for (const RunOptions& options : {with_argument, without_argument}) {
+      const RunResult result = RunYulira(options);
+      EXPECT_EQ(result.output, kBanner + "Error : 5 \r\n") << date_time;
+      EXPECT_EQ(result.exit_status, 5) << date_time;
+    }
+  }
+}
+
+TEST_F(RedirectedConsole, TheLastSixDaysOf2078HaveNoChristmasInRange) {
+  const RunResult result = RunYulira(ValidRun("2078-12-26 09:00:00"));
+  EXPECT_EQ(result.output, kBanner + "Error : 5 \r\n");
+  EXPECT_EQ(result.exit_status, 5);
+}
+
+TEST_F(RedirectedConsole, ClosedOrFailingStandardOutputDoesNotStopTheRun) {
+  for (const char* redirection : {">&-", ">/dev/full"}) {
+    RunOptions options = ValidRun("2026-12-08 12:00:00");
+    options.output_redirection = redirection;
+    EXPECT_EQ(RunYulira(options).exit_status, 0) << redirection;
+  }
+}
+
+TEST_F(RedirectedConsole, BrokenPipeDoesNotKillTheProcess) {
+  // The reader is gone before the program writes; the run must still end normally.
+  const auto status_file = dir / "status";
+  const std::string command = "( sleep 0.3; " + YuliraCommandLine(ValidRun("2026-12-08 12:00:00")) +
+                              "; echo $? > " + ShellQuote(status_file.string()) + " ) | true";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFileBytes(status_file), "0\n");
+}
+
+}  // namespace
+}  // namespace yulira::testing

@@ -1,0 +1,134 @@
+#include "screen.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "run_program.h"
+#include "temp_dir.h"
+
+namespace yulira::testing {
+namespace {
+
+// SGR colour index (ECMA-48 order: black, red, green, yellow, blue, ...) to PC colour number.
+constexpr std::array<int, 8> kPcColourOfSgrIndex = {0, 4, 2, 6, 1, 5, 3, 7};
+
+struct Attributes {
+  int foreground_index = 7;
+  int background_index = 0;
+  bool bold = false;
+  bool bright = false;
+  bool blink = false;
+};
+
+void ApplySgr(Attributes& attributes, std::string_view parameters) {
+  if (parameters.empty()) parameters = "0";
+  size_t start = 0;
+  while (start <= parameters.size()) {
+    const size_t end = std::min(parameters.find(';', start), parameters.size());
+    const int value =
+        end > start ? std::atoi(std::string(parameters.substr(start, end - start)).c_str()) : 0;
+    if (value == 0) {
+      attributes = Attributes{};
+    } else if (value == 1) {
+      attributes.bold = true;
+    } else if (value == 22) {
+      attributes.bold = false;
+    } else if (value == 5) {
+      attributes.blink = true;
+    } else if (value == 25) {
+      attributes.blink = false;
+    } else if (value >= 30 && value <= 37) {
+      attributes.foreground_index = value - 30;
+      attributes.bright = false;
+    } else if (value == 39) {
+      attributes.foreground_index = 7;
+      attributes.bright = false;
+    } else if (value >= 90 && value <= 97) {
+      attributes.foreground_index = value - 90;
+      attributes.bright = true;
+    } else if (value >= 40 && value <= 47) {
+      attributes.background_index = value - 40;
+    } else if (value == 49) {
+      attributes.background_index = 0;
+    }
+    start = end + 1;
+  }
+}
+
+size_t GlyphLength(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+Screen ParseCapture(std::string_view capture, int width) {
+  Screen screen;
+  Attributes attributes;
+  std::vector<Cell> row;
+  auto finish_row = [&] {
+    row.resize(static_cast<size_t>(width));
+    screen.push_back(row);
+    row.clear();
+  };
+  for (size_t index = 0; index < capture.size();) {
+    const char byte = capture[index];
+    if (byte == '\n') {
+      finish_row();
+      ++index;
+    } else if (byte == '\x1b' && index + 1 < capture.size() && capture[index + 1] == '[') {
+      size_t end = index + 2;
+      while (end < capture.size() && !(capture[end] >= 0x40 && capture[end] <= 0x7E)) ++end;
+      if (end < capture.size() && capture[end] == 'm') {
+        ApplySgr(attributes, capture.substr(index + 2, end - index - 2));
+      }
+      index = end + 1;
+    } else {
+      const size_t length = GlyphLength(static_cast<unsigned char>(byte));
+      Cell cell;
+      cell.glyph = std::string(capture.substr(index, length));
+      cell.foreground = kPcColourOfSgrIndex[static_cast<size_t>(attributes.foreground_index)] +
+                        (attributes.bold || attributes.bright ? 8 : 0);
+      cell.background = kPcColourOfSgrIndex[static_cast<size_t>(attributes.background_index)];
+      cell.blink = attributes.blink;
+      row.push_back(cell);
+      index += length;
+    }
+  }
+  if (!row.empty()) finish_row();
+  return screen;
+}
+
+Screen RunInTmux(const std::string& shell_command, int width, int height) {
+  TempDir work;
+  const std::string socket = "yulira-test-" + std::to_string(getpid());
+  const std::string tmux = "tmux -f /dev/null -L " + socket;
+  const auto capture = work / "capture";
+  const std::string inside = shell_command + "; " + tmux + " wait-for -S finished; sleep 60";
+  const std::string start = tmux + " new-session -d -x " + std::to_string(width) + " -y " +
+                            std::to_string(height) + " -s run " + ShellQuote(inside);
+  const std::string wait = "timeout 30 " + tmux + " wait-for finished";
+  const std::string grab = tmux + " capture-pane -p -e -t run > " + ShellQuote(capture.string());
+  const std::string stop = tmux + " kill-server 2>/dev/null";
+  const bool ok = std::system(start.c_str()) == 0 && std::system(wait.c_str()) == 0 &&
+                  std::system(grab.c_str()) == 0;
+  std::system(stop.c_str());
+  if (!ok) throw std::runtime_error("tmux run failed: " + shell_command);
+  Screen screen = ParseCapture(ReadFileBytes(capture), width);
+  screen.resize(static_cast<size_t>(height), std::vector<Cell>(static_cast<size_t>(width)));
+  return screen;
+}
+
+std::string RowText(const Screen& screen, int row) {
+  std::string text;
+  for (const auto& cell : screen.at(static_cast<size_t>(row - 1))) text += cell.glyph;
+  const auto last = text.find_last_not_of(' ');
+  return last == std::string::npos ? "" : text.substr(0, last + 1);
+}
+
+}  // namespace yulira::testing
