@@ -7,6 +7,7 @@
 #include "app/run_error.h"
 #include "calendar/day_count.h"
 #include "config/command_tail.h"
+#include "config/config_reader.h"
 #include "console/center_text.h"
 #include "console/console.h"
 #include "platform/process.h"
@@ -61,6 +62,7 @@ void RunSequence(std::string_view raw_command_tail) {
   try {
     ShowBanner();
     calendar::ComputeDayCount();
+    config::ReadConfiguration();
     ShowSummary();
   } catch (const RunError& raised) {
     ErrorTrap(raised.Number());

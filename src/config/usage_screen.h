@@ -1,0 +1,8 @@
+#pragma once
+
+namespace yulira::config {
+
+// The screen a run without a configuration file shows: what the file must hold. Rows 2 to 16.
+void ShowUsageScreen();
+
+}  // namespace yulira::config

@@ -1,0 +1,95 @@
+#include "config/value_reader.h"
+
+#include "app/run_error.h"
+
+namespace yulira::config {
+namespace {
+
+constexpr int kEndOfData = -1;
+constexpr char kCtrlZ = '\x1a';
+
+// A quoted value: every byte up to the closing quote or the end of the data, NULs dropped.
+std::string ReadQuotedBytes(ConfigStream& stream) {
+  std::string value;
+  for (int byte = PeekByte(stream); byte != kEndOfData && byte != '"'; byte = PeekByte(stream)) {
+    if (byte != '\0') value += static_cast<char>(byte);
+    SkipByte(stream);
+  }
+  if (PeekByte(stream) == '"') SkipByte(stream);
+  return value;
+}
+
+void SkipLineFeedAfterCarriageReturn(ConfigStream& stream) {
+  if (PeekByte(stream) == '\n') SkipByte(stream);
+}
+
+std::string ReadQuotedValue(ConfigStream& stream) {
+  SkipByte(stream);  // the opening quote
+  std::string value = ReadQuotedBytes(stream);
+  while (PeekByte(stream) == ' ') SkipByte(stream);
+  if (PeekByte(stream) == ',') {
+    SkipByte(stream);
+  } else if (PeekByte(stream) == '\r') {
+    SkipByte(stream);
+    SkipLineFeedAfterCarriageReturn(stream);
+  }
+  return value;
+}
+
+std::string TrimUnquoted(const std::string& collected) {
+  const size_t start = collected.find_first_not_of("\t ");
+  if (start == std::string::npos) return {};
+  if (collected[start] == '"') {
+    const size_t close = collected.find('"', start + 1);
+    return collected.substr(start + 1,
+                            close == std::string::npos ? std::string::npos : close - start - 1);
+  }
+  return collected.substr(start, collected.find_last_not_of(' ') + 1 - start);
+}
+
+std::string ReadUnquotedValue(ConfigStream& stream) {
+  std::string collected;
+  for (int byte = PeekByte(stream); byte != kEndOfData; byte = PeekByte(stream)) {
+    SkipByte(stream);
+    if (byte == ',') break;
+    if (byte == '\r') {
+      SkipLineFeedAfterCarriageReturn(stream);
+      break;
+    }
+    if (byte == '\n') {
+      // A line feed does not end the value; it and a CR right after it are dropped.
+      if (PeekByte(stream) == '\r') SkipByte(stream);
+      continue;
+    }
+    if (byte != '\0') collected += static_cast<char>(byte);
+  }
+  return TrimUnquoted(collected);
+}
+
+}  // namespace
+
+int PeekByte(ConfigStream& stream) {
+  if (stream.ended) return kEndOfData;
+  if (stream.unread.empty() && stream.file != nullptr) {
+    const size_t count = stream.file->Read(stream.buffer.data(), stream.buffer.size());
+    stream.unread = std::string_view(stream.buffer.data(), count);
+  }
+  if (stream.unread.empty() || stream.unread.front() == kCtrlZ) {
+    stream.ended = true;  // nothing after the end or a Ctrl-Z is read
+    return kEndOfData;
+  }
+  return static_cast<unsigned char>(stream.unread.front());
+}
+
+void SkipByte(ConfigStream& stream) {
+  if (PeekByte(stream) != kEndOfData) stream.unread.remove_prefix(1);
+}
+
+std::string ReadValue(ConfigStream& stream) {
+  while (PeekByte(stream) == ' ') SkipByte(stream);
+  const int first = PeekByte(stream);
+  if (first == kEndOfData) throw RunError(error::kInputPastEnd);
+  return first == '"' ? ReadQuotedValue(stream) : ReadUnquotedValue(stream);
+}
+
+}  // namespace yulira::config

@@ -1,0 +1,43 @@
+#include <cerrno>
+
+#include "app/run_error.h"
+#include "platform/files.h"
+
+namespace yulira::platform {
+
+int ErrorNumberFor(int errno_value, FileAction action) {
+  switch (errno_value) {
+    case ENOENT:
+      return action == FileAction::kOpenForReading ? error::kFileNotFound : error::kPathNotFound;
+    case ENOTDIR:
+    case ELOOP:
+      return error::kPathNotFound;
+    case ENAMETOOLONG:
+      return error::kBadFileName;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+      return error::kPathFileAccess;
+    case EMFILE:
+    case ENFILE:
+      return error::kTooManyFiles;
+    case ETXTBSY:
+    case EBUSY:
+    case EAGAIN:
+      return error::kPermissionDenied;
+    case ENXIO:
+    case ENODEV:
+      return error::kDeviceUnavailable;
+    case ENOSPC:
+    case EDQUOT:
+      // No room for a new name is a full directory; no room for the data, a full disk.
+      return action == FileAction::kCreate ? error::kTooManyFiles : error::kDiskFull;
+    case EFBIG:
+      return error::kDiskFull;
+    default:
+      return action == FileAction::kOpenForReading ? error::kFileNotFound : error::kPathFileAccess;
+  }
+}
+
+}  // namespace yulira::platform
