@@ -1,7 +1,9 @@
 #include "temp_dir.h"
 
-#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -10,9 +12,14 @@
 namespace yulira::testing {
 
 TempDir::TempDir() {
-  std::string pattern = "/tmp/yulira-test-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  // Digits only: the program looks names up without regard to case, so two test directories
+  // must never differ in case alone.
+  static int counter = 0;
+  for (;;) {
+    path_ = "/tmp/yulira-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    if (mkdir(path_.c_str(), 0700) == 0) break;
+    if (errno != EEXIST) throw std::runtime_error("cannot create " + path_.string());
+  }
   // Tests that run as an unprivileged user must be able to enter the directory.
   std::filesystem::permissions(path_, std::filesystem::perms::all);
 }

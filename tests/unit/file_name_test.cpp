@@ -1,0 +1,62 @@
+#include "config/file_name.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/run_error.h"
+
+namespace yulira::config {
+namespace {
+
+int ErrorOfCheck(const std::string& path) {
+  try {
+    CheckFileName(path);
+  } catch (const RunError& raised) {
+    return raised.Number();
+  }
+  return 0;
+}
+
+TEST(CheckFileName, RefusesWhatCannotBeAFileName) {
+  using namespace std::string_literals;
+  const struct {
+    std::string path;
+    int error;
+  } cases[] = {
+      {"/SRV/BBS/XMAS.CFG", 0},
+      {"XMAS.CFG", 0},
+      {"DIR\\SUB\\X.BBS", 0},
+      {"A B.CFG  ", 0},
+      {"\xB0\x80.CFG", 0},
+      {"X-1_~!@#$%^&()'{}.CFG", 0},
+      {"*.CFG", 64},
+      {"X?.CFG", 64},
+      {"\tX.CFG", 64},
+      {"X\x01.CFG", 64},
+      {"X\x1f", 64},
+      {"A\"B", 64},
+      {"A+B", 64},
+      {"A,B", 64},
+      {"A;B", 64},
+      {"A<B", 64},
+      {"A=B", 64},
+      {"A>B", 64},
+      {"A[B", 64},
+      {"A]B", 64},
+      {"A|B", 64},
+      {"AB:C", 64},
+      {"C:X:Y", 64},
+      {":X", 64},
+      {"1:X", 64},
+      {"C:\\WC\\DISP\\HELLO3.BBS", 68},
+      {"c:x.bbs", 68},
+      {"Z:", 68},
+      {"C:*.BBS", 64},
+      {"X\x7f", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorOfCheck(c.path), c.error) << c.path;
+}
+
+}  // namespace
+}  // namespace yulira::config

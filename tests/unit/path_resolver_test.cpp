@@ -1,0 +1,142 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "app/run_error.h"
+#include "platform/files.h"
+#include "temp_dir.h"
+
+namespace yulira::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PathResolver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir / "bbs" / "Display");
+    testing::WriteFileBytes(dir / "bbs" / "xmas.cfg", "lower");
+    testing::WriteFileBytes(dir / "bbs" / "Display" / "Hello3.Bbs", "mixed");
+    testing::WriteFileBytes(dir / "bbs" / "same.txt", "small");
+    testing::WriteFileBytes(dir / "bbs" / "SAME.txt", "capital");
+    testing::WriteFileBytes(dir / "bbs" / "Same.TXT", "other");
+    testing::WriteFileBytes(dir / "bbs" / "notadir", "file");
+  }
+
+  std::string Under(const std::string& relative) { return dir.Path().string() + relative; }
+
+  int ErrorOfResolve(const std::string& path) {
+    try {
+      ResolvePath(path);
+    } catch (const RunError& raised) {
+      return raised.Number();
+    }
+    return 0;
+  }
+
+  testing::TempDir dir;
+};
+
+TEST_F(PathResolver, FindsNamesFromCapitals) {
+  const struct {
+    std::string asked;
+    std::string found;
+  } cases[] = {
+      {"/BBS/XMAS.CFG", "/bbs/xmas.cfg"},
+      {"/BBS/DISPLAY/HELLO3.BBS", "/bbs/Display/Hello3.Bbs"},
+      {"\\BBS\\DISPLAY\\HELLO3.BBS", "/bbs/Display/Hello3.Bbs"},  // DOS separators
+      {"/bbs//Display/./Hello3.Bbs", "/bbs/Display/./Hello3.Bbs"},
+      {"/BBS/XMAS.CFG   ", "/bbs/xmas.cfg"},  // trailing blanks dropped
+      {"/BBS/SAME.TXT", "/bbs/SAME.txt"},     // none exact: the smallest in byte order
+      {"/BBS/Same.TXT", "/bbs/Same.TXT"},     // an exact match wins
+      {"/BBS/same.txt", "/bbs/same.txt"},
+  };
+  for (const auto& c : cases) {
+    const ResolvedPath resolved = ResolvePath(Under(c.asked));
+    EXPECT_EQ(resolved.path, Under(c.found)) << c.asked;
+    EXPECT_TRUE(resolved.exists) << c.asked;
+  }
+}
+
+TEST_F(PathResolver, NewNameInAnExistingDirectory) {
+  const ResolvedPath resolved = ResolvePath(Under("/BBS/DISPLAY/NEW.ANS"));
+  EXPECT_EQ(resolved.path, Under("/bbs/Display/NEW.ANS"));
+  EXPECT_FALSE(resolved.exists);
+  EXPECT_EQ(ResolvePath(Under("/BBS/NEW.ANS  ")).path, Under("/bbs/NEW.ANS"));
+}
+
+TEST_F(PathResolver, TrailingBlanksOnlyDroppedWhenNothingMatchesWithThem) {
+  testing::WriteFileBytes(dir / "bbs" / "pad  ", "blanks");
+  EXPECT_EQ(ResolvePath(Under("/BBS/PAD  ")).path, Under("/bbs/pad  "));
+}
+
+TEST_F(PathResolver, MissingOrNonDirectoryComponentsAreError76) {
+  EXPECT_EQ(ErrorOfResolve(Under("/NOPE/XMAS.CFG")), 76);
+  EXPECT_EQ(ErrorOfResolve(Under("/BBS/NOTADIR/XMAS.CFG")), 76);
+  EXPECT_EQ(ErrorOfResolve(Under("/BBS/XMAS.CFG/X")), 76);
+  EXPECT_EQ(ErrorOfResolve(Under("/BBS/DISPLAY/")), 0);
+}
+
+TEST_F(PathResolver, OverlongNamesAreError64) {
+  EXPECT_EQ(ErrorOfResolve(Under("/BBS/" + std::string(256, 'N'))), 64);
+  EXPECT_EQ(ErrorOfResolve(std::string(5000, 'N')), 64);
+}
+
+TEST_F(PathResolver, OpenForReadingRefusals) {
+  auto error_of_open = [](const std::string& path) {
+    try {
+      OpenForReading(path);
+    } catch (const RunError& raised) {
+      return raised.Number();
+    }
+    return 0;
+  };
+  EXPECT_EQ(error_of_open(Under("/BBS/XMAS.CFG")), 0);
+  EXPECT_EQ(error_of_open(Under("/BBS/MISSING.CFG")), 53);
+  EXPECT_EQ(error_of_open(Under("/BBS")), 75);
+  EXPECT_EQ(error_of_open("/"), 75);
+  EXPECT_EQ(error_of_open("/dev/null"), 75);  // not a regular file
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  EXPECT_EQ(error_of_open(Under("/FIFO")), 75);  // refused without waiting for a writer
+}
+
+TEST(ErrorNumberFor, MapsOperatingSystemReasons) {
+  using A = FileAction;
+  const struct {
+    int errno_value;
+    A action;
+    int number;
+  } cases[] = {
+      {ENOENT, A::kOpenForReading, 53},
+      {ENOENT, A::kCreate, 76},
+      {ENOTDIR, A::kCreate, 76},
+      {ELOOP, A::kOpenForReading, 76},
+      {EACCES, A::kCreate, 75},
+      {EPERM, A::kWrite, 75},
+      {EISDIR, A::kCreate, 75},
+      {EROFS, A::kCreate, 75},
+      {EMFILE, A::kOpenForReading, 67},
+      {ENFILE, A::kCreate, 67},
+      {ENAMETOOLONG, A::kCreate, 64},
+      {ETXTBSY, A::kCreate, 70},
+      {EBUSY, A::kWrite, 70},
+      {ENOSPC, A::kCreate, 67},
+      {ENOSPC, A::kWrite, 61},
+      {ENOSPC, A::kClose, 61},
+      {EDQUOT, A::kWrite, 61},
+      {EFBIG, A::kWrite, 61},
+      {ENXIO, A::kOpenForReading, 68},
+      {EIO, A::kOpenForReading, 53},
+      {EIO, A::kWrite, 75},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ErrorNumberFor(c.errno_value, c.action), c.number) << c.errno_value;
+  }
+}
+
+}  // namespace
+}  // namespace yulira::platform

@@ -1,0 +1,145 @@
+#include "config/value_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/run_error.h"
+#include "platform/files.h"
+#include "temp_dir.h"
+
+namespace yulira::config {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr const char* kPastEnd = "<error 62>";
+
+// Reads up to four values; a read that fails with 62 shows as kPastEnd and ends the list.
+std::vector<std::string> ReadFourValues(ConfigStream& stream) {
+  std::vector<std::string> values;
+  for (int index = 0; index < 4; ++index) {
+    try {
+      values.push_back(ReadValue(stream));
+    } catch (const RunError& raised) {
+      values.push_back(raised.Number() == 62 ? kPastEnd
+                                             : "<error " + std::to_string(raised.Number()) + ">");
+      break;
+    }
+  }
+  return values;
+}
+
+std::vector<std::string> ReadFromMemory(const std::string& data) {
+  ConfigStream stream;
+  stream.unread = data;
+  return ReadFourValues(stream);
+}
+
+// The same data through a real file and the 1,024-byte buffer.
+std::vector<std::string> ReadFromFile(const std::string& data) {
+  testing::TempDir dir;
+  testing::WriteFileBytes(dir / "config", data);
+  platform::InputFile file = platform::OpenForReading((dir / "config").string());
+  ConfigStream stream;
+  stream.file = &file;
+  return ReadFourValues(stream);
+}
+
+struct ValueCase {
+  const char* name;
+  std::string data;
+  std::vector<std::string> values;
+};
+
+const std::string kLong(3000, 'L');
+const std::string kFill1023(1023, 'f');
+
+const ValueCase kCases[] = {
+    {"four CR LF lines", "Board\r\nWC\r\nC:\\A.BBS\r\n\r\n", {"Board", "WC", "C:\\A.BBS", ""}},
+    {"fourth line without line end", "a\r\nb\r\nc\r\nd", {"a", "b", "c", "d"}},
+    {"lines after the fourth ignored", "a\r\nb\r\nc\r\nd\r\ne\r\n", {"a", "b", "c", "d"}},
+    {"three lines", "a\r\nb\r\nc\r\n", {"a", "b", "c", kPastEnd}},
+    {"fourth line of blanks without line end", "a\r\nb\r\nc\r\n   ", {"a", "b", "c", kPastEnd}},
+    {"fourth line of blanks with line end", "a\r\nb\r\nc\r\n   \r\n", {"a", "b", "c", ""}},
+    {"empty file", "", {kPastEnd}},
+    {"comma splits the first line",
+     "Joe, the Board\r\nWC\r\nx\r\ny\r\n",
+     {"Joe", "the Board", "WC", "x"}},
+    {"quoted name keeps its comma",
+     "\"Joe, the Board\"\r\nWC\r\nx\r\ny\r\n",
+     {"Joe, the Board", "WC", "x", "y"}},
+    {"one line of four values", "a,b,c,d", {"a", "b", "c", "d"}},
+    {"comma as the last byte", "a,b,c,", {"a", "b", "c", kPastEnd}},
+    {"comma then line end gives an empty value", "a,b,c,\r\n", {"a", "b", "c", ""}},
+    {"LF-only lines join into one value", "aa\nbb\ncc\ndd\n", {"aabbccdd", kPastEnd}},
+    {"CR-only lines", "a\rb\rc\rd\r", {"a", "b", "c", "d"}},
+    {"LF CR inside a value is dropped", "a\n\rb\r\nc\r\nd\r\ne\r\n", {"ab", "c", "d", "e"}},
+    {"Ctrl-Z ends the data", "a\r\nb\x1a\r\nc\r\nd\r\n", {"a", "b", kPastEnd}},
+    {"Ctrl-Z in the middle of a value", "a\r\nb\r\nc\r\nde\x1ag\r\n", {"a", "b", "c", "de"}},
+    {"Ctrl-Z inside quotes also ends the data",
+     "\"ab\x1a"
+     "cd\"\r\nx,y,z",
+     {"ab", kPastEnd}},
+    {"unquoted trimming",
+     "  \t\t lead\r\n trail  \r\nin  ner\r\ntab\t\r\n",
+     {"lead", "trail", "in  ner", "tab\t"}},
+    {"tabs and blanks only give empty values", "\t \t\r\n \r\n\t\r\n\r\n", {"", "", "", ""}},
+    {"NULs dropped", "a\0b\r\n\"c\0d\"\r\n\0\r\nx"s, {"ab", "cd", "", "x"}},
+    {"quoted value keeps blanks", "\"  spaced  \"\r\nb\r\nc\r\nd", {"  spaced  ", "b", "c", "d"}},
+    {"quoted value spans lines", "\"one\r\ntwo\"\r\nb\r\nc\r\nd", {"one\r\ntwo", "b", "c", "d"}},
+    {"blanks after the closing quote, then comma", "\"a\"   ,b,c,d", {"a", "b", "c", "d"}},
+    {"text after the closing quote starts the next value",
+     "\"a\"xyz\r\nb\r\nc\r\n",
+     {"a", "xyz", "b", "c"}},
+    {"closing quote then CR alone", "\"a\"\rb\rc\rd", {"a", "b", "c", "d"}},
+    {"closing quote then LF stays for the next value", "\"a\"\nb\r\nc\r\nd", {"a", "b", "c", "d"}},
+    {"quoted value running to the end of the data",
+     "\"open to the end\r\nb\r\n",
+     {"open to the end\r\nb\r\n", kPastEnd}},
+    {"empty quotes", "\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n", {"", "", "", ""}},
+    {"quote after leading tab: up to the next quote",
+     "\t\"a b \" rest\r\nb\r\nc\r\nd",
+     {"a b ", "b", "c", "d"}},
+    {"quote after leading tab, unclosed", "\t\"a b\r\nb\r\nc\r\nd", {"a b", "b", "c", "d"}},
+    {"quote inside an unquoted value stays",
+     "ab\"cd\"\r\nb\r\nc\r\nd",
+     {"ab\"cd\"", "b", "c", "d"}},
+    {"bytes 0x80 to 0xFF are ordinary",
+     "\xB0\xDB\xFF\r\n\x9D\r\nc\r\nd",
+     {"\xB0\xDB\xFF", "\x9D", "c", "d"}},
+    {"blank lines before a value are values", "\r\n\r\nx\r\ny\r\n", {"", "", "x", "y"}},
+    {"value longer than the buffer", kLong + "\r\nb\r\nc\r\nd", {kLong, "b", "c", "d"}},
+    {"quoted value longer than the buffer",
+     "\"" + kLong + "\"\r\nb\r\nc\r\nd",
+     {kLong, "b", "c", "d"}},
+    {"CR LF straddles a buffer refill", kFill1023 + "\r\nb\r\nc\r\nd", {kFill1023, "b", "c", "d"}},
+    {"closing quote at the end of a buffer",
+     "\"" + std::string(1022, 'q') + "\"\r\nb\r\nc\r\nd",
+     {std::string(1022, 'q'), "b", "c", "d"}},
+    {"Ctrl-Z right after a refill",
+     std::string(1024, 'z') + "\x1a,b,c,d",
+     {std::string(1024, 'z'), kPastEnd}},
+};
+
+TEST(ValueRules, EveryCaseInMemoryAndThroughTheFileBuffer) {
+  for (const auto& c : kCases) {
+    EXPECT_EQ(ReadFromMemory(c.data), c.values) << c.name;
+    EXPECT_EQ(ReadFromFile(c.data), c.values) << c.name << " (file)";
+  }
+}
+
+TEST(ValueRules, NothingAfterCtrlZIsReadEvenWhenMoreDataFollows) {
+  ConfigStream stream;
+  const std::string data =
+      "a\x1a"
+      "b";
+  stream.unread = data;
+  EXPECT_EQ(ReadValue(stream), "a");
+  EXPECT_EQ(PeekByte(stream), -1);
+  EXPECT_EQ(PeekByte(stream), -1);
+}
+
+}  // namespace
+}  // namespace yulira::config
