@@ -10,6 +10,7 @@
 #include "config/config_reader.h"
 #include "console/center_text.h"
 #include "console/console.h"
+#include "display/display_writer.h"
 #include "platform/process.h"
 
 namespace yulira {
@@ -63,6 +64,7 @@ void RunSequence(std::string_view raw_command_tail) {
     ShowBanner();
     calendar::ComputeDayCount();
     config::ReadConfiguration();
+    display::WriteDisplayFiles();
     ShowSummary();
   } catch (const RunError& raised) {
     ErrorTrap(raised.Number());

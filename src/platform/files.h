@@ -49,3 +49,45 @@ class InputFile {
 InputFile OpenForReading(std::string_view path);
 
 }  // namespace yulira::platform
+
+namespace yulira::platform {
+
+// A display file being written: created or cut to length 0, filled through a buffer of its own
+// that goes to the file whenever it is full and at Close, so a small file is one write.
+// Going out of scope without Close (an error elsewhere ended the run) still writes what the
+// buffer holds and closes the file, ignoring any failure: what was written stays written.
+class OutputFile {
+ public:
+  OutputFile(int descriptor, size_t buffer_size);
+  ~OutputFile();
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  OutputFile& operator=(OutputFile&&) = delete;
+
+  void Write(std::string_view bytes);  // raises 61 for a full disk, 75 or 70 otherwise
+  void Close();                        // the same numbers
+
+  // Whether the path names this very file (the same device and inode), by any spelling.
+  bool IsSameFileAs(std::string_view path) const;
+
+ private:
+  void Flush();
+  int descriptor_;
+  size_t buffer_size_;
+  std::string buffer_;
+};
+
+// Creates (or truncates) the file at the path, its existing components found without regard
+// to case. Raises 76 for a missing directory, 75 for a directory or a read-only file, 67 when no
+// descriptor or directory entry is left, 70 for a busy file, 68 for a device without a reader.
+OutputFile CreateForWriting(std::string_view path, size_t buffer_size);
+
+}  // namespace yulira::platform
+
+namespace yulira::platform {
+
+// The process's current directory, against which relative paths are taken.
+std::string CurrentDirectory();
+
+}  // namespace yulira::platform

@@ -135,3 +135,87 @@ InputFile OpenForReading(std::string_view path) {
 }
 
 }  // namespace yulira::platform
+
+namespace yulira::platform {
+
+OutputFile::OutputFile(int descriptor, size_t buffer_size)
+    : descriptor_(descriptor), buffer_size_(buffer_size) {
+  buffer_.reserve(buffer_size);
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : descriptor_(other.descriptor_),
+      buffer_size_(other.buffer_size_),
+      buffer_(std::move(other.buffer_)) {
+  other.descriptor_ = -1;
+}
+
+OutputFile::~OutputFile() {
+  if (descriptor_ < 0) return;
+  try {
+    Flush();
+  } catch (const RunError&) {
+    // The run is already ending in an error report; this file keeps what reached it.
+  }
+  close(descriptor_);
+}
+
+void OutputFile::Flush() {
+  std::string_view pending = buffer_;
+  while (!pending.empty()) {
+    const ssize_t count = write(descriptor_, pending.data(), pending.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      buffer_.clear();
+      Raise(ErrorNumberFor(errno, FileAction::kWrite));
+    }
+    pending.remove_prefix(static_cast<size_t>(count));
+  }
+  buffer_.clear();
+}
+
+void OutputFile::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const size_t room = buffer_size_ - buffer_.size();
+    const size_t taken = std::min(room, bytes.size());
+    buffer_.append(bytes.substr(0, taken));
+    bytes.remove_prefix(taken);
+    if (buffer_.size() == buffer_size_) Flush();
+  }
+}
+
+void OutputFile::Close() {
+  Flush();
+  const int descriptor = descriptor_;
+  descriptor_ = -1;
+  if (close(descriptor) != 0 && errno != EINTR) Raise(ErrorNumberFor(errno, FileAction::kClose));
+}
+
+bool OutputFile::IsSameFileAs(std::string_view path) const {
+  const ResolvedPath found = ResolvePath(path);
+  struct stat mine;
+  struct stat theirs;
+  return found.exists && fstat(descriptor_, &mine) == 0 && stat(found.path.c_str(), &theirs) == 0 &&
+         mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+}
+
+OutputFile CreateForWriting(std::string_view path, size_t buffer_size) {
+  const ResolvedPath found = ResolvePath(path);
+  // Non-blocking open: a FIFO without a reader is refused instead of hanging the run.
+  const int descriptor =
+      open(found.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (descriptor < 0) Raise(ErrorNumberFor(errno, FileAction::kCreate));
+  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  return OutputFile(descriptor, buffer_size);
+}
+
+}  // namespace yulira::platform
+
+namespace yulira::platform {
+
+std::string CurrentDirectory() {
+  std::unique_ptr<char, void (*)(void*)> path(getcwd(nullptr, 0), free);
+  return path ? std::string(path.get()) : std::string();
+}
+
+}  // namespace yulira::platform
