@@ -10,6 +10,8 @@ namespace {
 
 // A Christmas tree with its star and ornaments, a greeting on its left, a verse on its right.
 std::vector<std::string> TreeBody(std::string_view bbs_name, std::string_view count_text) {
+  // One picture row per source line.
+  // clang-format off
   return {
       Row("@CLS@"_cp437),
       Row("      @0C@"_cp437, bbs_name),
@@ -28,19 +30,20 @@ std::vector<std::string> TreeBody(std::string_view bbs_name, std::string_view co
       Row("@09@                                      @06@▓▓▓"_cp437),
       Row("                                      ▓▓▓"_cp437),
       Row(""),
-      Row("                        @0B@There are @8F@"_cp437, count_text,
-          "@0B@ days till Christmas."_cp437),
+      Row("                        @0B@There are @8F@"_cp437, count_text, "@0B@ days till Christmas."_cp437),
   };
+  // clang-format on
 }
 
 // Santa Claus leaning out of a brick chimney, his right mitten on a green-framed red panel;
 // the count, "Merry Christmas!", "from" and the board's name stand beside him.
 std::vector<std::string> GreetingBody(std::string_view bbs_name, std::string_view count_text) {
+  // One picture row per source line.
+  // clang-format off
   return {
       Row("@CLS@              @04@▄███████▀▀▀▀▀▀   @0F@ "_cp437),
       Row("            @04@▄██████████████▀@0F@▄▄"_cp437),
-      Row("          @04@▄██▀▄▄ @0F@▄████▀▀▀▀▀▀███▄     @0E@There are only @8F@"_cp437, count_text,
-          "@0E@ days till Christmas."_cp437),
+      Row("          @04@▄██▀▄▄ @0F@▄████▀▀▀▀▀▀███▄     @0E@There are only @8F@"_cp437, count_text, "@0E@ days till Christmas."_cp437),
       Row("       ▄▄@04@▄█▀@0F@     ▀▀▀▀@4C@███████@0F@▀▀▀@0C@▌@0F@▄"_cp437),
       Row("      ▐██▌       ▄██@0C@▐@4C@█@1B@▀@4C@██@1B@▀@0C@█@4C@▀@0C@▌@0F@██▄▄"_cp437),
       Row("       ▀▀        ▐███@4C@▀█@0C@▓▓@4C@█▀@0C@▌@0F@▐███▄"_cp437),
@@ -60,6 +63,7 @@ std::vector<std::string> GreetingBody(std::string_view bbs_name, std::string_vie
       Row("  @44@████@4F@█       █       @0F@█@4F@       █@44@███████@4F@█@44@█@0F@"_cp437),
       Row("  @44@▄▄▄▄@44@▀▀▀▀@4F@█       █       █       █     "_cp437),
   };
+  // clang-format on
 }
 
 }  // namespace
