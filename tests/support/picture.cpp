@@ -148,3 +148,48 @@ std::string GlyphsOf(const std::vector<PictureCell>& row, size_t first) {
 }
 
 }  // namespace yulira::testing
+
+namespace yulira::testing {
+
+std::string Cp437ToUtf8(std::string_view bytes) {
+  std::string text;
+  for (const char byte : bytes) {
+    switch (static_cast<unsigned char>(byte)) {
+      case 0x0F:
+        text += "☼";
+        break;
+      case 0x9D:
+        text += "¥";
+        break;
+      case 0xB0:
+        text += "░";
+        break;
+      case 0xB1:
+        text += "▒";
+        break;
+      case 0xB2:
+        text += "▓";
+        break;
+      case 0xDB:
+        text += "█";
+        break;
+      case 0xDC:
+        text += "▄";
+        break;
+      case 0xDD:
+        text += "▌";
+        break;
+      case 0xDE:
+        text += "▐";
+        break;
+      case 0xDF:
+        text += "▀";
+        break;
+      default:
+        text += byte;
+    }
+  }
+  return text;
+}
+
+}  // namespace yulira::testing

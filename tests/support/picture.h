@@ -38,3 +38,11 @@ std::string StripAnsiRow(std::string_view row);
 std::string GlyphsOf(const std::vector<PictureCell>& row, size_t first = 1);
 
 }  // namespace yulira::testing
+
+namespace yulira::testing {
+
+// Code page 437 bytes as UTF-8 for a terminal emulator: the block and shade characters, ¥, and
+// 0x0F as ☼ (decoders that treat it as a control byte would drop it). Other bytes pass unchanged.
+std::string Cp437ToUtf8(std::string_view bytes);
+
+}  // namespace yulira::testing

@@ -1,0 +1,259 @@
+// The display files as the real program writes them at fixed dates: compared byte for byte with
+// reviewed golden files, on every day of a year, and under every failure a path can meet.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "run_program.h"
+#include "temp_dir.h"
+
+namespace yulira::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Golden(const std::string& name) { return ReadFileBytes(fs::path(GOLDEN_DIR) / name); }
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+class DisplayFiles : public ::testing::Test {
+ protected:
+  // A configuration of four values (written as given) in the test's directory.
+  void Configure(const std::string& bbs_name, const std::string& flag,
+                 const std::string& colour_path, const std::string& plain_path) {
+    WriteFileBytes(dir / "xmas.cfg",
+                   bbs_name + "\r\n" + flag + "\r\n" + colour_path + "\r\n" + plain_path + "\r\n");
+  }
+  RunResult Run(const std::string& date_time = "2026-12-08 12:00:00",
+                const std::string& prefix = "") {
+    RunOptions options;
+    options.date_time = date_time;
+    options.arguments = {"xmas.cfg"};
+    options.working_directory = dir.Path().string();
+    options.command_prefix = prefix;
+    return RunYulira(options);
+  }
+  void ExpectError(const RunResult& result, int number) {
+    EXPECT_EQ(result.exit_status, number);
+    EXPECT_TRUE(result.output.ends_with("Error : " + std::to_string(number) + " \r\n"))
+        << result.output;
+  }
+  std::string File(const std::string& name) { return ReadFileBytes(dir / name); }
+  size_t Entries() {
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()));
+  }
+  TempDir dir;
+};
+
+TEST_F(DisplayFiles, WcFilesMatchTheReviewedGoldenFiles) {
+  Configure("Test Board BBS", "WC", "xmas.bbs", "");
+  EXPECT_EQ(Run("2026-12-08 12:00:00").exit_status, 0);
+  EXPECT_EQ(File("xmas.bbs"), Golden("wc-tree-17.bbs"));
+  EXPECT_EQ(Run("2026-12-21 12:00:00").exit_status, 0);
+  EXPECT_EQ(File("xmas.bbs"), Golden("wc-greeting-4.bbs"));
+}
+
+TEST_F(DisplayFiles, AnsiFilesAndPlainTwinsMatchTheReviewedGoldenFiles) {
+  Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
+  EXPECT_EQ(Run("2026-12-08 12:00:00").exit_status, 0);
+  EXPECT_EQ(File("xmas.ans"), Golden("ansi-tree-17.ans"));
+  EXPECT_EQ(File("xmas.asc"), Golden("plain-tree-17.asc"));
+  EXPECT_EQ(Run("2026-12-21 12:00:00").exit_status, 0);
+  EXPECT_EQ(File("xmas.ans"), Golden("ansi-greeting-4.ans"));
+  EXPECT_EQ(File("xmas.asc"), Golden("plain-greeting-4.asc"));
+}
+
+// The golden file of the day's design with the day's count in its count rows.
+struct DayFiles {
+  std::string wc, ansi, plain;
+};
+DayFiles ExpectedFor(int count) {
+  const std::string text = std::to_string(count);
+  if (count % 2 == 1) {
+    return {
+        Replaced(Golden("wc-tree-17.bbs"), "@8F@17@0B@", "@8F@" + text + "@0B@"),
+        Replaced(Golden("ansi-tree-17.ans"), "\x1b[5;34m17 ", "\x1b[5;34m" + text + " "),
+        Replaced(Golden("plain-tree-17.asc"), "There are 17 days", "There are " + text + " days")};
+  }
+  return {Replaced(Golden("wc-greeting-4.bbs"), "@8F@4@0E@", "@8F@" + text + "@0E@"),
+          Replaced(Golden("ansi-greeting-4.ans"), "\x1b[5;37m4\x1b", "\x1b[5;37m" + text + "\x1b"),
+          Golden("plain-greeting-4.asc")};
+}
+
+TEST_F(DisplayFiles, EveryDayOfTheYearGetsItsCountAndDesign) {
+  using namespace std::chrono;
+  WriteFileBytes(dir / "wc.cfg", "Test Board BBS\r\nwc\r\nday.bbs\r\n\r\n");
+  WriteFileBytes(dir / "ansi.cfg", "Test Board BBS\r\n\r\nday.ans\r\nday.asc\r\n");
+  int mismatches = 0;
+  for (sys_days day = sys_days{2027y / January / 1}; day <= sys_days{2027y / December / 31};
+       day += days{1}) {
+    const year_month_day date{day};
+    sys_days christmas = date.year() / December / 25;
+    if (day > christmas) christmas = (date.year() + years{1}) / December / 25;
+    const int count = static_cast<int>((christmas - day).count());
+    const DayFiles expected = ExpectedFor(count);
+    char date_time[32];
+    std::snprintf(date_time, sizeof date_time, "%04d-%02u-%02u 06:30:00",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()));
+    RunOptions options;
+    options.date_time = date_time;
+    options.working_directory = dir.Path().string();
+    options.arguments = {"wc.cfg"};
+    const bool wc_ok = RunYulira(options).exit_status == 0 && File("day.bbs") == expected.wc;
+    options.arguments = {"ansi.cfg"};
+    const bool ansi_ok = RunYulira(options).exit_status == 0 && File("day.ans") == expected.ansi &&
+                         File("day.asc") == expected.plain;
+    if (!(wc_ok && ansi_ok) && ++mismatches <= 5) ADD_FAILURE() << date_time << " count " << count;
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(DisplayFiles, ALongerExistingFileIsReplacedWhole) {
+  Configure("Test Board BBS", "WC", "xmas.bbs", "");
+  WriteFileBytes(dir / "xmas.bbs", std::string(20000, 'x'));
+  EXPECT_EQ(Run().exit_status, 0);
+  EXPECT_EQ(File("xmas.bbs"), Golden("wc-tree-17.bbs"));
+}
+
+TEST_F(DisplayFiles, WcFormatLeavesAFileAtThePlainPathUntouched) {
+  Configure("Test Board BBS", "Wc", "xmas.bbs", "keep.asc");
+  WriteFileBytes(dir / "keep.asc", "sysop's own file");
+  const auto before = fs::last_write_time(dir / "keep.asc");
+  EXPECT_EQ(Run().exit_status, 0);
+  EXPECT_EQ(File("keep.asc"), "sysop's own file");
+  EXPECT_EQ(fs::last_write_time(dir / "keep.asc"), before);
+}
+
+TEST_F(DisplayFiles, ExistingComponentsAreFoundWithoutRegardToCase) {
+  fs::create_directory(dir / "Display");
+  WriteFileBytes(dir / "Display" / "xmas.bbs", "old");
+  Configure("Test Board BBS", "WC", "DISPLAY\\XMAS.BBS", "");
+  EXPECT_EQ(Run().exit_status, 0);
+  EXPECT_EQ(ReadFileBytes(dir / "Display" / "xmas.bbs"), Golden("wc-tree-17.bbs"));
+  EXPECT_EQ(static_cast<size_t>(
+                std::distance(fs::directory_iterator(dir / "Display"), fs::directory_iterator())),
+            1u);
+  // A new file takes the name as the configuration spells it.
+  Configure("Test Board BBS", "", "display/New.Ans", "DISPLAY/new.asc");
+  EXPECT_EQ(Run().exit_status, 0);
+  EXPECT_TRUE(fs::exists(dir / "Display" / "New.Ans"));
+  EXPECT_TRUE(fs::exists(dir / "Display" / "new.asc"));
+}
+
+TEST_F(DisplayFiles, EmptyColourPathIsError52AndCreatesNothing) {
+  for (const char* flag : {"WC", ""}) {
+    Configure("Test Board BBS", flag, "", "xmas.asc");
+    ExpectError(Run(), 52);
+    EXPECT_EQ(Entries(), 1u) << flag;
+  }
+}
+
+TEST_F(DisplayFiles, PlainPathFailuresLeaveTheAnsiFileCreatedAndEmpty) {
+  fs::create_directory(dir / "adir");
+  fs::create_symlink("xmas.ans", dir / "link.asc");
+  const struct {
+    const char* plain_path;
+    int error;
+  } cases[] = {
+      {"", 52},     {"xmas.ans", 55},    {"XMAS.ANS", 55}, {"./Xmas.Ans  ", 55}, {"link.asc", 55},
+      {"adir", 75}, {"nodir/x.asc", 76}, {"x*.asc", 64},   {"d:\\x.asc", 68},
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes(dir / "xmas.ans", "old content");
+    Configure("Test Board BBS", "", "xmas.ans", c.plain_path);
+    ExpectError(Run(), c.error);
+    EXPECT_EQ(File("xmas.ans"), "") << c.plain_path;
+  }
+}
+
+TEST_F(DisplayFiles, ColourPathFailures) {
+  fs::create_directory(dir / "adir");
+  const struct {
+    const char* colour_path;
+    int error;
+  } cases[] = {
+      {"adir", 75},   {"adir/", 75},         {"nodir/x.bbs", 76},
+      {"x?.bbs", 64}, {"c:\\wc\\x.bbs", 68}, {"x;y", 64},
+  };
+  for (const char* flag : {"WC", ""}) {
+    for (const auto& c : cases) {
+      Configure("Test Board BBS", flag, c.colour_path, "xmas.asc");
+      ExpectError(Run(), c.error);
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir / "xmas.asc"));  // only a full disk gets past creating the ANSI file
+}
+
+TEST_F(DisplayFiles, AFullDiskIsError61AndTheOtherFileKeepsWhatWasWrittenToIt) {
+  Configure("Test Board BBS", "WC", "/dev/full", "");
+  ExpectError(Run(), 61);
+  // The ANSI file reaches the disk at its close, after all plain rows were written: the plain
+  // file is closed by the end of the run and keeps them.
+  Configure("Test Board BBS", "", "/dev/full", "xmas.asc");
+  ExpectError(Run(), 61);
+  EXPECT_EQ(File("xmas.asc"), Golden("plain-tree-17.asc"));
+  Configure("Test Board BBS", "", "xmas.ans", "/dev/full");
+  ExpectError(Run(), 61);
+  EXPECT_EQ(File("xmas.ans"), Golden("ansi-tree-17.ans"));
+}
+
+TEST_F(DisplayFiles, AFileTheUserMayNotWriteIsError75AndStaysAsItWas) {
+  WriteFileBytes(dir / "xmas.bbs", "read-only screen");
+  fs::permissions(dir / "xmas.bbs",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  Configure("Test Board BBS", "WC", "xmas.bbs", "");
+  const std::string as_nobody =
+      geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+  ExpectError(Run("2026-12-08 12:00:00", as_nobody), 75);
+  EXPECT_EQ(File("xmas.bbs"), "read-only screen");
+}
+
+TEST_F(DisplayFiles, VariablePartsAreWrittenAsTheyAre) {
+  const struct {
+    const char* name;
+    std::string config_value;
+    std::string written;
+  } cases[] = {
+      {"empty", "\"\"", ""},
+      {"at-sign", "Joe's @0F@ BBS @", "Joe's @0F@ BBS @"},
+      {"past column 80", std::string(150, 'N'), std::string(150, 'N')},
+      {"quoted with CR LF", "\"Two\r\nLines\"", "Two\r\nLines"},
+  };
+  for (const auto& c : cases) {
+    Configure(c.config_value, "WC", "xmas.bbs", "");
+    EXPECT_EQ(Run().exit_status, 0) << c.name;
+    EXPECT_EQ(File("xmas.bbs"), Replaced(Golden("wc-tree-17.bbs"), "@0C@Test Board BBS\r\n",
+                                         "@0C@" + c.written + "\r\n"))
+        << c.name;
+    Configure(c.config_value, "", "xmas.ans", "xmas.asc");
+    EXPECT_EQ(Run("2026-12-21 12:00:00").exit_status, 0) << c.name;
+    EXPECT_EQ(File("xmas.ans"),
+              Replaced(Golden("ansi-greeting-4.ans"), "Test Board BBS", c.written))
+        << c.name;
+    EXPECT_EQ(File("xmas.asc"), Golden("plain-greeting-4.asc")) << c.name;
+  }
+}
+
+TEST_F(DisplayFiles, ClosedStandardOutputStillWritesTheFiles) {
+  Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
+  RunOptions options;
+  options.arguments = {"xmas.cfg"};
+  options.working_directory = dir.Path().string();
+  options.output_redirection = ">&-";
+  EXPECT_EQ(RunYulira(options).exit_status, 0);
+  EXPECT_EQ(File("xmas.ans"), Golden("ansi-tree-17.ans"));
+  EXPECT_EQ(File("xmas.asc"), Golden("plain-tree-17.asc"));
+}
+
+}  // namespace
+}  // namespace yulira::testing
