@@ -113,7 +113,7 @@ Screen RunInTmux(const std::string& shell_command, int width, int height) {
   const std::string start = tmux + " new-session -d -x " + std::to_string(width) + " -y " +
                             std::to_string(height) + " -s run " + ShellQuote(inside);
   const std::string wait = "timeout 30 " + tmux + " wait-for finished";
-  const std::string grab = tmux + " capture-pane -p -e -t run > " + ShellQuote(capture.string());
+  const std::string grab = tmux + " capture-pane -p -e -N -t run > " + ShellQuote(capture.string());
   const std::string stop = tmux + " kill-server 2>/dev/null";
   const bool ok = std::system(start.c_str()) == 0 && std::system(wait.c_str()) == 0 &&
                   std::system(grab.c_str()) == 0;
@@ -124,9 +124,12 @@ Screen RunInTmux(const std::string& shell_command, int width, int height) {
   return screen;
 }
 
-std::string RowText(const Screen& screen, int row) {
+std::string RowText(const Screen& screen, int row, int first_column) {
   std::string text;
-  for (const auto& cell : screen.at(static_cast<size_t>(row - 1))) text += cell.glyph;
+  const auto& cells = screen.at(static_cast<size_t>(row - 1));
+  for (size_t column = static_cast<size_t>(first_column); column <= cells.size(); ++column) {
+    text += cells[column - 1].glyph;
+  }
   const auto last = text.find_last_not_of(' ');
   return last == std::string::npos ? "" : text.substr(0, last + 1);
 }

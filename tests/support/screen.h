@@ -23,7 +23,7 @@ Screen ParseCapture(std::string_view capture, int width);
 // its colours once the command has finished.
 Screen RunInTmux(const std::string& shell_command, int width = 80, int height = 25);
 
-// The glyphs of a row, with blanks at its end removed.
-std::string RowText(const Screen& screen, int row);
+// The glyphs of a row from a column on (1-based), with blanks at its end removed.
+std::string RowText(const Screen& screen, int row, int first_column = 1);
 
 }  // namespace yulira::testing
