@@ -1,6 +1,9 @@
 // The display files as the real program writes them at fixed dates: compared byte for byte with
 // reviewed golden files, on every day of a year, and under every failure a path can meet.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -216,6 +219,36 @@ TEST_F(DisplayFiles, AFileTheUserMayNotWriteIsError75AndStaysAsItWas) {
       geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
   ExpectError(Run("2026-12-08 12:00:00", as_nobody), 75);
   EXPECT_EQ(File("xmas.bbs"), "read-only screen");
+}
+
+TEST_F(DisplayFiles, NoDescriptorLeftForThePlainFileIsError67) {
+  // One descriptor beyond standard input, output and error: enough for the configuration and the
+  // ANSI file, one at a time, not for the plain file while the ANSI file is open. The real clock
+  // is used, since libfaketime would take a descriptor of its own.
+  Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
+  RunOptions options;
+  options.date_time = "";
+  options.arguments = {"xmas.cfg"};
+  options.working_directory = dir.Path().string();
+  options.command_prefix = "sh -c 'ulimit -n 4 && exec \"$@\"' limit";
+  ExpectError(RunYulira(options), 67);
+  EXPECT_EQ(File("xmas.ans"), "");
+  EXPECT_FALSE(fs::exists(dir / "xmas.asc"));
+}
+
+TEST_F(DisplayFiles, AFileBusyAsARunningProgramIsError70) {
+  fs::copy_file("/bin/sleep", dir / "busy");
+  fs::permissions(dir / "busy", fs::perms::owner_all);
+  const std::string program = (dir / "busy").string();
+  char* const arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>("30"), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, arguments, environ), 0);
+  const auto before = File("busy");
+  Configure("Test Board BBS", "WC", "busy", "");
+  ExpectError(Run(), 70);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(File("busy"), before);
 }
 
 TEST_F(DisplayFiles, VariablePartsAreWrittenAsTheyAre) {

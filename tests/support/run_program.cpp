@@ -25,8 +25,12 @@ std::string YuliraCommandLine(const RunOptions& options) {
   std::string command;
   if (!options.working_directory.empty())
     command += "cd " + ShellQuote(options.working_directory) + " && ";
-  command += options.command_prefix + " env TZ=UTC LD_PRELOAD=" + ShellQuote(FAKETIME_LIBRARY) +
-             " FAKETIME=" + ShellQuote("@" + options.date_time) + " " + ShellQuote(YULIRA_BINARY);
+  command += options.command_prefix + " env TZ=UTC ";
+  if (!options.date_time.empty()) {
+    command += "LD_PRELOAD=" + ShellQuote(FAKETIME_LIBRARY) +
+               " FAKETIME=" + ShellQuote("@" + options.date_time) + " ";
+  }
+  command += ShellQuote(YULIRA_BINARY);
   for (const auto& argument : options.arguments) command += " " + ShellQuote(argument);
   return command;
 }

@@ -9,7 +9,7 @@ namespace yulira::testing {
 // How to start the built program: at a fixed local time (faketime, TZ=UTC), with these
 // arguments, from this directory, with its standard output sent where `output` says.
 struct RunOptions {
-  std::string date_time = "2026-12-08 12:00:00";
+  std::string date_time = "2026-12-08 12:00:00";  // empty: the real clock, without libfaketime
   std::vector<std::string> arguments;
   std::string working_directory;   // empty: the test's own
   std::string command_prefix;      // e.g. "setpriv --reuid=65534 ..." or "ulimit -n 4 &&"

@@ -50,7 +50,7 @@ std::string MatchInDirectory(const std::string& directory, std::string_view comp
   if (Exists(Child(directory, component))) return std::string(component);
   const std::unique_ptr<DIR, int (*)(DIR*)> listing(
       opendir(directory.empty() ? "." : directory.c_str()), closedir);
-  if (!listing) return {};
+  if (!listing) Raise(ErrorNumberFor(errno, FileAction::kOpenForReading));
   std::string best;
   while (const dirent* entry = readdir(listing.get())) {
     const std::string_view name = entry->d_name;
