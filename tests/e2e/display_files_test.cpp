@@ -230,7 +230,10 @@ TEST_F(DisplayFiles, NoDescriptorLeftForThePlainFileIsError67) {
   options.date_time = "";
   options.arguments = {"xmas.cfg"};
   options.working_directory = dir.Path().string();
-  options.command_prefix = "sh -c 'ulimit -n 4 && exec \"$@\"' limit";
+  // Descriptors inherited from the test runner are closed first.
+  options.command_prefix =
+      "bash -c 'fd=3; while [ $fd -lt 64 ]; do eval \"exec $fd>&-\"; fd=$((fd + 1)); done; "
+      "ulimit -n 4 && exec \"$@\"' limit";
   ExpectError(RunYulira(options), 67);
   EXPECT_EQ(File("xmas.ans"), "");
   EXPECT_FALSE(fs::exists(dir / "xmas.asc"));
