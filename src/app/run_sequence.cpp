@@ -60,6 +60,9 @@ void ErrorTrap(int error_number) {
 void RunSequence(std::string_view raw_command_tail) {
   config::CommandTail = config::TakeCommandTail(raw_command_tail);
   console::ClearScreen();
+  // The trap is entered after the handler, so the error is gone (and every file it abandoned
+  // closed) before the run ends.
+  int error_number = 0;
   try {
     ShowBanner();
     calendar::ComputeDayCount();
@@ -67,8 +70,9 @@ void RunSequence(std::string_view raw_command_tail) {
     display::WriteDisplayFiles();
     ShowSummary();
   } catch (const RunError& raised) {
-    ErrorTrap(raised.Number());
+    error_number = raised.Number();
   }
+  if (error_number != 0) ErrorTrap(error_number);
   EndRun(0);
 }
 

@@ -4,6 +4,12 @@
 #include "display/cp437_literal.h"
 
 namespace yulira::display {
+namespace {
+
+constexpr std::string_view kAnsiDarkGrey = "␛[1;30m"_cp437;
+constexpr std::string_view kAnsiReset = "␛[0m"_cp437;
+
+}  // namespace
 
 std::vector<std::string> FileFooter(FileKind kind, Design design) {
   using namespace identity;
@@ -16,8 +22,8 @@ std::vector<std::string> FileFooter(FileKind kind, Design design) {
       if (tree) return {"", "@08@File created by : " + title, notice, rights, "@PAUSE@"};
       return {"@08@File created by : " + title, notice + "  -  " + rights, "@PAUSE@"};
     case FileKind::Ansi: {
-      const std::string created = std::string("␛[1;30mFile created by : "_cp437) + title;
-      const std::string reset("␛[0m"_cp437);
+      const std::string created = std::string(kAnsiDarkGrey) + "File created by : " + title;
+      const std::string reset(kAnsiReset);
       if (tree) return {"", created, notice, rights, reset};
       return {created, notice + "     " + rights + reset};
     }

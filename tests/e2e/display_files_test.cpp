@@ -222,6 +222,7 @@ TEST_F(DisplayFiles, AFileTheUserMayNotWriteIsError75AndStaysAsItWas) {
 }
 
 TEST_F(DisplayFiles, NoDescriptorLeftForThePlainFileIsError67) {
+  if (YULIRA_SANITIZED) GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own";
   // One descriptor beyond standard input, output and error: enough for the configuration and the
   // ANSI file, one at a time, not for the plain file while the ANSI file is open. The real clock
   // is used, since libfaketime would take a descriptor of its own.
@@ -278,6 +279,38 @@ TEST_F(DisplayFiles, VariablePartsAreWrittenAsTheyAre) {
         << c.name;
     EXPECT_EQ(File("xmas.asc"), Golden("plain-greeting-4.asc")) << c.name;
   }
+}
+
+TEST_F(DisplayFiles, OverlongNamesAndLinkLoops) {
+  fs::create_symlink("loop-b", dir / "loop-a");
+  fs::create_symlink("loop-a", dir / "loop-b");
+  const struct {
+    std::string colour_path;
+    int error;
+  } cases[] = {
+      {std::string(300, 'n') + ".bbs", 64},  // a name longer than the file system allows
+      {"d/" + std::string(5000, 'p'), 64},   // a path longer than the system allows
+      {"loop-a", 76},                        // the file itself is a link loop
+      {"loop-a/xmas.bbs", 76},               // a directory on the way is one
+  };
+  for (const auto& c : cases) {
+    Configure("Test Board BBS", "WC", c.colour_path, "");
+    ExpectError(Run(), c.error);
+  }
+  EXPECT_EQ(Entries(), 3u);  // the configuration and the two links: nothing created
+}
+
+TEST_F(DisplayFiles, BrokenPipeOnStandardOutputStillWritesTheFiles) {
+  Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
+  RunOptions options;
+  options.arguments = {"xmas.cfg"};
+  options.working_directory = dir.Path().string();
+  const std::string command = "( sleep 0.3; " + YuliraCommandLine(options) + "; echo $? > " +
+                              ShellQuote((dir / "status").string()) + " ) | true";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(File("status"), "0\n");
+  EXPECT_EQ(File("xmas.ans"), Golden("ansi-tree-17.ans"));
+  EXPECT_EQ(File("xmas.asc"), Golden("plain-tree-17.asc"));
 }
 
 TEST_F(DisplayFiles, ClosedStandardOutputStillWritesTheFiles) {

@@ -1,0 +1,33 @@
+// Any command line gives a normalised tail, and any path either passes the file name rules or
+// is refused with 64 or 68; the comparison of two names never fails.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "app/run_error.h"
+#include "config/command_tail.h"
+#include "config/file_name.h"
+#include "display/same_file_name.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view raw(reinterpret_cast<const char*>(data), size);
+  const std::string tail = yulira::config::TakeCommandTail(raw);
+  if (tail.size() > raw.size() || (!tail.empty() && tail.front() == ' ')) std::abort();
+  for (const char byte : tail) {
+    if ((byte >= 'a' && byte <= 'z') || byte == '\r' || byte == '\0') std::abort();
+  }
+  try {
+    yulira::config::CheckFileName(tail);
+  } catch (const yulira::RunError& raised) {
+    if (raised.Number() != 64 && raised.Number() != 68) std::abort();
+  }
+  const size_t half = raw.size() / 2;
+  const bool same =
+      yulira::display::SameFileName(raw.substr(0, half), raw.substr(half), "/srv/bbs");
+  if (same != yulira::display::SameFileName(raw.substr(half), raw.substr(0, half), "/srv/bbs"))
+    std::abort();
+  if (!yulira::display::SameFileName(raw, raw, "/")) std::abort();
+  return 0;
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# One whole run of each format under valgrind: no memory error, no leak (memory still reachable
+# at exit, such as the C++ runtime's exception pool, is not one), and the files still
+# byte for byte the reviewed ones.
+# Usage: valgrind_run.sh YULIRA FAKETIME_LIBRARY GOLDEN_DIR
+set -euo pipefail
+yulira=$1 faketime_library=$2 golden=$3
+work=$(mktemp -d /tmp/yulira-valgrind-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+printf 'Test Board BBS\r\nWC\r\nxmas.bbs\r\n\r\n' > wc.cfg
+printf 'Test Board BBS\r\n\r\nxmas.ans\r\nxmas.asc\r\n' > ansi.cfg
+
+run() {
+  env TZ=UTC LD_PRELOAD="$faketime_library" FAKETIME="@$1" \
+    valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect,possible \
+    --show-leak-kinds=definite,indirect,possible "$yulira" "$2" > console.txt
+}
+
+run "2026-12-08 12:00:00" wc.cfg
+cmp xmas.bbs "$golden/wc-tree-17.bbs"
+run "2026-12-21 12:00:00" ansi.cfg
+cmp xmas.ans "$golden/ansi-greeting-4.ans"
+cmp xmas.asc "$golden/plain-greeting-4.asc"
+# An error report ends the run through the same path.
+printf 'Test Board BBS\r\nWC\r\n' > short.cfg
+status=0
+run "2026-12-08 12:00:00" short.cfg || status=$?
+[ "$status" -eq 62 ] || { echo "short configuration gave status $status, not 62"; exit 1; }
+# So does the usage screen.
+env TZ=UTC valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect,possible \
+  --show-leak-kinds=definite,indirect,possible "$yulira" > console.txt
+echo "valgrind: clean"
