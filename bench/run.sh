@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# How close a whole run comes to the cost of starting a process at all, and how it uses the disk.
+#   - times RUNS runs of yulira (WC and ANSI format) and of /bin/true, and prints the ratio;
+#   - counts system calls with strace: the configuration (under 1,024 bytes) must be read in one
+#     read, and each display file must reach the disk in one write.
+# Usage: bench/run.sh [runs, default 500]. Builds into build-bench/ (Release).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-500}
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-bench -j "$(nproc)" >/dev/null
+yulira=$PWD/build-bench/yulira
+work=$(mktemp -d /tmp/yulira-bench-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+printf 'The Brisel Board BBS\r\nWC\r\nxmas.bbs\r\n\r\n' > wc.cfg
+printf 'The Brisel Board BBS\r\n\r\nxmas.ans\r\nxmas.asc\r\n' > ansi.cfg
+
+nanoseconds_for() {  # runs the command $runs times, prints the total in nanoseconds
+  local start end
+  start=$(date +%s%N)
+  for ((i = 0; i < runs; i++)); do "$@" > /dev/null; done
+  end=$(date +%s%N)
+  echo $((end - start))
+}
+
+floor=$(nanoseconds_for /bin/true)
+for format in wc ansi; do
+  spent=$(nanoseconds_for "$yulira" "$format.cfg")
+  awk -v f="$floor" -v s="$spent" -v n="$runs" -v fmt="$format" 'BEGIN {
+    printf "%-4s %d runs: %.0f us a run, /bin/true %.0f us: ratio %.2f\n", fmt, n, s / n / 1000, f / n / 1000, s / f }'
+done
+
+if ! command -v strace > /dev/null; then
+  echo "strace not installed: no system call counts"
+  exit 0
+fi
+status=0
+for format in wc ansi; do
+  strace -f -qq -e trace=openat,close,read,write -o "$format.trace" "$yulira" "$format.cfg" > /dev/null
+  # Each successful open in turn, with the reads and writes on its descriptor until its close.
+  awk -v fmt="$format" '
+    /openat\(/ && / = [0-9]+$/ {
+      match($0, /"[^"]*"/); name[++count] = substr($0, RSTART + 1, RLENGTH - 2); open_as[$NF] = count
+    }
+    /^[0-9]+ +(read|write|close)\(/ {
+      split($0, a, /[ (,)]+/); call = a[2]; fd = a[3]
+      if (!(fd in open_as)) next
+      if (call == "read") reads[open_as[fd]]++
+      if (call == "write") writes[open_as[fd]]++
+      if (call == "close") delete open_as[fd]
+    }
+    END {
+      for (i = 1; i <= count; i++)
+        if (name[i] ~ /(\.cfg|xmas\.[a-z]+)$/)
+          printf "%-4s %-10s %d read(s), %d write(s)\n", fmt, name[i], reads[i], writes[i]
+    }' "$format.trace"
+done | tee counts.txt
+# The configuration: one read; each display file: one write.
+awk '/\.cfg/ && $3 != 1 { bad = 1 } /xmas\./ && $5 != 1 { bad = 1 } END { exit bad }' counts.txt || status=1
+[ "$status" -eq 0 ] && echo "write pattern: as expected" || echo "write pattern: NOT as expected"
+exit "$status"

@@ -1,0 +1,90 @@
+// A value has no length limit: a 64 MiB board name is read and written whole, in time that grows
+// linearly with its size and in memory a few times its size.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace yulira::testing {
+namespace {
+
+struct Usage {
+  int exit_status = -1;
+  double cpu_seconds = 0;
+  long peak_kilobytes = 0;
+};
+
+// Runs the program on the configuration at a fixed date, console to /dev/null, and measures it.
+Usage Measure(const std::string& config) {
+  const std::vector<std::string> words = {"/usr/bin/env",
+                                          "TZ=UTC",
+                                          std::string("LD_PRELOAD=") + FAKETIME_LIBRARY,
+                                          "FAKETIME=@2026-12-08 12:00:00",
+                                          YULIRA_BINARY,
+                                          config};
+  std::vector<char*> argv;
+  for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  Usage usage;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return usage;
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  rusage resources{};
+  wait4(pid, &status, 0, &resources);
+  usage.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  usage.cpu_seconds =
+      static_cast<double>(resources.ru_utime.tv_sec + resources.ru_stime.tv_sec) +
+      static_cast<double>(resources.ru_utime.tv_usec + resources.ru_stime.tv_usec) / 1e6;
+  usage.peak_kilobytes = resources.ru_maxrss;
+  return usage;
+}
+
+std::string NameOf(size_t size) {
+  std::string name;
+  name.reserve(size);
+  const std::string pattern = "Brisel Board, the biggest BBS \xB0\xB1\xB2 ";
+  while (name.size() < size) name += pattern;
+  name.resize(size);
+  return name;
+}
+
+TEST(Scale, A64MiBNameIsWrittenWholeInLinearTimeAndBoundedMemory) {
+  TempDir dir;
+  constexpr size_t kMiB = 1024 * 1024;
+  double seconds_for_4 = 0;
+  for (const size_t mebibytes : {4, 64}) {
+    const std::string name = NameOf(mebibytes * kMiB);
+    WriteFileBytes(dir / "big.cfg",
+                   "\"" + name + "\"\r\nWC\r\n" + (dir / "big.bbs").string() + "\r\n\r\n");
+    const Usage usage = Measure((dir / "big.cfg").string());
+    ASSERT_EQ(usage.exit_status, 0) << mebibytes;
+    const std::string written = ReadFileBytes(dir / "big.bbs");
+    const std::string row = "      @0C@" + name + "\r\n";
+    ASSERT_EQ(written.compare(7, row.size(), row), 0) << mebibytes << " MiB name not written whole";
+    // The sanitizers' own memory and time would swamp what is measured here.
+    if (YULIRA_SANITIZED) continue;
+    EXPECT_LT(usage.peak_kilobytes, static_cast<long>(5 * mebibytes * 1024 + 16 * 1024))
+        << mebibytes;
+    if (mebibytes == 4) {
+      seconds_for_4 = usage.cpu_seconds;
+    } else {
+      // Sixteen times the data: linear is about 16 times the time, quadratic 256 times.
+      EXPECT_LT(usage.cpu_seconds, 40 * seconds_for_4 + 0.5) << seconds_for_4 << " s for 4 MiB";
+    }
+    RecordProperty("cpu_seconds_" + std::to_string(mebibytes) + "MiB",
+                   std::to_string(usage.cpu_seconds));
+  }
+}
+
+}  // namespace
+}  // namespace yulira::testing
