@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 missing=()
 have_package() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 for package in cmake g++ make libgtest-dev libfaketime faketime tmux ansilove valgrind strace \
+  groff-base man-db dpkg-dev systemd \
   clang libclang-rt-14-dev; do
   have_package "$package" || missing+=("$package")
 done

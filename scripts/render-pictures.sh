@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Renders the program's own output to the PNG pictures in docs/ with ansilove: both designs in
+# both formats, at fixed dates (libfaketime). WC!3.x colour codes are turned into the ANSI
+# sequences of the same colours first, since ansilove does not read them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+faketime_library=$(dpkg -L libfaketime | grep '/libfaketime\.so\.1$')
+cmake -S . -B build-example -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF > /dev/null
+cmake --build build-example -j "$(nproc)" > /dev/null
+work=$(mktemp -d /tmp/yulira-pictures-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+printf 'The Brisel Board BBS\r\nWC\r\nxmas.bbs\r\n\r\n' > "$work/wc.cfg"
+printf 'The Brisel Board BBS\r\n\r\nxmas.ans\r\nxmas.asc\r\n' > "$work/ansi.cfg"
+
+# @XY@ (background X, blinking from 8, foreground Y) as an SGR sequence; @CLS@ and @PAUSE@ dropped.
+wc_to_ansi() {
+  perl -pe '
+    my @sgr = (0, 4, 2, 6, 1, 5, 3, 7);
+    s/\@CLS\@/\e[2J/g; s/\@PAUSE\@//g;
+    s/\@([0-9A-F])([0-9A-F])\@/sprintf("\e[0;%s%s3%d;4%dm", hex($2) > 7 ? "1;" : "", hex($1) > 7 ? "5;" : "", $sgr[hex($2) % 8], $sgr[hex($1) % 8])/ge;
+  ' "$1"
+}
+
+for design in tree:2026-12-08 greeting:2026-12-21; do
+  name=${design%%:*} date=${design#*:}
+  for format in wc ansi; do
+    (cd "$work" && env TZ=UTC LD_PRELOAD="$faketime_library" FAKETIME="@$date 12:00:00" \
+      "$OLDPWD/build-example/yulira" "$format.cfg" > /dev/null)
+  done
+  wc_to_ansi "$work/xmas.bbs" > "$work/$name-wc.ans"
+  ansilove -q -o "docs/$name-wc.png" "$work/$name-wc.ans"
+  ansilove -q -o "docs/$name-ansi.png" "$work/xmas.ans"
+  ansilove -q -t ans -o "docs/$name-plain.png" "$work/xmas.asc"
+done
+ls docs/*.png
