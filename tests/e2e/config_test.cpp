@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "expected_console.h"
 #include "run_program.h"
 #include "screen.h"
 #include "temp_dir.h"
@@ -15,14 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Line(size_t leading_blanks, const std::string& text) {
-  return std::string(leading_blanks, ' ') + text + "\r\n";
-}
-
-const std::string kBanner =
-    Line(31, "Yulira Xmas v1.0") + Line(21, "Copyright 1991 Brisel Board Software") +
-    Line(30, "All Rights Reserved") + Line(29, "The Brisel Board BBS") +
-    Line(30, "555-0142 * 555-0187") + Line(26, "Compiled : 8 December, 1991");
+const std::string kBanner = RedirectedBanner();
 
 const std::string kUsageRows[] = {
     "   >>>>>>>>>>>>>>>>>>>>>>>>>>>> Yulira Xmas <<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<",

@@ -6,21 +6,16 @@
 
 #include <string>
 
+#include "expected_console.h"
 #include "run_program.h"
 #include "temp_dir.h"
 
 namespace yulira::testing {
 namespace {
 
-struct ExpectedRow {
-  int row;
-  int colour;
-  std::string text;
-};
-
-void ExpectRows(const Screen& screen, const std::vector<ExpectedRow>& rows) {
+void ExpectRows(const Screen& screen, const std::vector<BannerRow>& rows) {
   for (int row = 1; row <= 25; ++row) {
-    const ExpectedRow* expected = nullptr;
+    const BannerRow* expected = nullptr;
     for (const auto& candidate : rows) {
       if (candidate.row == row) expected = &candidate;
     }
@@ -35,15 +30,6 @@ void ExpectRows(const Screen& screen, const std::vector<ExpectedRow>& rows) {
   }
 }
 
-const std::vector<ExpectedRow> kBannerRows = {
-    {5, 12, std::string(31, ' ') + "Yulira Xmas v1.0"},
-    {6, 2, std::string(21, ' ') + "Copyright 1991 Brisel Board Software"},
-    {7, 2, std::string(30, ' ') + "All Rights Reserved"},
-    {8, 2, std::string(29, ' ') + "The Brisel Board BBS"},
-    {9, 12, std::string(30, ' ') + "555-0142 * 555-0187"},
-    {10, 12, std::string(26, ' ') + "Compiled : 8 December, 1991"},
-};
-
 TEST(TerminalScreen, NormalRunShowsTheColouredBannerAndTheSummary) {
   TempDir dir;
   WriteFileBytes(dir / "xmas.cfg",
@@ -52,7 +38,7 @@ TEST(TerminalScreen, NormalRunShowsTheColouredBannerAndTheSummary) {
   options.date_time = "2026-12-08 12:00:00";
   options.arguments = {(dir / "xmas.cfg").string()};
   const Screen screen = RunInTmux(YuliraCommandLine(options));
-  auto rows = kBannerRows;
+  auto rows = BannerRows();
   rows.push_back({12, 14, "There are  17 days left till Christmas."});
   rows.push_back({13, 15, "Finished...."});
   ExpectRows(screen, rows);
@@ -62,7 +48,7 @@ TEST(TerminalScreen, ErrorReportStandsOnRow11InLightRed) {
   RunOptions options;
   options.date_time = "2079-01-01 00:00:05";
   const Screen screen = RunInTmux(YuliraCommandLine(options));
-  auto rows = kBannerRows;
+  auto rows = BannerRows();
   rows.push_back({11, 12, "Error : 5"});
   ExpectRows(screen, rows);
 }

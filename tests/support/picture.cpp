@@ -141,6 +141,18 @@ std::string StripAnsiRow(std::string_view row) {
   return std::regex_replace(expanded, std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
 }
 
+RowShape ShapeOf(const std::vector<PictureCell>& row) {
+  RowShape shape;
+  for (int column = 1; column <= static_cast<int>(row.size()); ++column) {
+    const PictureCell& cell = row[static_cast<size_t>(column - 1)];
+    if (!cell.written || (cell.glyph == ' ' && cell.background == 0)) continue;
+    if (shape.first_column == 0) shape.first_column = column;
+    shape.last_column = column;
+    if (cell.glyph != ' ') shape.glyphs.insert(cell.glyph);
+  }
+  return shape;
+}
+
 std::string GlyphsOf(const std::vector<PictureCell>& row, size_t first) {
   std::string glyphs;
   for (size_t column = first; column <= row.size(); ++column) glyphs += row[column - 1].glyph;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,15 @@ Picture ReadAnsiRows(const std::vector<std::string>& rows);
 // The plain twin of an ANSI row: an ornament's blank and the ESC[D after it removed, every
 // ESC[nC made n blanks, every other sequence removed.
 std::string StripAnsiRow(std::string_view row);
+
+// What a picture row covers: its first and last cell that shows a glyph or a coloured background,
+// and the glyphs other than blanks that it draws.
+struct RowShape {
+  int first_column = 0;
+  int last_column = 0;
+  std::set<char> glyphs;
+};
+RowShape ShapeOf(const std::vector<PictureCell>& row);
 
 // The glyphs of a picture row from column `first` (1-based) up to its end.
 std::string GlyphsOf(const std::vector<PictureCell>& row, size_t first = 1);

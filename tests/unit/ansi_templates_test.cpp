@@ -27,10 +27,6 @@ const PictureCell& At(const Picture& picture, int row, int column) {
   return picture.at(static_cast<size_t>(row - 1)).at(static_cast<size_t>(column - 1));
 }
 
-bool Shows(const PictureCell& cell) {
-  return cell.written && (cell.glyph != ' ' || cell.background != 0);
-}
-
 // "5;33;42" (bold still on from the shading: the light form) or "0;5;34;42" (reset: dark form).
 int OrnamentColour(const std::string& attributes) {
   constexpr int kPcOfSgr[] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -212,20 +208,11 @@ TEST(AnsiGreeting, PictureRowsKeepTheirShape) {
   for (const GreetingRow& expected : kGreetingRows) {
     const std::string& text = body[static_cast<size_t>(expected.row - 1)];
     EXPECT_TRUE(text.starts_with(expected.begins)) << "row " << expected.row;
-    int first = 0;
-    int last = 0;
-    std::set<char> drawn;
-    const auto& cells = picture[static_cast<size_t>(expected.row - 1)];
-    for (int column = 1; column <= static_cast<int>(cells.size()); ++column) {
-      if (!Shows(cells[static_cast<size_t>(column - 1)])) continue;
-      if (first == 0) first = column;
-      last = column;
-      if (cells[static_cast<size_t>(column - 1)].glyph != ' ')
-        drawn.insert(cells[static_cast<size_t>(column - 1)].glyph);
-    }
-    EXPECT_EQ(first, expected.first_column) << "row " << expected.row;
-    EXPECT_EQ(last, expected.last_column) << "row " << expected.row;
-    EXPECT_EQ(drawn, std::set<char>(expected.characters.begin(), expected.characters.end()))
+    const testing::RowShape shape =
+        testing::ShapeOf(picture[static_cast<size_t>(expected.row - 1)]);
+    EXPECT_EQ(shape.first_column, expected.first_column) << "row " << expected.row;
+    EXPECT_EQ(shape.last_column, expected.last_column) << "row " << expected.row;
+    EXPECT_EQ(shape.glyphs, std::set<char>(expected.characters.begin(), expected.characters.end()))
         << "row " << expected.row;
     EXPECT_EQ(Sequences(text), expected.sequences) << "row " << expected.row;
   }

@@ -4,21 +4,13 @@
 
 #include <chrono>
 
-#include "app/run_error.h"
+#include "error_of.h"
 
 namespace yulira::calendar {
 namespace {
 
 using namespace std::chrono;
-
-int ErrorOf(auto&& operation) {
-  try {
-    operation();
-  } catch (const RunError& raised) {
-    return raised.Number();
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 TEST(DayNumber, EveryDayOfTheSupportedRangeMatchesTheCivilCalendar) {
   const sys_days day_zero = 1899y / December / 30;

@@ -4,19 +4,10 @@
 
 #include <string>
 
-#include "app/run_error.h"
+#include "error_of.h"
 
 namespace yulira::config {
 namespace {
-
-int ErrorOfCheck(const std::string& path) {
-  try {
-    CheckFileName(path);
-  } catch (const RunError& raised) {
-    return raised.Number();
-  }
-  return 0;
-}
 
 TEST(CheckFileName, RefusesWhatCannotBeAFileName) {
   using namespace std::string_literals;
@@ -55,7 +46,8 @@ TEST(CheckFileName, RefusesWhatCannotBeAFileName) {
       {"C:*.BBS", 64},
       {"X\x7f", 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(ErrorOfCheck(c.path), c.error) << c.path;
+  for (const auto& c : cases)
+    EXPECT_EQ(testing::ErrorOf([&] { CheckFileName(c.path); }), c.error) << c.path;
 }
 
 }  // namespace

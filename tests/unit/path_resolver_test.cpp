@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/run_error.h"
+#include "error_of.h"
 #include "platform/files.h"
 #include "temp_dir.h"
 
@@ -28,15 +28,6 @@ class PathResolver : public ::testing::Test {
   }
 
   std::string Under(const std::string& relative) { return dir.Path().string() + relative; }
-
-  int ErrorOfResolve(const std::string& path) {
-    try {
-      ResolvePath(path);
-    } catch (const RunError& raised) {
-      return raised.Number();
-    }
-    return 0;
-  }
 
   testing::TempDir dir;
 };
@@ -75,25 +66,20 @@ TEST_F(PathResolver, TrailingBlanksOnlyDroppedWhenNothingMatchesWithThem) {
 }
 
 TEST_F(PathResolver, MissingOrNonDirectoryComponentsAreError76) {
-  EXPECT_EQ(ErrorOfResolve(Under("/NOPE/XMAS.CFG")), 76);
-  EXPECT_EQ(ErrorOfResolve(Under("/BBS/NOTADIR/XMAS.CFG")), 76);
-  EXPECT_EQ(ErrorOfResolve(Under("/BBS/XMAS.CFG/X")), 76);
-  EXPECT_EQ(ErrorOfResolve(Under("/BBS/DISPLAY/")), 0);
+  EXPECT_EQ(testing::ErrorOf([&] { ResolvePath(Under("/NOPE/XMAS.CFG")); }), 76);
+  EXPECT_EQ(testing::ErrorOf([&] { ResolvePath(Under("/BBS/NOTADIR/XMAS.CFG")); }), 76);
+  EXPECT_EQ(testing::ErrorOf([&] { ResolvePath(Under("/BBS/XMAS.CFG/X")); }), 76);
+  EXPECT_EQ(testing::ErrorOf([&] { ResolvePath(Under("/BBS/DISPLAY/")); }), 0);
 }
 
 TEST_F(PathResolver, OverlongNamesAreError64) {
-  EXPECT_EQ(ErrorOfResolve(Under("/BBS/" + std::string(256, 'N'))), 64);
-  EXPECT_EQ(ErrorOfResolve(std::string(5000, 'N')), 64);
+  EXPECT_EQ(testing::ErrorOf([&] { ResolvePath(Under("/BBS/" + std::string(256, 'N'))); }), 64);
+  EXPECT_EQ(testing::ErrorOf([&] { ResolvePath(std::string(5000, 'N')); }), 64);
 }
 
 TEST_F(PathResolver, OpenForReadingRefusals) {
   auto error_of_open = [](const std::string& path) {
-    try {
-      OpenForReading(path);
-    } catch (const RunError& raised) {
-      return raised.Number();
-    }
-    return 0;
+    return testing::ErrorOf([&] { OpenForReading(path); });
   };
   EXPECT_EQ(error_of_open(Under("/BBS/XMAS.CFG")), 0);
   EXPECT_EQ(error_of_open(Under("/BBS/MISSING.CFG")), 53);

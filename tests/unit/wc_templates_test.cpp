@@ -179,10 +179,6 @@ const std::vector<GreetingRow> kGreetingRows = {
     {20, 2, 3, 40, "▄▀█", {"@44@", "@44@", "@4F@"}},
 };
 
-bool Shows(const PictureCell& cell) {
-  return cell.written && (cell.glyph != ' ' || cell.background != 0);
-}
-
 TEST(WcGreeting, PictureRowsKeepTheirShape) {
   const std::vector<std::string> body = WcBody(Design::Greeting, "Board", "4");
   ASSERT_EQ(body.size(), 20u);
@@ -192,20 +188,11 @@ TEST(WcGreeting, PictureRowsKeepTheirShape) {
     const auto& cells = picture[static_cast<size_t>(expected.row - 1)];
     EXPECT_EQ(static_cast<int>(text.find_first_not_of(' ')), expected.leading_blanks)
         << expected.row;
-    int first = 0;
-    int last = 0;
-    std::set<char> drawn;
-    for (int column = 1; column <= static_cast<int>(cells.size()); ++column) {
-      const PictureCell& cell = cells[static_cast<size_t>(column - 1)];
-      if (!Shows(cell)) continue;
-      if (first == 0) first = column;
-      last = column;
-      if (cell.glyph != ' ') drawn.insert(cell.glyph);
-    }
-    EXPECT_EQ(first, expected.first_column) << "row " << expected.row;
-    EXPECT_EQ(last, expected.last_column) << "row " << expected.row;
+    const testing::RowShape shape = testing::ShapeOf(cells);
+    EXPECT_EQ(shape.first_column, expected.first_column) << "row " << expected.row;
+    EXPECT_EQ(shape.last_column, expected.last_column) << "row " << expected.row;
     const std::string characters = Blocks(expected.characters);
-    EXPECT_EQ(drawn, std::set<char>(characters.begin(), characters.end()))
+    EXPECT_EQ(shape.glyphs, std::set<char>(characters.begin(), characters.end()))
         << "row " << expected.row;
     std::vector<std::string> codes;
     const std::regex code("@[0-9A-F]{2}@");
