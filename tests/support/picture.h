@@ -35,6 +35,11 @@ Picture ReadAnsiRows(const std::vector<std::string>& rows);
 // ESC[nC made n blanks, every other sequence removed.
 std::string StripAnsiRow(std::string_view row);
 
+// The cell at a row and column, both counted from 1.
+inline const PictureCell& At(const Picture& picture, int row, int column) {
+  return picture.at(static_cast<size_t>(row - 1)).at(static_cast<size_t>(column - 1));
+}
+
 // What a picture row covers: its first and last cell that shows a glyph or a coloured background,
 // and the glyphs other than blanks that it draws.
 struct RowShape {

@@ -15,6 +15,7 @@
 namespace yulira::display {
 namespace {
 
+using testing::At;
 using testing::Picture;
 using testing::PictureCell;
 using testing::ReadAnsiRows;
@@ -22,10 +23,6 @@ using testing::StripAnsiRow;
 
 constexpr char kShade = '\xB0';
 constexpr char kOrnament = '\x0F';
-
-const PictureCell& At(const Picture& picture, int row, int column) {
-  return picture.at(static_cast<size_t>(row - 1)).at(static_cast<size_t>(column - 1));
-}
 
 // "5;33;42" (bold still on from the shading: the light form) or "0;5;34;42" (reset: dark form).
 int OrnamentColour(const std::string& attributes) {

@@ -15,6 +15,7 @@
 namespace yulira::display {
 namespace {
 
+using testing::At;
 using testing::Picture;
 using testing::PictureCell;
 using testing::ReadWcRows;
@@ -23,10 +24,6 @@ constexpr char kShade = '\xB0';
 constexpr char kOrnament = '\x0F';
 constexpr char kTrunk = '\xB2';
 constexpr char kStar = '\x9D';
-
-const PictureCell& At(const Picture& picture, int row, int column) {
-  return picture.at(static_cast<size_t>(row - 1)).at(static_cast<size_t>(column - 1));
-}
 
 // Ornaments of the drawn tree rows: column and foreground colour, all blinking on green.
 struct Ornament {
