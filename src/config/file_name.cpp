@@ -1,6 +1,7 @@
 #include "config/file_name.h"
 
 #include "app/run_error.h"
+#include "platform/files.h"
 
 namespace yulira::config {
 namespace {
@@ -22,7 +23,7 @@ void CheckFileName(std::string_view path) {
       throw RunError(error::kBadFileName);
     }
   }
-  if (has_drive) throw RunError(error::kDeviceUnavailable);
+  if (has_drive && !platform::DriveExists(path[0])) throw RunError(error::kDeviceUnavailable);
 }
 
 }  // namespace yulira::config

@@ -6,19 +6,20 @@
 namespace yulira::console {
 namespace {
 
-ConsoleState state;
-
 bool OnScreen() {
   static const bool on_screen = platform::OutputIsTerminal();
   return on_screen;
 }
 
+ConsoleState state{1, 1, 7, OnScreen() && platform::TerminalWrapsAtFullRow()};
+
 }  // namespace
 
 std::string LayOutLineEnd(ConsoleState& console) {
+  const bool device_already_wrapped = console.column > kColumns && console.device_wraps_at_full_row;
   console.column = 1;
   if (console.row < kTextAreaRows) ++console.row;  // on the last row the text area scrolls
-  return "\r\n";
+  return device_already_wrapped ? "" : "\r\n";
 }
 
 std::string LayOutText(ConsoleState& console, std::string_view text) {

@@ -17,6 +17,9 @@ struct ConsoleState {
   int row = 1;
   int column = 1;  // kColumns + 1 once column 80 has been written
   int colour = 7;
+  // The device has already moved to the next row after a full row, so a line end there must
+  // not move it again.
+  bool device_wraps_at_full_row = false;
 };
 
 // Pure cursor model: the bytes that put the text on the screen from the state's cursor (CR LF

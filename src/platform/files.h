@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,12 +9,20 @@
 // Every failure raises the run's error with the number the operating system's reason maps to.
 namespace yulira::platform {
 
+// An open file of the host: a descriptor on POSIX, a HANDLE on Windows.
+using NativeHandle = std::intptr_t;
+inline constexpr NativeHandle kNoHandle = -1;
+
 // What was being done when the operating system refused: the same reason can mean different
 // things (no space when creating a name is a full directory, when writing a full disk).
 enum class FileAction { kOpenForReading, kCreate, kWrite, kClose };
 
-// The error number for an errno value met during the given action.
-int ErrorNumberFor(int errno_value, FileAction action);
+// The error number for the host's error code (errno, or GetLastError on Windows) met during the
+// given action.
+int ErrorNumberFor(int host_error, FileAction action);
+
+// Whether the host has the drive of a path such as "C:\WC\XMAS.CFG". A POSIX host has none.
+bool DriveExists(char letter);
 
 // A path with its existing components found without regard to letter case.
 struct ResolvedPath {
@@ -30,9 +39,9 @@ ResolvedPath ResolvePath(std::string_view path);
 // A file open for reading, closed when it goes out of scope.
 class InputFile {
  public:
-  explicit InputFile(int descriptor) : descriptor_(descriptor) {}
+  explicit InputFile(NativeHandle handle) : handle_(handle) {}
   ~InputFile();
-  InputFile(InputFile&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
+  InputFile(InputFile&& other) noexcept : handle_(other.handle_) { other.handle_ = kNoHandle; }
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
   InputFile& operator=(InputFile&&) = delete;
@@ -41,7 +50,7 @@ class InputFile {
   size_t Read(char* buffer, size_t size);
 
  private:
-  int descriptor_;
+  NativeHandle handle_;
 };
 
 // Opens an existing regular file for reading: 53 when it does not exist, 75 for a directory or
@@ -58,7 +67,7 @@ namespace yulira::platform {
 // buffer holds and closes the file, ignoring any failure: what was written stays written.
 class OutputFile {
  public:
-  OutputFile(int descriptor, size_t buffer_size);
+  OutputFile(NativeHandle handle, size_t buffer_size);
   ~OutputFile();
   OutputFile(OutputFile&& other) noexcept;
   OutputFile(const OutputFile&) = delete;
@@ -73,7 +82,7 @@ class OutputFile {
 
  private:
   void Flush();
-  int descriptor_;
+  NativeHandle handle_;
   size_t buffer_size_;
   std::string buffer_;
 };

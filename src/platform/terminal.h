@@ -19,4 +19,9 @@ void TerminalClear(int colour);
 void TerminalMoveCursor(int row, int column);
 void TerminalSetColour(int colour);
 
+// Whether the device moves the cursor to the next row by itself once a character lands in the
+// last column (the Windows console), rather than waiting for the next character (ECMA-48
+// terminals).
+bool TerminalWrapsAtFullRow();
+
 }  // namespace yulira::platform

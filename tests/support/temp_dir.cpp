@@ -1,9 +1,6 @@
 #include "temp_dir.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -15,11 +12,11 @@ TempDir::TempDir() {
   // Digits only: the program looks names up without regard to case, so two test directories
   // must never differ in case alone.
   static int counter = 0;
-  for (;;) {
-    path_ = "/tmp/yulira-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    if (mkdir(path_.c_str(), 0700) == 0) break;
-    if (errno != EEXIST) throw std::runtime_error("cannot create " + path_.string());
-  }
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  do {
+    path_ = std::filesystem::temp_directory_path() /
+            ("yulira-test-" + std::to_string(stamp) + "-" + std::to_string(++counter));
+  } while (!std::filesystem::create_directory(path_));
   // Tests that run as an unprivileged user must be able to enter the directory.
   std::filesystem::permissions(path_, std::filesystem::perms::all);
 }

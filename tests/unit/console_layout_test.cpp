@@ -71,3 +71,21 @@ TEST(ConsoleLayout, EmptyTextPastTheEndWritesNothing) {
 
 }  // namespace
 }  // namespace yulira::console
+
+namespace yulira::console {
+namespace {
+
+TEST(ConsoleLayout, ADeviceThatWrapsByItselfGetsNoLineEndAfterAFullRow) {
+  ConsoleState state{1, 1, 7, true};
+  EXPECT_EQ(LayOutText(state, std::string(80, 'x')), std::string(80, 'x'));
+  EXPECT_EQ(LayOutLineEnd(state), "");
+  EXPECT_EQ(state.row, 2);
+  EXPECT_EQ(state.column, 1);
+  EXPECT_EQ(LayOutText(state, std::string(81, 'y')), std::string(81, 'y'));
+  EXPECT_EQ(state.row, 3);
+  EXPECT_EQ(state.column, 2);
+  EXPECT_EQ(LayOutLineEnd(state), "\r\n");  // a row not full still needs its line end
+}
+
+}  // namespace
+}  // namespace yulira::console

@@ -9,6 +9,15 @@
 namespace yulira::config {
 namespace {
 
+// This host's answer for a path on drive C: (Windows has it, a POSIX host has no drives) and on
+// drive Q: (which no test machine has).
+#ifdef _WIN32
+constexpr int kOnDriveC = 0;
+#else
+constexpr int kOnDriveC = 68;
+#endif
+constexpr int kOnDriveQ = 68;
+
 TEST(CheckFileName, RefusesWhatCannotBeAFileName) {
   using namespace std::string_literals;
   const struct {
@@ -40,9 +49,10 @@ TEST(CheckFileName, RefusesWhatCannotBeAFileName) {
       {"C:X:Y", 64},
       {":X", 64},
       {"1:X", 64},
-      {"C:\\WC\\DISP\\HELLO3.BBS", 68},
-      {"c:x.bbs", 68},
-      {"Z:", 68},
+      {"C:\\WC\\DISP\\HELLO3.BBS", kOnDriveC},
+      {"c:x.bbs", kOnDriveC},
+      {"Q:", kOnDriveQ},
+      {"q:\\x.bbs", kOnDriveQ},
       {"C:*.BBS", 64},
       {"X\x7f", 0},
   };

@@ -5,8 +5,8 @@
 
 namespace yulira::platform {
 
-int ErrorNumberFor(int errno_value, FileAction action) {
-  switch (errno_value) {
+int ErrorNumberFor(int host_error, FileAction action) {
+  switch (host_error) {
     case ENOENT:
       return action == FileAction::kOpenForReading ? error::kFileNotFound : error::kPathNotFound;
     case ENOTDIR:

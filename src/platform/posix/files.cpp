@@ -82,6 +82,8 @@ bool IsDirectory(const std::string& path) {
 
 }  // namespace
 
+bool DriveExists(char) { return false; }
+
 ResolvedPath ResolvePath(std::string_view path) {
   if (path.size() >= PATH_MAX) Raise(error::kBadFileName);
   const bool absolute = !path.empty() && (path.front() == '/' || path.front() == '\\');
@@ -110,12 +112,12 @@ ResolvedPath ResolvePath(std::string_view path) {
 }
 
 InputFile::~InputFile() {
-  if (descriptor_ >= 0) close(descriptor_);
+  if (handle_ != kNoHandle) close(static_cast<int>(handle_));
 }
 
 size_t InputFile::Read(char* buffer, size_t size) {
   for (;;) {
-    const ssize_t count = read(descriptor_, buffer, size);
+    const ssize_t count = read(static_cast<int>(handle_), buffer, size);
     if (count >= 0) return static_cast<size_t>(count);
     if (errno != EINTR) Raise(ErrorNumberFor(errno, FileAction::kOpenForReading));
   }
@@ -138,32 +140,30 @@ InputFile OpenForReading(std::string_view path) {
 
 namespace yulira::platform {
 
-OutputFile::OutputFile(int descriptor, size_t buffer_size)
-    : descriptor_(descriptor), buffer_size_(buffer_size) {
+OutputFile::OutputFile(NativeHandle handle, size_t buffer_size)
+    : handle_(handle), buffer_size_(buffer_size) {
   buffer_.reserve(buffer_size);
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : descriptor_(other.descriptor_),
-      buffer_size_(other.buffer_size_),
-      buffer_(std::move(other.buffer_)) {
-  other.descriptor_ = -1;
+    : handle_(other.handle_), buffer_size_(other.buffer_size_), buffer_(std::move(other.buffer_)) {
+  other.handle_ = kNoHandle;
 }
 
 OutputFile::~OutputFile() {
-  if (descriptor_ < 0) return;
+  if (handle_ == kNoHandle) return;
   try {
     Flush();
   } catch (const RunError&) {
     // The run is already ending in an error report; this file keeps what reached it.
   }
-  close(descriptor_);
+  close(static_cast<int>(handle_));
 }
 
 void OutputFile::Flush() {
   std::string_view pending = buffer_;
   while (!pending.empty()) {
-    const ssize_t count = write(descriptor_, pending.data(), pending.size());
+    const ssize_t count = write(static_cast<int>(handle_), pending.data(), pending.size());
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) {
       buffer_.clear();
@@ -186,8 +186,8 @@ void OutputFile::Write(std::string_view bytes) {
 
 void OutputFile::Close() {
   Flush();
-  const int descriptor = descriptor_;
-  descriptor_ = -1;
+  const int descriptor = static_cast<int>(handle_);
+  handle_ = kNoHandle;
   if (close(descriptor) != 0 && errno != EINTR) Raise(ErrorNumberFor(errno, FileAction::kClose));
 }
 
@@ -195,8 +195,9 @@ bool OutputFile::IsSameFileAs(std::string_view path) const {
   const ResolvedPath found = ResolvePath(path);
   struct stat mine;
   struct stat theirs;
-  return found.exists && fstat(descriptor_, &mine) == 0 && stat(found.path.c_str(), &theirs) == 0 &&
-         mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+  return found.exists && fstat(static_cast<int>(handle_), &mine) == 0 &&
+         stat(found.path.c_str(), &theirs) == 0 && mine.st_dev == theirs.st_dev &&
+         mine.st_ino == theirs.st_ino;
 }
 
 OutputFile CreateForWriting(std::string_view path, size_t buffer_size) {

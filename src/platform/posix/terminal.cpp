@@ -41,4 +41,6 @@ void TerminalMoveCursor(int row, int column) {
 
 void TerminalSetColour(int colour) { WriteOutput(SgrForColour(colour)); }
 
+bool TerminalWrapsAtFullRow() { return false; }
+
 }  // namespace yulira::platform

@@ -1,0 +1,138 @@
+#include "platform/files.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "app/run_error.h"
+
+// Windows matches names without regard to case, takes "\" and "/" alike and drops blanks at the
+// end of a name by itself, so paths go to it as they are.
+namespace yulira::platform {
+namespace {
+
+[[noreturn]] void RaiseLastError(FileAction action) {
+  throw RunError(ErrorNumberFor(static_cast<int>(GetLastError()), action));
+}
+
+HANDLE AsHandle(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+NativeHandle AsNative(HANDLE handle) { return reinterpret_cast<NativeHandle>(handle); }
+
+}  // namespace
+
+bool DriveExists(char letter) {
+  const char upper = static_cast<char>(letter & ~0x20);
+  if (upper < 'A' || upper > 'Z') return false;
+  return (GetLogicalDrives() >> (upper - 'A')) & 1;
+}
+
+ResolvedPath ResolvePath(std::string_view path) {
+  if (path.size() >= MAX_PATH) throw RunError(error::kBadFileName);
+  const std::string name(path);
+  return {name, GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES};
+}
+
+InputFile::~InputFile() {
+  if (handle_ != kNoHandle) CloseHandle(AsHandle(handle_));
+}
+
+size_t InputFile::Read(char* buffer, size_t size) {
+  DWORD count = 0;
+  if (!ReadFile(AsHandle(handle_), buffer, static_cast<DWORD>(size), &count, nullptr)) {
+    RaiseLastError(FileAction::kOpenForReading);
+  }
+  return count;
+}
+
+InputFile OpenForReading(std::string_view path) {
+  const std::string name = ResolvePath(path).path;
+  const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) RaiseLastError(FileAction::kOpenForReading);
+  InputFile file(AsNative(handle));
+  if (GetFileType(handle) != FILE_TYPE_DISK) throw RunError(error::kPathFileAccess);
+  return file;
+}
+
+OutputFile::OutputFile(NativeHandle handle, size_t buffer_size)
+    : handle_(handle), buffer_size_(buffer_size) {
+  buffer_.reserve(buffer_size);
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : handle_(other.handle_), buffer_size_(other.buffer_size_), buffer_(std::move(other.buffer_)) {
+  other.handle_ = kNoHandle;
+}
+
+OutputFile::~OutputFile() {
+  if (handle_ == kNoHandle) return;
+  try {
+    Flush();
+  } catch (const RunError&) {
+    // The run is already ending in an error report; this file keeps what reached it.
+  }
+  CloseHandle(AsHandle(handle_));
+}
+
+void OutputFile::Flush() {
+  std::string_view pending = buffer_;
+  while (!pending.empty()) {
+    DWORD count = 0;
+    if (!WriteFile(AsHandle(handle_), pending.data(), static_cast<DWORD>(pending.size()), &count,
+                   nullptr)) {
+      buffer_.clear();
+      RaiseLastError(FileAction::kWrite);
+    }
+    pending.remove_prefix(count);
+  }
+  buffer_.clear();
+}
+
+void OutputFile::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const size_t taken = std::min(buffer_size_ - buffer_.size(), bytes.size());
+    buffer_.append(bytes.substr(0, taken));
+    bytes.remove_prefix(taken);
+    if (buffer_.size() == buffer_size_) Flush();
+  }
+}
+
+void OutputFile::Close() {
+  Flush();
+  const HANDLE handle = AsHandle(handle_);
+  handle_ = kNoHandle;
+  if (!CloseHandle(handle)) RaiseLastError(FileAction::kClose);
+}
+
+bool OutputFile::IsSameFileAs(std::string_view path) const {
+  const std::string name(path);
+  const HANDLE other =
+      CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (other == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION mine;
+  BY_HANDLE_FILE_INFORMATION theirs;
+  const bool same = GetFileInformationByHandle(AsHandle(handle_), &mine) &&
+                    GetFileInformationByHandle(other, &theirs) &&
+                    mine.dwVolumeSerialNumber == theirs.dwVolumeSerialNumber &&
+                    mine.nFileIndexHigh == theirs.nFileIndexHigh &&
+                    mine.nFileIndexLow == theirs.nFileIndexLow;
+  CloseHandle(other);
+  return same;
+}
+
+OutputFile CreateForWriting(std::string_view path, size_t buffer_size) {
+  const std::string name = ResolvePath(path).path;
+  const HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) RaiseLastError(FileAction::kCreate);
+  return OutputFile(AsNative(handle), buffer_size);
+}
+
+std::string CurrentDirectory() {
+  char buffer[MAX_PATH + 1];
+  const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
+  return length > 0 && length <= MAX_PATH ? std::string(buffer, length) : std::string();
+}
+
+}  // namespace yulira::platform

@@ -1,0 +1,57 @@
+#include "platform/terminal.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace yulira::platform {
+namespace {
+
+HANDLE Output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+
+bool IsConsole() {
+  DWORD mode = 0;
+  static const bool console = GetConsoleMode(Output(), &mode) != 0;
+  return console;
+}
+
+}  // namespace
+
+bool OutputIsTerminal() { return IsConsole(); }
+
+void WriteOutput(std::string_view bytes) {
+  if (IsConsole()) {
+    // Straight to the console, so that text and colour changes stay in order.
+    DWORD written = 0;
+    WriteFile(Output(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    return;
+  }
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+void FlushOutput() { std::fflush(stdout); }
+
+// The Windows console has the sixteen PC colours natively: the attribute is the colour number
+// (background black).
+void TerminalClear(int colour) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(Output(), &info)) return;
+  const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  DWORD done = 0;
+  FillConsoleOutputCharacterA(Output(), ' ', cells, COORD{0, 0}, &done);
+  FillConsoleOutputAttribute(Output(), static_cast<WORD>(colour), cells, COORD{0, 0}, &done);
+  SetConsoleCursorPosition(Output(), COORD{0, info.srWindow.Top});
+}
+
+void TerminalMoveCursor(int row, int column) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(Output(), &info)) return;
+  SetConsoleCursorPosition(Output(), COORD{static_cast<SHORT>(column - 1),
+                                           static_cast<SHORT>(info.srWindow.Top + row - 1)});
+}
+
+void TerminalSetColour(int colour) { SetConsoleTextAttribute(Output(), static_cast<WORD>(colour)); }
+
+bool TerminalWrapsAtFullRow() { return IsConsole(); }
+
+}  // namespace yulira::platform
