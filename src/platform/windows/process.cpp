@@ -10,11 +10,18 @@
 #include "platform/terminal.h"
 
 namespace yulira::platform {
+namespace {
+
+UINT console_code_page_before = 0;
+
+}  // namespace
 
 void PrepareProcess() {
   // Bytes go out as they are: the program writes its own CR LF line ends.
   _setmode(_fileno(stdout), _O_BINARY);
-  // The console shows code page 437, the code page of every text the program writes.
+  // The console shows code page 437, the code page of every text the program writes, for the
+  // length of the run.
+  console_code_page_before = GetConsoleOutputCP();
   SetConsoleOutputCP(437);
 }
 
@@ -34,6 +41,7 @@ std::string RawCommandTail(int, const char* const*) {
 
 void EndProcess(int status) {
   FlushOutput();
+  if (console_code_page_before != 0) SetConsoleOutputCP(console_code_page_before);
   std::exit(status);
 }
 
