@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/run_error.h"
+#include "platform/native_file.h"
 
 namespace yulira::platform {
 namespace {
@@ -140,65 +141,35 @@ InputFile OpenForReading(std::string_view path) {
 
 namespace yulira::platform {
 
-OutputFile::OutputFile(NativeHandle handle, size_t buffer_size)
-    : handle_(handle), buffer_size_(buffer_size) {
-  buffer_.reserve(buffer_size);
-}
+namespace native {
 
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : handle_(other.handle_), buffer_size_(other.buffer_size_), buffer_(std::move(other.buffer_)) {
-  other.handle_ = kNoHandle;
-}
-
-OutputFile::~OutputFile() {
-  if (handle_ == kNoHandle) return;
-  try {
-    Flush();
-  } catch (const RunError&) {
-    // The run is already ending in an error report; this file keeps what reached it.
-  }
-  close(static_cast<int>(handle_));
-}
-
-void OutputFile::Flush() {
-  std::string_view pending = buffer_;
-  while (!pending.empty()) {
-    const ssize_t count = write(static_cast<int>(handle_), pending.data(), pending.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      buffer_.clear();
-      Raise(ErrorNumberFor(errno, FileAction::kWrite));
-    }
-    pending.remove_prefix(static_cast<size_t>(count));
-  }
-  buffer_.clear();
-}
-
-void OutputFile::Write(std::string_view bytes) {
+void WriteAll(NativeHandle handle, std::string_view bytes) {
   while (!bytes.empty()) {
-    const size_t room = buffer_size_ - buffer_.size();
-    const size_t taken = std::min(room, bytes.size());
-    buffer_.append(bytes.substr(0, taken));
-    bytes.remove_prefix(taken);
-    if (buffer_.size() == buffer_size_) Flush();
+    const ssize_t count = write(static_cast<int>(handle), bytes.data(), bytes.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) Raise(ErrorNumberFor(errno, FileAction::kWrite));
+    bytes.remove_prefix(static_cast<size_t>(count));
   }
 }
 
-void OutputFile::Close() {
-  Flush();
-  const int descriptor = static_cast<int>(handle_);
-  handle_ = kNoHandle;
-  if (close(descriptor) != 0 && errno != EINTR) Raise(ErrorNumberFor(errno, FileAction::kClose));
+void Close(NativeHandle handle) {
+  if (close(static_cast<int>(handle)) != 0 && errno != EINTR) {
+    Raise(ErrorNumberFor(errno, FileAction::kClose));
+  }
 }
 
-bool OutputFile::IsSameFileAs(std::string_view path) const {
+void CloseQuietly(NativeHandle handle) noexcept { close(static_cast<int>(handle)); }
+
+bool IsSameFile(NativeHandle handle, std::string_view path) {
   const ResolvedPath found = ResolvePath(path);
   struct stat mine;
   struct stat theirs;
-  return found.exists && fstat(static_cast<int>(handle_), &mine) == 0 &&
+  return found.exists && fstat(static_cast<int>(handle), &mine) == 0 &&
          stat(found.path.c_str(), &theirs) == 0 && mine.st_dev == theirs.st_dev &&
          mine.st_ino == theirs.st_ino;
 }
+
+}  // namespace native
 
 OutputFile CreateForWriting(std::string_view path, size_t buffer_size) {
   const ResolvedPath found = ResolvePath(path);

@@ -2,9 +2,8 @@
 
 #include <windows.h>
 
-#include <algorithm>
-
 #include "app/run_error.h"
+#include "platform/native_file.h"
 
 // Windows matches names without regard to case, takes "\" and "/" alike and drops blanks at the
 // end of a name by itself, so paths go to it as they are.
@@ -54,57 +53,26 @@ InputFile OpenForReading(std::string_view path) {
   return file;
 }
 
-OutputFile::OutputFile(NativeHandle handle, size_t buffer_size)
-    : handle_(handle), buffer_size_(buffer_size) {
-  buffer_.reserve(buffer_size);
-}
+namespace native {
 
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : handle_(other.handle_), buffer_size_(other.buffer_size_), buffer_(std::move(other.buffer_)) {
-  other.handle_ = kNoHandle;
-}
-
-OutputFile::~OutputFile() {
-  if (handle_ == kNoHandle) return;
-  try {
-    Flush();
-  } catch (const RunError&) {
-    // The run is already ending in an error report; this file keeps what reached it.
-  }
-  CloseHandle(AsHandle(handle_));
-}
-
-void OutputFile::Flush() {
-  std::string_view pending = buffer_;
-  while (!pending.empty()) {
+void WriteAll(NativeHandle handle, std::string_view bytes) {
+  while (!bytes.empty()) {
     DWORD count = 0;
-    if (!WriteFile(AsHandle(handle_), pending.data(), static_cast<DWORD>(pending.size()), &count,
+    if (!WriteFile(AsHandle(handle), bytes.data(), static_cast<DWORD>(bytes.size()), &count,
                    nullptr)) {
-      buffer_.clear();
       RaiseLastError(FileAction::kWrite);
     }
-    pending.remove_prefix(count);
-  }
-  buffer_.clear();
-}
-
-void OutputFile::Write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const size_t taken = std::min(buffer_size_ - buffer_.size(), bytes.size());
-    buffer_.append(bytes.substr(0, taken));
-    bytes.remove_prefix(taken);
-    if (buffer_.size() == buffer_size_) Flush();
+    bytes.remove_prefix(count);
   }
 }
 
-void OutputFile::Close() {
-  Flush();
-  const HANDLE handle = AsHandle(handle_);
-  handle_ = kNoHandle;
-  if (!CloseHandle(handle)) RaiseLastError(FileAction::kClose);
+void Close(NativeHandle handle) {
+  if (!CloseHandle(AsHandle(handle))) RaiseLastError(FileAction::kClose);
 }
 
-bool OutputFile::IsSameFileAs(std::string_view path) const {
+void CloseQuietly(NativeHandle handle) noexcept { CloseHandle(AsHandle(handle)); }
+
+bool IsSameFile(NativeHandle handle, std::string_view path) {
   const std::string name(path);
   const HANDLE other =
       CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -112,7 +80,7 @@ bool OutputFile::IsSameFileAs(std::string_view path) const {
   if (other == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION mine;
   BY_HANDLE_FILE_INFORMATION theirs;
-  const bool same = GetFileInformationByHandle(AsHandle(handle_), &mine) &&
+  const bool same = GetFileInformationByHandle(AsHandle(handle), &mine) &&
                     GetFileInformationByHandle(other, &theirs) &&
                     mine.dwVolumeSerialNumber == theirs.dwVolumeSerialNumber &&
                     mine.nFileIndexHigh == theirs.nFileIndexHigh &&
@@ -120,6 +88,8 @@ bool OutputFile::IsSameFileAs(std::string_view path) const {
   CloseHandle(other);
   return same;
 }
+
+}  // namespace native
 
 OutputFile CreateForWriting(std::string_view path, size_t buffer_size) {
   const std::string name = ResolvePath(path).path;
