@@ -200,14 +200,13 @@ TEST(WcGreeting, PictureRowsKeepTheirShape) {
   }
 }
 
-TEST(WcGreeting, CodesTheSpecifiedRowsEndWith) {
+TEST(WcGreeting, RowsThatEndWithACodeEndWithTheirOwn) {
   const std::vector<std::string> body = WcBody(Design::Greeting, "Board", "4");
-  for (int row : {8, 9, 11, 13, 15, 17, 19})
-    EXPECT_TRUE(body[static_cast<size_t>(row - 1)].ends_with("@0F@") ||
-                body[static_cast<size_t>(row - 1)].ends_with("@02@"))
-        << row;
-  EXPECT_TRUE(body[17].ends_with("@44@@0F@"));
+  for (int row : {8, 9, 11, 13, 15, 19}) {
+    EXPECT_TRUE(body[static_cast<size_t>(row - 1)].ends_with("@0F@")) << row;
+  }
   EXPECT_TRUE(body[16].ends_with("@02@"));
+  EXPECT_TRUE(body[17].ends_with("@44@@0F@"));
 }
 
 TEST(WcGreeting, TextsStandBesideTheFigure) {
