@@ -57,10 +57,6 @@ class InputFile {
 // anything that is not a regular file, and the mapped number for any other refusal.
 InputFile OpenForReading(std::string_view path);
 
-}  // namespace yulira::platform
-
-namespace yulira::platform {
-
 // A display file being written: created or cut to length 0, filled through a buffer of its own
 // that goes to the file whenever it is full and at Close, so a small file is one write.
 // Going out of scope without Close (an error elsewhere ended the run) still writes what the
@@ -91,10 +87,6 @@ class OutputFile {
 // to case. Raises 76 for a missing directory, 75 for a directory or a read-only file, 67 when no
 // descriptor or directory entry is left, 70 for a busy file, 68 for a device without a reader.
 OutputFile CreateForWriting(std::string_view path, size_t buffer_size);
-
-}  // namespace yulira::platform
-
-namespace yulira::platform {
 
 // The process's current directory, against which relative paths are taken.
 std::string CurrentDirectory();
