@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "civil_oracle.h"
 #include "run_program.h"
 #include "temp_dir.h"
 
@@ -100,9 +101,7 @@ TEST_F(DisplayFiles, EveryDayOfTheYearGetsItsCountAndDesign) {
   for (sys_days day = sys_days{2027y / January / 1}; day <= sys_days{2027y / December / 31};
        day += days{1}) {
     const year_month_day date{day};
-    sys_days christmas = date.year() / December / 25;
-    if (day > christmas) christmas = (date.year() + years{1}) / December / 25;
-    const int count = static_cast<int>((christmas - day).count());
+    const int count = DaysUntilNextChristmas(day);
     const DayFiles expected = ExpectedFor(count);
     char date_time[32];
     std::snprintf(date_time, sizeof date_time, "%04d-%02u-%02u 06:30:00",

@@ -6,6 +6,7 @@
 
 #include "app/run_error.h"
 #include "calendar/day_number.h"
+#include "civil_oracle.h"
 
 namespace yulira::calendar {
 namespace {
@@ -46,9 +47,7 @@ TEST(DaysUntilChristmas, EveryDayAgreesWithTheCivilCalendarAndFitsTheField) {
   for (sys_days day = sys_days{1753y / January / 1}; day <= sys_days{2078y / December / 25};
        day += days{1}) {
     const year_month_day date{day};
-    sys_days christmas = date.year() / December / 25;
-    if (day > christmas) christmas = (date.year() + years{1}) / December / 25;
-    const double expected = static_cast<double>((christmas - day).count());
+    const double expected = testing::DaysUntilNextChristmas(day);
     const platform::ClockReading reading{static_cast<int>(date.year()),
                                          static_cast<int>(static_cast<unsigned>(date.month())),
                                          static_cast<int>(static_cast<unsigned>(date.day())),
