@@ -19,6 +19,7 @@ class RunError : public std::exception {
 // Error numbers in use. They are what the sysop sees in "Error : N", so they never change.
 namespace error {
 inline constexpr int kIllegalFunctionCall = 5;
+inline constexpr int kOutOfMemory = 7;
 inline constexpr int kBadFileNameOrNumber = 52;
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kFileAlreadyOpen = 55;

@@ -1,5 +1,6 @@
 #include "app/run_sequence.h"
 
+#include <new>
 #include <string>
 
 #include "app/end_run.h"
@@ -59,6 +60,7 @@ void ErrorTrap(int error_number) {
 
 void RunSequence(std::string_view raw_command_tail) {
   config::CommandTail = config::TakeCommandTail(raw_command_tail);
+  const std::string typed_tail = config::TypedCommandTail(raw_command_tail);
   console::ClearScreen();
   // The trap is entered after the handler, so the error is gone (and every file it abandoned
   // closed) before the run ends.
@@ -66,11 +68,14 @@ void RunSequence(std::string_view raw_command_tail) {
   try {
     ShowBanner();
     calendar::ComputeDayCount();
-    config::ReadConfiguration();
-    display::WriteDisplayFiles();
+    const platform::FileIdentity config_file = config::ReadConfiguration(typed_tail);
+    display::WriteDisplayFiles(config_file);
     ShowSummary();
   } catch (const RunError& raised) {
     error_number = raised.Number();
+  } catch (const std::bad_alloc&) {
+    // A value too large for the memory the run may have: what it had is freed by now.
+    error_number = error::kOutOfMemory;
   }
   if (error_number != 0) ErrorTrap(error_number);
   EndRun(0);

@@ -5,19 +5,18 @@
 #include "config/file_name.h"
 #include "config/usage_screen.h"
 #include "config/value_reader.h"
-#include "platform/files.h"
 
 namespace yulira::config {
 
 ConfigValues ConfigRecord;
 
-void ReadConfiguration() {
+platform::FileIdentity ReadConfiguration(std::string_view typed_tail) {
   if (CommandTail.empty()) {
     ShowUsageScreen();
     EndRun(0);
   }
   CheckFileName(CommandTail);
-  platform::InputFile file = platform::OpenForReading(CommandTail);
+  platform::InputFile file = platform::OpenForReading(typed_tail);
   ConfigStream stream;
   stream.file = &file;
   // Nothing after the fourth value is read; the file closes when this step ends.
@@ -25,6 +24,7 @@ void ReadConfiguration() {
   ConfigRecord.ColourCodeFlag = ReadValue(stream);
   ConfigRecord.ColourFilePath = ReadValue(stream);
   ConfigRecord.PlainFilePath = ReadValue(stream);
+  return file.Identity();
 }
 
 }  // namespace yulira::config

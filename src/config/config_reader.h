@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "platform/files.h"
 
 namespace yulira::config {
 
@@ -16,7 +19,8 @@ struct ConfigValues {
 extern ConfigValues ConfigRecord;
 
 // With an empty command tail: the usage screen, then the end of the run. Otherwise opens the
-// file the tail names, reads its four values into ConfigRecord and closes it.
-void ReadConfiguration();
+// file the tail names (looked up as typed first), reads its four values into ConfigRecord and
+// closes it. Returns which file it read, so that no display file is ever written over it.
+platform::FileIdentity ReadConfiguration(std::string_view typed_tail);
 
 }  // namespace yulira::config

@@ -8,11 +8,21 @@ namespace {
 constexpr int kEndOfData = -1;
 constexpr char kCtrlZ = '\x1a';
 
+// Drops a run of NUL bytes at once, as far as the buffer holds them.
+void SkipNulBytes(ConfigStream& stream) {
+  const size_t count = stream.unread.find_first_not_of('\0');
+  stream.unread.remove_prefix(count == std::string_view::npos ? stream.unread.size() : count);
+}
+
 // A quoted value: every byte up to the closing quote or the end of the data, NULs dropped.
 std::string ReadQuotedBytes(ConfigStream& stream) {
   std::string value;
   for (int byte = PeekByte(stream); byte != kEndOfData && byte != '"'; byte = PeekByte(stream)) {
-    if (byte != '\0') value += static_cast<char>(byte);
+    if (byte == '\0') {
+      SkipNulBytes(stream);
+      continue;
+    }
+    value += static_cast<char>(byte);
     SkipByte(stream);
   }
   if (PeekByte(stream) == '"') SkipByte(stream);
@@ -50,6 +60,10 @@ std::string TrimUnquoted(const std::string& collected) {
 std::string ReadUnquotedValue(ConfigStream& stream) {
   std::string collected;
   for (int byte = PeekByte(stream); byte != kEndOfData; byte = PeekByte(stream)) {
+    if (byte == '\0') {
+      SkipNulBytes(stream);
+      continue;
+    }
     SkipByte(stream);
     if (byte == ',') break;
     if (byte == '\r') {
@@ -61,7 +75,7 @@ std::string ReadUnquotedValue(ConfigStream& stream) {
       if (PeekByte(stream) == '\r') SkipByte(stream);
       continue;
     }
-    if (byte != '\0') collected += static_cast<char>(byte);
+    collected += static_cast<char>(byte);
   }
   return TrimUnquoted(collected);
 }

@@ -1,20 +1,23 @@
 #pragma once
 
-#include <array>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/files.h"
 
 namespace yulira::config {
 
-inline constexpr size_t kConfigBufferSize = 1024;
+// Large blocks, so that a huge file (a mistake, or a sparse file of NUL bytes) is read through
+// in seconds; a normal configuration is still one read.
+inline constexpr size_t kConfigBufferSize = 64 * 1024;
 
-// The configuration file as one stream of bytes, read through a 1,024-byte buffer. The data
-// ends at the end of the file or at the first Ctrl-Z (0x1A), whichever comes first.
+// The configuration file as one stream of bytes, read through a buffer refilled from the file
+// when it is used up. The data ends at the end of the file or at the first Ctrl-Z (0x1A),
+// whichever comes first.
 struct ConfigStream {
   platform::InputFile* file = nullptr;  // null: the data is `unread` alone
-  std::array<char, kConfigBufferSize> buffer{};
+  std::vector<char> buffer = std::vector<char>(kConfigBufferSize);
   std::string_view unread;
   bool ended = false;
 };

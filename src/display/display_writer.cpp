@@ -21,14 +21,20 @@ constexpr size_t kWcBufferSize = 8192;
 constexpr size_t kAnsiBufferSize = 4096;
 constexpr size_t kPlainBufferSize = 4096;
 
+// A path that cannot name a file is refused before anything is opened: empty (52), one that ends
+// in a directory separator (64), or one that breaks the file name rules.
 void CheckDisplayPath(std::string_view path) {
   if (path.empty()) throw RunError(error::kBadFileNameOrNumber);
+  if (path.back() == '/' || path.back() == '\\') throw RunError(error::kBadFileName);
   config::CheckFileName(path);
 }
 
-platform::OutputFile CreateDisplayFile(std::string_view path, size_t buffer_size) {
+platform::OutputFile PrepareDisplayFile(std::string_view path, size_t buffer_size,
+                                     const platform::FileIdentity& config_file) {
   CheckDisplayPath(path);
-  return platform::CreateForWriting(path, buffer_size);
+  platform::OutputFile file = platform::OpenDisplayFile(path, buffer_size);
+  if (file.Replaces(config_file)) throw RunError(error::kFileAlreadyOpen);
+  return file;
 }
 
 void WriteRows(platform::OutputFile& file, const std::vector<std::string>& rows) {
@@ -38,42 +44,47 @@ void WriteRows(platform::OutputFile& file, const std::vector<std::string>& rows)
   }
 }
 
-void WriteWcFile(Design design, const std::string& count_text) {
+void WriteWcFile(Design design, const std::string& count_text,
+                 const platform::FileIdentity& config_file) {
   const config::ConfigValues& record = config::ConfigRecord;
-  platform::OutputFile file = CreateDisplayFile(record.ColourFilePath, kWcBufferSize);
+  platform::OutputFile file = PrepareDisplayFile(record.ColourFilePath, kWcBufferSize, config_file);
   WriteRows(file, WcBody(design, record.BbsName, count_text));
   WriteRows(file, FileFooter(FileKind::Wc, design));
   file.Close();
+  file.ReplaceOldFile();
 }
 
-void WriteAnsiFiles(Design design, const std::string& count_text) {
+void WriteAnsiFiles(Design design, const std::string& count_text,
+                    const platform::FileIdentity& config_file) {
   const config::ConfigValues& record = config::ConfigRecord;
-  // Both files exist before the first row is written; a failure on the plain file leaves the
-  // ANSI file created and empty.
-  platform::OutputFile ansi = CreateDisplayFile(record.ColourFilePath, kAnsiBufferSize);
+  // Both files are open before the first row is written, and neither replaces its old file
+  // until both are written and closed: a failure anywhere leaves the old pair as it was.
+  platform::OutputFile ansi = PrepareDisplayFile(record.ColourFilePath, kAnsiBufferSize, config_file);
   CheckDisplayPath(record.PlainFilePath);
-  if (SameFileName(record.ColourFilePath, record.PlainFilePath, platform::CurrentDirectory()) ||
-      ansi.IsSameFileAs(record.PlainFilePath)) {
+  if (SameFileName(record.ColourFilePath, record.PlainFilePath, platform::CurrentDirectory())) {
     throw RunError(error::kFileAlreadyOpen);
   }
-  platform::OutputFile plain = CreateDisplayFile(record.PlainFilePath, kPlainBufferSize);
+  platform::OutputFile plain = PrepareDisplayFile(record.PlainFilePath, kPlainBufferSize, config_file);
+  if (plain.IsSameFileAs(ansi)) throw RunError(error::kFileAlreadyOpen);
   WriteRows(ansi, AnsiBody(design, record.BbsName, count_text));
   WriteRows(ansi, FileFooter(FileKind::Ansi, design));
   WriteRows(plain, PlainBody(design, record.BbsName, count_text));
   WriteRows(plain, FileFooter(FileKind::Plain, design));
   ansi.Close();
   plain.Close();
+  ansi.ReplaceOldFile();
+  plain.ReplaceOldFile();
 }
 
 }  // namespace
 
-void WriteDisplayFiles() {
+void WriteDisplayFiles(const platform::FileIdentity& config_file) {
   const Design design = ChooseDesign(calendar::ComputeDesignParity(calendar::DayCount));
   const std::string count_text = calendar::FormatCountText(calendar::DayCount);
   if (ChooseDisplayFormat(config::ConfigRecord.ColourCodeFlag) == DisplayFormat::Wc) {
-    WriteWcFile(design, count_text);
+    WriteWcFile(design, count_text, config_file);
   } else {
-    WriteAnsiFiles(design, count_text);
+    WriteAnsiFiles(design, count_text, config_file);
   }
 }
 

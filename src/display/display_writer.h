@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/files.h"
+
 namespace yulira::display {
 
 // Writes the day's display screen: the design by the parity of the day count, the format by
 // the configuration's colour code flag; one WC!3.x file, or an ANSI file and its plain twin.
-// Every file it creates is closed when it returns.
-void WriteDisplayFiles();
+// Every path is checked before anything is written, and the new files take the old ones' places
+// only once all of them are written whole; a path that names the configuration file is refused.
+void WriteDisplayFiles(const platform::FileIdentity& config_file);
 
 }  // namespace yulira::display

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,11 +31,19 @@ struct ResolvedPath {
   bool exists = false;  // the last component names something that exists
 };
 
-// Splits the path at "/" and "\", finds each directory component (an exact match first, else
-// the first of the case-insensitive matches in byte order) and then the last component the same
-// way, also with its trailing blanks dropped when nothing matches with them. Raises 76 when a
-// directory on the way is missing or is not a directory, 64 when the path is too long.
+// Splits the path at "/" and "\" and finds each component in the spelling given; only a name
+// that does not exist in that spelling is looked for without regard to case (the first match in
+// byte order), the last component also with its trailing blanks dropped. A directory that cannot
+// be listed keeps the name as given. Raises 76 when a directory on the way is missing or is not
+// a directory, 64 when the path is too long.
 ResolvedPath ResolvePath(std::string_view path);
+
+// Which file an open file or a path is, whatever name reaches it.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t number = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
 
 // A file open for reading, closed when it goes out of scope.
 class InputFile {
@@ -48,6 +57,7 @@ class InputFile {
 
   // Up to `size` bytes into `buffer`; 0 at the end of the file.
   size_t Read(char* buffer, size_t size);
+  FileIdentity Identity() const;
 
  private:
   NativeHandle handle_;
@@ -57,13 +67,26 @@ class InputFile {
 // anything that is not a regular file, and the mapped number for any other refusal.
 InputFile OpenForReading(std::string_view path);
 
-// A display file being written: created or cut to length 0, filled through a buffer of its own
-// that goes to the file whenever it is full and at Close, so a small file is one write.
-// Going out of scope without Close (an error elsewhere ended the run) still writes what the
-// buffer holds and closes the file, ignoring any failure: what was written stays written.
+// Where a display file's new contents go until they replace the file at its path. The host
+// fills it in; only OutputFile and the host's own file code look inside.
+struct DisplayTarget {
+  NativeHandle directory = kNoHandle;  // POSIX: the directory that holds the file, open
+  std::string name;                    // POSIX: the name in that directory; Windows: the path
+  std::string temporary_name;          // the new contents; empty when written in place
+  bool truncate_before_writing = false;       // in place over a regular file
+  std::optional<FileIdentity> replaced_file;  // the file there now, if any
+  FileIdentity directory_identity;
+};
+
+// A display file being written. Its bytes collect in a buffer of its own that goes out whenever
+// it is full and at Close, so a small file is one write. A regular file is written into a new
+// temporary file beside it, which takes its place only in ReplaceOldFile; until then the
+// old file stays whole. A device or FIFO, or a file in a directory that takes no new file, is
+// written in place. Going out of scope unreplaced removes the temporary file and writes nothing
+// more: an error elsewhere leaves the old file as it was.
 class OutputFile {
  public:
-  OutputFile(NativeHandle handle, size_t buffer_size);
+  OutputFile(NativeHandle handle, size_t buffer_size, DisplayTarget target);
   ~OutputFile();
   OutputFile(OutputFile&& other) noexcept;
   OutputFile(const OutputFile&) = delete;
@@ -71,22 +94,30 @@ class OutputFile {
   OutputFile& operator=(OutputFile&&) = delete;
 
   void Write(std::string_view bytes);  // raises 61 for a full disk, 75 or 70 otherwise
-  void Close();                        // the same numbers
+  void Close();                        // flushes to the disk: the same numbers
+  // After Close: the new contents take the old file's place (nothing to do in place).
+  void ReplaceOldFile();
 
-  // Whether the path names this very file (the same device and inode), by any spelling.
-  bool IsSameFileAs(std::string_view path) const;
+  // Whether both end up as the same file: the same existing file, or the same name in the
+  // same directory.
+  bool IsSameFileAs(const OutputFile& other) const;
+  // Whether it would replace the file with this identity.
+  bool Replaces(const FileIdentity& file) const;
 
  private:
   void Flush();
   NativeHandle handle_;
   size_t buffer_size_;
   std::string buffer_;
+  DisplayTarget target_;
 };
 
-// Creates (or truncates) the file at the path, its existing components found without regard
-// to case. Raises 76 for a missing directory, 75 for a directory or a read-only file, 67 when no
-// descriptor or directory entry is left, 70 for a busy file, 68 for a device without a reader.
-OutputFile CreateForWriting(std::string_view path, size_t buffer_size);
+// Finds where the file at the path is written, following links to the file they name, and
+// opens its new contents, without changing anything another program can see. Raises 76 for a
+// missing directory, 75 for a directory, a file the run may not write or (as root) a link that
+// another user owns, 67 when no descriptor or directory entry is left, 70 for a busy file, 68
+// for a device without a reader.
+OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size);
 
 // The process's current directory, against which relative paths are taken.
 std::string CurrentDirectory();

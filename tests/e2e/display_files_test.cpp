@@ -160,21 +160,26 @@ TEST_F(DisplayFiles, EmptyColourPathIsError52AndCreatesNothing) {
   }
 }
 
-TEST_F(DisplayFiles, PlainPathFailuresLeaveTheAnsiFileCreatedAndEmpty) {
+TEST_F(DisplayFiles, PlainPathFailuresLeaveTheAnsiFileAsItWas) {
   fs::create_directory(dir / "adir");
   fs::create_symlink("xmas.ans", dir / "link.asc");
   const struct {
     const char* plain_path;
     int error;
   } cases[] = {
-      {"", 52},     {"xmas.ans", 55},    {"XMAS.ANS", 55}, {"./Xmas.Ans  ", 55}, {"link.asc", 55},
-      {"adir", 75}, {"nodir/x.asc", 76}, {"x*.asc", 64},   {"d:\\x.asc", 68},
+      {"", 52},           {"xmas.ans", 55},    {"XMAS.ANS", 55}, {"./Xmas.Ans  ", 55},
+      {"link.asc", 55},   {"adir", 75},        {"adir/", 64},    {"adir\\", 64},
+      {"nodir/x.asc", 76}, {"x*.asc", 64},     {"d:\\x.asc", 68}, {"xmas.cfg", 55},
+      {"./XMAS.CFG", 55},
   };
   for (const auto& c : cases) {
     WriteFileBytes(dir / "xmas.ans", "old content");
     Configure("Test Board BBS", "", "xmas.ans", c.plain_path);
+    const std::string config = File("xmas.cfg");
     ExpectError(Run(), c.error);
-    EXPECT_EQ(File("xmas.ans"), "") << c.plain_path;
+    EXPECT_EQ(File("xmas.ans"), "old content") << c.plain_path;
+    EXPECT_EQ(File("xmas.cfg"), config) << c.plain_path;
+    EXPECT_EQ(Entries(), 4u) << c.plain_path;  // no new file, no temporary file left behind
   }
 }
 
@@ -184,29 +189,39 @@ TEST_F(DisplayFiles, ColourPathFailures) {
     const char* colour_path;
     int error;
   } cases[] = {
-      {"adir", 75},   {"adir/", 75},         {"nodir/x.bbs", 76},
-      {"x?.bbs", 64}, {"c:\\wc\\x.bbs", 68}, {"x;y", 64},
+      {"adir", 75},          {"adir/", 64}, {"adir\\", 64}, {"nodir/x.bbs", 76}, {"x?.bbs", 64},
+      {"c:\\wc\\x.bbs", 68}, {"x;y", 64},   {"xmas.cfg", 55}, {"XMAS.CFG", 55},
   };
   for (const char* flag : {"WC", ""}) {
     for (const auto& c : cases) {
       Configure("Test Board BBS", flag, c.colour_path, "xmas.asc");
+      const std::string config = File("xmas.cfg");
       ExpectError(Run(), c.error);
+      EXPECT_EQ(File("xmas.cfg"), config) << c.colour_path;
+      EXPECT_EQ(Entries(), 2u) << c.colour_path;  // the configuration and adir
     }
   }
-  EXPECT_FALSE(fs::exists(dir / "xmas.asc"));  // only a full disk gets past creating the ANSI file
 }
 
-TEST_F(DisplayFiles, AFullDiskIsError61AndTheOtherFileKeepsWhatWasWrittenToIt) {
+TEST_F(DisplayFiles, AFullDiskIsError61AndNoFileOfTheRunIsReplaced) {
   Configure("Test Board BBS", "WC", "/dev/full", "");
   ExpectError(Run(), 61);
-  // The ANSI file reaches the disk at its close, after all plain rows were written: the plain
-  // file is closed by the end of the run and keeps them.
+  // A device is written in place; the file beside it keeps its old contents, whichever of the
+  // two fails.
+  WriteFileBytes(dir / "xmas.asc", "old plain");
   Configure("Test Board BBS", "", "/dev/full", "xmas.asc");
   ExpectError(Run(), 61);
-  EXPECT_EQ(File("xmas.asc"), Golden("plain-tree-17.asc"));
+  EXPECT_EQ(File("xmas.asc"), "old plain");
+  WriteFileBytes(dir / "xmas.ans", "old ansi");
   Configure("Test Board BBS", "", "xmas.ans", "/dev/full");
   ExpectError(Run(), 61);
+  EXPECT_EQ(File("xmas.ans"), "old ansi");
+  EXPECT_EQ(Entries(), 3u);
+  // /dev/null takes the file and the run goes on.
+  Configure("Test Board BBS", "", "xmas.ans", "/dev/null");
+  EXPECT_EQ(Run().exit_status, 0);
   EXPECT_EQ(File("xmas.ans"), Golden("ansi-tree-17.ans"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST_F(DisplayFiles, AFileTheUserMayNotWriteIsError75AndStaysAsItWas) {
@@ -222,21 +237,24 @@ TEST_F(DisplayFiles, AFileTheUserMayNotWriteIsError75AndStaysAsItWas) {
 
 TEST_F(DisplayFiles, NoDescriptorLeftForThePlainFileIsError67) {
   if (YULIRA_SANITIZED) GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own";
-  // One descriptor beyond standard input, output and error: enough for the configuration and the
-  // ANSI file, one at a time, not for the plain file while the ANSI file is open. The real clock
-  // is used, since libfaketime would take a descriptor of its own.
+  // Three descriptors beyond standard input, output and error: enough for the configuration, and
+  // for the ANSI file's directory and new contents, not for the plain file's as well. The real
+  // clock is used, since libfaketime would take a descriptor of its own.
   Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
   RunOptions options;
   options.date_time = "";
   options.arguments = {"xmas.cfg"};
   options.working_directory = dir.Path().string();
   // Descriptors inherited from the test runner are closed first.
-  options.command_prefix =
+  const std::string limited =
       "bash -c 'fd=3; while [ $fd -lt 64 ]; do eval \"exec $fd>&-\"; fd=$((fd + 1)); done; "
-      "ulimit -n 4 && exec \"$@\"' limit";
+      "ulimit -n LIMIT && exec \"$@\"' limit";
+  options.command_prefix = Replaced(limited, "LIMIT", "6");
   ExpectError(RunYulira(options), 67);
-  EXPECT_EQ(File("xmas.ans"), "");
-  EXPECT_FALSE(fs::exists(dir / "xmas.asc"));
+  EXPECT_EQ(Entries(), 1u);  // nothing created, nothing left behind
+  options.command_prefix = Replaced(limited, "LIMIT", "7");
+  EXPECT_EQ(RunYulira(options).exit_status, 0);  // on the real date: any picture
+  EXPECT_TRUE(File("xmas.asc").ends_with("All Rights Reserved\r\n"));
 }
 
 TEST_F(DisplayFiles, AFileBusyAsARunningProgramIsError70) {

@@ -18,6 +18,8 @@ void PrepareProcess() {
     }
   }
   std::signal(SIGPIPE, SIG_IGN);
+  // Past a file-size limit a write fails (a full disk, 61) instead of killing the run midway.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 std::string RawCommandTail(int argc, const char* const* argv) {

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "app/run_error.h"
-#include "platform/native_file.h"
 
 // Windows matches names without regard to case, takes "\" and "/" alike and drops blanks at the
 // end of a name by itself, so paths go to it as they are.
@@ -53,50 +52,11 @@ InputFile OpenForReading(std::string_view path) {
   return file;
 }
 
-namespace native {
-
-void WriteAll(NativeHandle handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD count = 0;
-    if (!WriteFile(AsHandle(handle), bytes.data(), static_cast<DWORD>(bytes.size()), &count,
-                   nullptr)) {
-      RaiseLastError(FileAction::kWrite);
-    }
-    bytes.remove_prefix(count);
-  }
-}
-
-void Close(NativeHandle handle) {
-  if (!CloseHandle(AsHandle(handle))) RaiseLastError(FileAction::kClose);
-}
-
-void CloseQuietly(NativeHandle handle) noexcept { CloseHandle(AsHandle(handle)); }
-
-bool IsSameFile(NativeHandle handle, std::string_view path) {
-  const std::string name(path);
-  const HANDLE other =
-      CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (other == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION mine;
-  BY_HANDLE_FILE_INFORMATION theirs;
-  const bool same = GetFileInformationByHandle(AsHandle(handle), &mine) &&
-                    GetFileInformationByHandle(other, &theirs) &&
-                    mine.dwVolumeSerialNumber == theirs.dwVolumeSerialNumber &&
-                    mine.nFileIndexHigh == theirs.nFileIndexHigh &&
-                    mine.nFileIndexLow == theirs.nFileIndexLow;
-  CloseHandle(other);
-  return same;
-}
-
-}  // namespace native
-
-OutputFile CreateForWriting(std::string_view path, size_t buffer_size) {
-  const std::string name = ResolvePath(path).path;
-  const HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) RaiseLastError(FileAction::kCreate);
-  return OutputFile(AsNative(handle), buffer_size);
+FileIdentity InputFile::Identity() const {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(AsHandle(handle_), &info)) return {};
+  return {info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
 std::string CurrentDirectory() {

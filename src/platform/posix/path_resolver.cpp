@@ -1,9 +1,5 @@
-#include "platform/files.h"
-
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -11,7 +7,7 @@
 #include <vector>
 
 #include "app/run_error.h"
-#include "platform/native_file.h"
+#include "platform/files.h"
 
 namespace yulira::platform {
 namespace {
@@ -45,13 +41,14 @@ bool SameIgnoringCase(std::string_view left, std::string_view right) {
   return true;
 }
 
-// The name in the directory that matches the component: exact first, else the smallest in byte
-// order of those that differ only in case. Empty when none does.
+// The name in the directory that matches the component: the spelling given when it exists,
+// else the smallest in byte order of those that differ only in case. Empty when none does, and
+// when the directory may be searched but not listed: there only the spelling given can be found.
 std::string MatchInDirectory(const std::string& directory, std::string_view component) {
   if (Exists(Child(directory, component))) return std::string(component);
   const std::unique_ptr<DIR, int (*)(DIR*)> listing(
       opendir(directory.empty() ? "." : directory.c_str()), closedir);
-  if (!listing) Raise(ErrorNumberFor(errno, FileAction::kOpenForReading));
+  if (!listing) return {};
   std::string best;
   while (const dirent* entry = readdir(listing.get())) {
     const std::string_view name = entry->d_name;
@@ -110,84 +107,6 @@ ResolvedPath ResolvePath(std::string_view path) {
     join(match);
   }
   return {resolved, absolute || !components.empty()};
-}
-
-InputFile::~InputFile() {
-  if (handle_ != kNoHandle) close(static_cast<int>(handle_));
-}
-
-size_t InputFile::Read(char* buffer, size_t size) {
-  for (;;) {
-    const ssize_t count = read(static_cast<int>(handle_), buffer, size);
-    if (count >= 0) return static_cast<size_t>(count);
-    if (errno != EINTR) Raise(ErrorNumberFor(errno, FileAction::kOpenForReading));
-  }
-}
-
-InputFile OpenForReading(std::string_view path) {
-  const ResolvedPath found = ResolvePath(path);
-  if (!found.exists) Raise(error::kFileNotFound);
-  // Non-blocking, so that a FIFO named by mistake cannot hang the run before it is refused.
-  const int descriptor = open(found.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) Raise(ErrorNumberFor(errno, FileAction::kOpenForReading));
-  InputFile file(descriptor);
-  struct stat info;
-  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) Raise(error::kPathFileAccess);
-  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-  return file;
-}
-
-}  // namespace yulira::platform
-
-namespace yulira::platform {
-
-namespace native {
-
-void WriteAll(NativeHandle handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = write(static_cast<int>(handle), bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) Raise(ErrorNumberFor(errno, FileAction::kWrite));
-    bytes.remove_prefix(static_cast<size_t>(count));
-  }
-}
-
-void Close(NativeHandle handle) {
-  if (close(static_cast<int>(handle)) != 0 && errno != EINTR) {
-    Raise(ErrorNumberFor(errno, FileAction::kClose));
-  }
-}
-
-void CloseQuietly(NativeHandle handle) noexcept { close(static_cast<int>(handle)); }
-
-bool IsSameFile(NativeHandle handle, std::string_view path) {
-  const ResolvedPath found = ResolvePath(path);
-  struct stat mine;
-  struct stat theirs;
-  return found.exists && fstat(static_cast<int>(handle), &mine) == 0 &&
-         stat(found.path.c_str(), &theirs) == 0 && mine.st_dev == theirs.st_dev &&
-         mine.st_ino == theirs.st_ino;
-}
-
-}  // namespace native
-
-OutputFile CreateForWriting(std::string_view path, size_t buffer_size) {
-  const ResolvedPath found = ResolvePath(path);
-  // Non-blocking open: a FIFO without a reader is refused instead of hanging the run.
-  const int descriptor =
-      open(found.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (descriptor < 0) Raise(ErrorNumberFor(errno, FileAction::kCreate));
-  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-  return OutputFile(descriptor, buffer_size);
-}
-
-}  // namespace yulira::platform
-
-namespace yulira::platform {
-
-std::string CurrentDirectory() {
-  std::unique_ptr<char, void (*)(void*)> path(getcwd(nullptr, 0), free);
-  return path ? std::string(path.get()) : std::string();
 }
 
 }  // namespace yulira::platform

@@ -1,0 +1,258 @@
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <deque>
+#include <string>
+#include <utility>
+
+#include "app/run_error.h"
+#include "platform/files.h"
+#include "platform/native_file.h"
+
+namespace yulira::platform {
+namespace {
+
+[[noreturn]] void RaiseErrno(FileAction action) { throw RunError(ErrorNumberFor(errno, action)); }
+
+// A descriptor that closes itself.
+class Descriptor {
+ public:
+  explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
+  ~Descriptor() {
+    if (descriptor_ >= 0) close(descriptor_);
+  }
+  Descriptor(Descriptor&& other) noexcept : descriptor_(other.Release()) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(descriptor_, other.descriptor_);
+    return *this;
+  }
+  int Get() const { return descriptor_; }
+  int Release() { return std::exchange(descriptor_, -1); }
+
+ private:
+  int descriptor_;
+};
+
+// A directory held open only to look names up in it: it needs search permission alone.
+#ifdef O_PATH
+constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#else
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#endif
+constexpr int kMaxLinks = 40;  // as many as the kernel follows in one path
+
+Descriptor OpenDirectory(int parent, const std::string& name) {
+  const int descriptor = openat(parent, name.c_str(), kDirectoryFlags);
+  if (descriptor < 0) RaiseErrno(FileAction::kCreate);
+  return Descriptor(descriptor);
+}
+
+std::deque<std::string> Components(const std::string& path) {
+  std::deque<std::string> components;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t end = std::min(path.find('/', start), path.size());
+    if (end > start) components.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return components;
+}
+
+std::string ReadLink(int directory, const std::string& name) {
+  std::string target(PATH_MAX, '\0');
+  const ssize_t length = readlinkat(directory, name.c_str(), target.data(), target.size());
+  if (length < 0) RaiseErrno(FileAction::kCreate);
+  target.resize(static_cast<size_t>(length));
+  return target;
+}
+
+struct Location {
+  Descriptor directory;
+  std::string name;
+};
+
+// The directory that holds the file the path names, and the file's name in it, found one
+// component at a time so that no link is followed unseen: a link to a file leads to the file,
+// so that the file is replaced and the link stays. As root, a link owned by another user (who
+// could have planted it in a directory they may write) is refused.
+Location LocateFile(const std::string& path) {
+  const bool as_root = geteuid() == 0;
+  std::deque<std::string> pending = Components(path);
+  Descriptor directory = OpenDirectory(AT_FDCWD, path.starts_with('/') ? "/" : ".");
+  int links = 0;
+  for (;;) {
+    if (pending.empty()) throw RunError(error::kPathFileAccess);  // names a directory
+    const std::string name = std::move(pending.front());
+    pending.pop_front();
+    if (name == ".") continue;
+    struct stat info;
+    if (fstatat(directory.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT && pending.empty()) return {std::move(directory), name};  // a new file
+      RaiseErrno(FileAction::kCreate);
+    }
+    if (S_ISLNK(info.st_mode)) {
+      if (as_root && info.st_uid != 0) throw RunError(error::kPathFileAccess);
+      if (++links > kMaxLinks) throw RunError(error::kPathNotFound);
+      const std::string target = ReadLink(directory.Get(), name);
+      std::deque<std::string> inserted = Components(target);
+      pending.insert(pending.begin(), inserted.begin(), inserted.end());
+      if (target.starts_with('/')) directory = OpenDirectory(AT_FDCWD, "/");
+      continue;
+    }
+    if (pending.empty()) return {std::move(directory), name};
+    directory = OpenDirectory(directory.Get(), name);
+  }
+}
+
+FileIdentity IdentityOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// Creates a new file under an unused name beside the target (a planted link or file of that
+// name is never opened), readable by the owner alone until its mode is set.
+Descriptor CreateTemporary(int directory, const std::string& beside, std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6];
+    if (getrandom(random, sizeof random, 0) != sizeof random) RaiseErrno(FileAction::kCreate);
+    name = "." + beside.substr(0, 200) + ".";
+    for (const unsigned char byte : random) {
+      name += "0123456789abcdef"[byte >> 4];
+      name += "0123456789abcdef"[byte & 15];
+    }
+    const int descriptor = openat(directory, name.c_str(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor >= 0 || errno != EEXIST) {
+      if (descriptor < 0) name.clear();
+      return Descriptor(descriptor);
+    }
+  }
+  name.clear();
+  errno = EEXIST;
+  return Descriptor();
+}
+
+// Whether a failure to create a file means that the directory takes no new file, while a file
+// already there may still be written.
+bool DirectoryTakesNoNewFile(int host_error) {
+  return host_error == EACCES || host_error == EPERM || host_error == ENOSPC ||
+         host_error == EDQUOT;
+}
+
+mode_t ModeOfANewFile() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size) {
+  Location location = LocateFile(ResolvePath(path).path);
+  const int directory = location.directory.Get();
+  DisplayTarget target;
+  target.name = location.name;
+  struct stat directory_info;
+  if (fstat(directory, &directory_info) == 0) target.directory_identity = IdentityOf(directory_info);
+
+  struct stat info;
+  const bool exists = fstatat(directory, target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && S_ISDIR(info.st_mode)) throw RunError(error::kPathFileAccess);
+  Descriptor existing;
+  if (exists) {
+    // Opened without truncating: a file the run may not write is not replaced either. The open
+    // does not wait for the reader of a FIFO (68 instead).
+    existing = Descriptor(
+        openat(directory, target.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (existing.Get() < 0) RaiseErrno(FileAction::kCreate);
+    target.replaced_file = IdentityOf(info);
+    if (!S_ISREG(info.st_mode)) {
+      // A device or FIFO is written as it is; a renamed file would take its place.
+      fcntl(existing.Get(), F_SETFL, fcntl(existing.Get(), F_GETFL) & ~O_NONBLOCK);
+      target.directory = location.directory.Release();
+      return OutputFile(existing.Release(), buffer_size, std::move(target));
+    }
+  }
+
+  Descriptor temporary = CreateTemporary(directory, target.name, target.temporary_name);
+  if (temporary.Get() < 0) {
+    if (!exists || !DirectoryTakesNoNewFile(errno)) RaiseErrno(FileAction::kCreate);
+    target.truncate_before_writing = true;
+    target.directory = location.directory.Release();
+    return OutputFile(existing.Release(), buffer_size, std::move(target));
+  }
+  // The new file is the old one's successor: same owner and group where the run may set them,
+  // same permission bits. The mode goes last, since a change of owner clears set-id bits.
+  if (exists && fchown(temporary.Get(), info.st_uid, info.st_gid) != 0) {
+    [[maybe_unused]] const int ignored =
+        fchown(temporary.Get(), static_cast<uid_t>(-1), info.st_gid);
+  }
+  if (fchmod(temporary.Get(), exists ? (info.st_mode & 07777) : ModeOfANewFile()) != 0) {
+    const int host_error = errno;
+    unlinkat(directory, target.temporary_name.c_str(), 0);
+    errno = host_error;
+    RaiseErrno(FileAction::kCreate);
+  }
+  target.directory = location.directory.Release();
+  return OutputFile(temporary.Release(), buffer_size, std::move(target));
+}
+
+namespace native {
+
+void WriteAll(NativeHandle handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = write(static_cast<int>(handle), bytes.data(), bytes.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) RaiseErrno(FileAction::kWrite);
+    bytes.remove_prefix(static_cast<size_t>(count));
+  }
+}
+
+void Truncate(NativeHandle handle) {
+  if (ftruncate(static_cast<int>(handle), 0) != 0) RaiseErrno(FileAction::kWrite);
+}
+
+void FlushToDisk(NativeHandle handle) {
+  if (fsync(static_cast<int>(handle)) != 0) RaiseErrno(FileAction::kClose);
+}
+
+void Close(NativeHandle handle) {
+  if (close(static_cast<int>(handle)) != 0 && errno != EINTR) RaiseErrno(FileAction::kClose);
+}
+
+void CloseQuietly(NativeHandle handle) noexcept { close(static_cast<int>(handle)); }
+
+void Replace(const DisplayTarget& target) {
+  const int directory = static_cast<int>(target.directory);
+  if (renameat(directory, target.temporary_name.c_str(), directory, target.name.c_str()) != 0) {
+    RaiseErrno(FileAction::kCreate);
+  }
+  // The rename itself reaches the disk with the directory; where that cannot be asked for
+  // (a directory the run may not read), the file is safe on the disk already.
+  const int readable = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (readable >= 0) {
+    fsync(readable);
+    close(readable);
+  }
+}
+
+void Discard(const DisplayTarget& target) noexcept {
+  if (target.directory == kNoHandle) return;
+  const int directory = static_cast<int>(target.directory);
+  if (!target.temporary_name.empty()) unlinkat(directory, target.temporary_name.c_str(), 0);
+  close(directory);
+}
+
+bool SameTarget(const DisplayTarget& first, const DisplayTarget& second) {
+  const bool same_file = first.replaced_file && first.replaced_file == second.replaced_file;
+  return same_file ||
+         (first.directory_identity == second.directory_identity && first.name == second.name);
+}
+
+}  // namespace native
+}  // namespace yulira::platform

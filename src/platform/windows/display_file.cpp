@@ -1,0 +1,151 @@
+#include <windows.h>
+
+#include <string>
+
+#include "app/run_error.h"
+#include "platform/files.h"
+#include "platform/native_file.h"
+
+// Display files on Windows: the new contents go into a new file in the same directory, which
+// MoveFileEx puts in the old file's place once every file of the run is written.
+namespace yulira::platform {
+namespace {
+
+[[noreturn]] void RaiseLastError(FileAction action) {
+  throw RunError(ErrorNumberFor(static_cast<int>(GetLastError()), action));
+}
+
+HANDLE AsHandle(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+NativeHandle AsNative(HANDLE handle) { return reinterpret_cast<NativeHandle>(handle); }
+
+std::string FullPath(const std::string& path) {
+  char buffer[MAX_PATH + 1];
+  const DWORD length = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
+  if (length == 0 || length > MAX_PATH) throw RunError(error::kBadFileName);
+  return std::string(buffer, length);
+}
+
+std::string DirectoryOf(const std::string& full_path) {
+  const size_t separator = full_path.find_last_of("\\/");
+  return separator == std::string::npos ? std::string() : full_path.substr(0, separator + 1);
+}
+
+FileIdentity IdentityOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return {};
+  return {info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// A new file under an unused name in the directory; an existing file of that name is never
+// opened.
+HANDLE CreateTemporary(const std::string& directory, std::string& name) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = directory + "~yulira-" + std::to_string(GetCurrentProcessId()) + "-" +
+           std::to_string(++counter) + ".tmp";
+    const HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
+      if (handle == INVALID_HANDLE_VALUE) name.clear();
+      return handle;
+    }
+  }
+  name.clear();
+  return INVALID_HANDLE_VALUE;
+}
+
+char Folded(char byte) {
+  return (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - 32) : byte;
+}
+
+bool SameIgnoringCase(std::string_view left, std::string_view right) {
+  if (left.size() != right.size()) return false;
+  for (size_t index = 0; index < left.size(); ++index) {
+    if (Folded(left[index]) != Folded(right[index])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size) {
+  DisplayTarget target;
+  target.name = FullPath(ResolvePath(path).path);
+  // Opened without truncating: a read-only file, a directory, or a file another program holds
+  // without sharing is refused (75, 70) and left as it is.
+  const HANDLE existing = CreateFileA(target.name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const bool exists = existing != INVALID_HANDLE_VALUE;
+  if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) RaiseLastError(FileAction::kCreate);
+  if (exists) {
+    target.replaced_file = IdentityOf(existing);
+    if (GetFileType(existing) != FILE_TYPE_DISK) {
+      return OutputFile(AsNative(existing), buffer_size, std::move(target));  // a device
+    }
+  }
+  const HANDLE temporary = CreateTemporary(DirectoryOf(target.name), target.temporary_name);
+  if (temporary == INVALID_HANDLE_VALUE) {
+    if (!exists) RaiseLastError(FileAction::kCreate);
+    const DWORD reason = GetLastError();
+    if (reason != ERROR_ACCESS_DENIED && reason != ERROR_DISK_FULL) {
+      CloseHandle(existing);
+      SetLastError(reason);
+      RaiseLastError(FileAction::kCreate);
+    }
+    // The directory takes no new file, but the file may be written: in place.
+    target.truncate_before_writing = true;
+    return OutputFile(AsNative(existing), buffer_size, std::move(target));
+  }
+  if (exists) CloseHandle(existing);
+  return OutputFile(AsNative(temporary), buffer_size, std::move(target));
+}
+
+namespace native {
+
+void WriteAll(NativeHandle handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD count = 0;
+    if (!WriteFile(AsHandle(handle), bytes.data(), static_cast<DWORD>(bytes.size()), &count,
+                   nullptr)) {
+      RaiseLastError(FileAction::kWrite);
+    }
+    bytes.remove_prefix(count);
+  }
+}
+
+void Truncate(NativeHandle handle) {
+  if (SetFilePointer(AsHandle(handle), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+      !SetEndOfFile(AsHandle(handle))) {
+    RaiseLastError(FileAction::kWrite);
+  }
+}
+
+void FlushToDisk(NativeHandle handle) {
+  if (!FlushFileBuffers(AsHandle(handle))) RaiseLastError(FileAction::kClose);
+}
+
+void Close(NativeHandle handle) {
+  if (!CloseHandle(AsHandle(handle))) RaiseLastError(FileAction::kClose);
+}
+
+void CloseQuietly(NativeHandle handle) noexcept { CloseHandle(AsHandle(handle)); }
+
+void Replace(const DisplayTarget& target) {
+  if (!MoveFileExA(target.temporary_name.c_str(), target.name.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    RaiseLastError(FileAction::kCreate);
+  }
+}
+
+void Discard(const DisplayTarget& target) noexcept {
+  if (!target.temporary_name.empty()) DeleteFileA(target.temporary_name.c_str());
+}
+
+bool SameTarget(const DisplayTarget& first, const DisplayTarget& second) {
+  const bool same_file = first.replaced_file && first.replaced_file == second.replaced_file;
+  return same_file || SameIgnoringCase(first.name, second.name);
+}
+
+}  // namespace native
+}  // namespace yulira::platform
