@@ -1,5 +1,7 @@
 #include "config/value_reader.h"
 
+#include <cstring>
+
 #include "app/run_error.h"
 
 namespace yulira::config {
@@ -8,10 +10,16 @@ namespace {
 constexpr int kEndOfData = -1;
 constexpr char kCtrlZ = '\x1a';
 
-// Drops a run of NUL bytes at once, as far as the buffer holds them.
+// Drops a run of NUL bytes at once, as far as the buffer holds them: a block at a time, so that
+// a sparse file of gigabytes goes by at the speed of memory.
 void SkipNulBytes(ConfigStream& stream) {
-  const size_t count = stream.unread.find_first_not_of('\0');
-  stream.unread.remove_prefix(count == std::string_view::npos ? stream.unread.size() : count);
+  static constexpr char kZeros[4096] = {};
+  std::string_view& unread = stream.unread;
+  while (unread.size() >= sizeof kZeros && std::memcmp(unread.data(), kZeros, sizeof kZeros) == 0) {
+    unread.remove_prefix(sizeof kZeros);
+  }
+  const size_t count = unread.find_first_not_of('\0');
+  unread.remove_prefix(count == std::string_view::npos ? unread.size() : count);
 }
 
 // A quoted value: every byte up to the closing quote or the end of the data, NULs dropped.
@@ -85,8 +93,8 @@ std::string ReadUnquotedValue(ConfigStream& stream) {
 int PeekByte(ConfigStream& stream) {
   if (stream.ended) return kEndOfData;
   if (stream.unread.empty() && stream.file != nullptr) {
-    const size_t count = stream.file->Read(stream.buffer.data(), stream.buffer.size());
-    stream.unread = std::string_view(stream.buffer.data(), count);
+    const size_t count = stream.file->Read(stream.buffer.get(), kConfigBufferSize);
+    stream.unread = std::string_view(stream.buffer.get(), count);
   }
   if (stream.unread.empty() || stream.unread.front() == kCtrlZ) {
     stream.ended = true;  // nothing after the end or a Ctrl-Z is read

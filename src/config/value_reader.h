@@ -1,7 +1,7 @@
 #pragma once
 
+#include <memory>
 #include <string>
-#include <vector>
 #include <string_view>
 
 #include "platform/files.h"
@@ -9,15 +9,15 @@
 namespace yulira::config {
 
 // Large blocks, so that a huge file (a mistake, or a sparse file of NUL bytes) is read through
-// in seconds; a normal configuration is still one read.
-inline constexpr size_t kConfigBufferSize = 64 * 1024;
+// in seconds; a normal configuration is still one read, and touches one page of the buffer.
+inline constexpr size_t kConfigBufferSize = 1024 * 1024;
 
 // The configuration file as one stream of bytes, read through a buffer refilled from the file
 // when it is used up. The data ends at the end of the file or at the first Ctrl-Z (0x1A),
 // whichever comes first.
 struct ConfigStream {
   platform::InputFile* file = nullptr;  // null: the data is `unread` alone
-  std::vector<char> buffer = std::vector<char>(kConfigBufferSize);
+  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kConfigBufferSize);
   std::string_view unread;
   bool ended = false;
 };

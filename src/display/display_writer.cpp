@@ -30,7 +30,7 @@ void CheckDisplayPath(std::string_view path) {
 }
 
 platform::OutputFile PrepareDisplayFile(std::string_view path, size_t buffer_size,
-                                     const platform::FileIdentity& config_file) {
+                                        const platform::FileIdentity& config_file) {
   CheckDisplayPath(path);
   platform::OutputFile file = platform::OpenDisplayFile(path, buffer_size);
   if (file.Replaces(config_file)) throw RunError(error::kFileAlreadyOpen);
@@ -59,12 +59,14 @@ void WriteAnsiFiles(Design design, const std::string& count_text,
   const config::ConfigValues& record = config::ConfigRecord;
   // Both files are open before the first row is written, and neither replaces its old file
   // until both are written and closed: a failure anywhere leaves the old pair as it was.
-  platform::OutputFile ansi = PrepareDisplayFile(record.ColourFilePath, kAnsiBufferSize, config_file);
+  platform::OutputFile ansi =
+      PrepareDisplayFile(record.ColourFilePath, kAnsiBufferSize, config_file);
   CheckDisplayPath(record.PlainFilePath);
   if (SameFileName(record.ColourFilePath, record.PlainFilePath, platform::CurrentDirectory())) {
     throw RunError(error::kFileAlreadyOpen);
   }
-  platform::OutputFile plain = PrepareDisplayFile(record.PlainFilePath, kPlainBufferSize, config_file);
+  platform::OutputFile plain =
+      PrepareDisplayFile(record.PlainFilePath, kPlainBufferSize, config_file);
   if (plain.IsSameFileAs(ansi)) throw RunError(error::kFileAlreadyOpen);
   WriteRows(ansi, AnsiBody(design, record.BbsName, count_text));
   WriteRows(ansi, FileFooter(FileKind::Ansi, design));

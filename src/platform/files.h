@@ -70,10 +70,10 @@ InputFile OpenForReading(std::string_view path);
 // Where a display file's new contents go until they replace the file at its path. The host
 // fills it in; only OutputFile and the host's own file code look inside.
 struct DisplayTarget {
-  NativeHandle directory = kNoHandle;  // POSIX: the directory that holds the file, open
-  std::string name;                    // POSIX: the name in that directory; Windows: the path
-  std::string temporary_name;          // the new contents; empty when written in place
-  bool truncate_before_writing = false;       // in place over a regular file
+  NativeHandle directory = kNoHandle;    // POSIX: the directory that holds the file, open
+  std::string name;                      // POSIX: the name in that directory; Windows: the path
+  std::string temporary_name;            // the new contents; empty when written in place
+  bool truncate_before_writing = false;  // in place over a regular file
   std::optional<FileIdentity> replaced_file;  // the file there now, if any
   FileIdentity directory_identity;
 };

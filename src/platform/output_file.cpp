@@ -67,8 +67,6 @@ bool OutputFile::IsSameFileAs(const OutputFile& other) const {
   return native::SameTarget(target_, other.target_);
 }
 
-bool OutputFile::Replaces(const FileIdentity& file) const {
-  return target_.replaced_file == file;
-}
+bool OutputFile::Replaces(const FileIdentity& file) const { return target_.replaced_file == file; }
 
 }  // namespace yulira::platform

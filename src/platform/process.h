@@ -5,7 +5,8 @@
 namespace yulira::platform {
 
 // Makes the process safe to run from cron or a pipe: a closed standard descriptor is reopened on
-// /dev/null (so that no display file can land on it) and a broken pipe or a file-size limit does not kill the run.
+// /dev/null (so that no display file can land on it) and a broken pipe or a file-size limit does
+// not kill the run.
 void PrepareProcess();
 
 // The command-line text after the program's name. This host hands the arguments over one by

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "civil_oracle.h"
+#include "display_fixture.h"
 #include "run_program.h"
 #include "temp_dir.h"
 
@@ -19,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Golden(const std::string& name) { return ReadFileBytes(fs::path(GOLDEN_DIR) / name); }
-
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   const size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
@@ -28,35 +27,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-class DisplayFiles : public ::testing::Test {
- protected:
-  // A configuration of four values (written as given) in the test's directory.
-  void Configure(const std::string& bbs_name, const std::string& flag,
-                 const std::string& colour_path, const std::string& plain_path) {
-    WriteFileBytes(dir / "xmas.cfg",
-                   bbs_name + "\r\n" + flag + "\r\n" + colour_path + "\r\n" + plain_path + "\r\n");
-  }
-  RunResult Run(const std::string& date_time = "2026-12-08 12:00:00",
-                const std::string& prefix = "") {
-    RunOptions options;
-    options.date_time = date_time;
-    options.arguments = {"xmas.cfg"};
-    options.working_directory = dir.Path().string();
-    options.command_prefix = prefix;
-    return RunYulira(options);
-  }
-  void ExpectError(const RunResult& result, int number) {
-    EXPECT_EQ(result.exit_status, number);
-    EXPECT_TRUE(result.output.ends_with("Error : " + std::to_string(number) + " \r\n"))
-        << result.output;
-  }
-  std::string File(const std::string& name) { return ReadFileBytes(dir / name); }
-  size_t Entries() {
-    return static_cast<size_t>(
-        std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()));
-  }
-  TempDir dir;
-};
+using DisplayFiles = DisplayDirTest;
 
 TEST_F(DisplayFiles, WcFilesMatchTheReviewedGoldenFiles) {
   Configure("Test Board BBS", "WC", "xmas.bbs", "");
@@ -167,9 +138,18 @@ TEST_F(DisplayFiles, PlainPathFailuresLeaveTheAnsiFileAsItWas) {
     const char* plain_path;
     int error;
   } cases[] = {
-      {"", 52},           {"xmas.ans", 55},    {"XMAS.ANS", 55}, {"./Xmas.Ans  ", 55},
-      {"link.asc", 55},   {"adir", 75},        {"adir/", 64},    {"adir\\", 64},
-      {"nodir/x.asc", 76}, {"x*.asc", 64},     {"d:\\x.asc", 68}, {"xmas.cfg", 55},
+      {"", 52},
+      {"xmas.ans", 55},
+      {"XMAS.ANS", 55},
+      {"./Xmas.Ans  ", 55},
+      {"link.asc", 55},
+      {"adir", 75},
+      {"adir/", 64},
+      {"adir\\", 64},
+      {"nodir/x.asc", 76},
+      {"x*.asc", 64},
+      {"d:\\x.asc", 68},
+      {"xmas.cfg", 55},
       {"./XMAS.CFG", 55},
   };
   for (const auto& c : cases) {
@@ -185,12 +165,14 @@ TEST_F(DisplayFiles, PlainPathFailuresLeaveTheAnsiFileAsItWas) {
 
 TEST_F(DisplayFiles, ColourPathFailures) {
   fs::create_directory(dir / "adir");
+  fs::create_symlink("xmas.cfg", dir / "cfglink");
   const struct {
     const char* colour_path;
     int error;
   } cases[] = {
-      {"adir", 75},          {"adir/", 64}, {"adir\\", 64}, {"nodir/x.bbs", 76}, {"x?.bbs", 64},
-      {"c:\\wc\\x.bbs", 68}, {"x;y", 64},   {"xmas.cfg", 55}, {"XMAS.CFG", 55},
+      {"adir", 75},     {"adir/", 64},         {"adir\\", 64}, {"nodir/x.bbs", 76},
+      {"x?.bbs", 64},   {"c:\\wc\\x.bbs", 68}, {"x;y", 64},    {"xmas.cfg", 55},
+      {"XMAS.CFG", 55}, {"cfglink", 55},  // the configuration file through a link
   };
   for (const char* flag : {"WC", ""}) {
     for (const auto& c : cases) {
@@ -198,7 +180,7 @@ TEST_F(DisplayFiles, ColourPathFailures) {
       const std::string config = File("xmas.cfg");
       ExpectError(Run(), c.error);
       EXPECT_EQ(File("xmas.cfg"), config) << c.colour_path;
-      EXPECT_EQ(Entries(), 2u) << c.colour_path;  // the configuration and adir
+      EXPECT_EQ(Entries(), 3u) << c.colour_path;  // the configuration, adir and the link
     }
   }
 }
@@ -229,9 +211,7 @@ TEST_F(DisplayFiles, AFileTheUserMayNotWriteIsError75AndStaysAsItWas) {
   fs::permissions(dir / "xmas.bbs",
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   Configure("Test Board BBS", "WC", "xmas.bbs", "");
-  const std::string as_nobody =
-      geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
-  ExpectError(Run("2026-12-08 12:00:00", as_nobody), 75);
+  ExpectError(Run("2026-12-08 12:00:00", AsNobody()), 75);
   EXPECT_EQ(File("xmas.bbs"), "read-only screen");
 }
 

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,29 @@ TEST(Scale, A64MiBNameIsWrittenWholeInLinearTimeAndBoundedMemory) {
     RecordProperty("cpu_seconds_" + std::to_string(mebibytes) + "MiB",
                    std::to_string(usage.cpu_seconds));
   }
+}
+
+// Sparse files: gigabytes of NUL bytes that take no room on the disk.
+TEST(Scale, FourGiBOfNulBytesIsReadThroughInSeconds) {
+  TempDir dir;
+  WriteFileBytes(dir / "nul.cfg", "");
+  std::filesystem::resize_file(dir / "nul.cfg", std::uintmax_t{4} << 30);
+  const Usage usage = Measure((dir / "nul.cfg").string());
+  EXPECT_EQ(usage.exit_status, 62);  // NUL bytes are dropped: one empty value, then the end
+  // Measured here: 1.7 s of CPU time; 8 s when read 1 KiB at a time.
+  EXPECT_LT(usage.cpu_seconds, YULIRA_SANITIZED ? 60 : 5);
+  RecordProperty("cpu_seconds_4GiB_nul", std::to_string(usage.cpu_seconds));
+}
+
+TEST(Scale, NothingAfterTheFourthValueIsRead) {
+  TempDir dir;
+  WriteFileBytes(dir / "tail.cfg",
+                 "Test Board BBS\r\nWC\r\n" + (dir / "xmas.bbs").string() + "\r\n\r\n");
+  std::filesystem::resize_file(dir / "tail.cfg", std::uintmax_t{1} << 40);  // a terabyte
+  const Usage usage = Measure((dir / "tail.cfg").string());
+  EXPECT_EQ(usage.exit_status, 0);
+  EXPECT_LT(usage.cpu_seconds, 5);
+  EXPECT_TRUE(std::filesystem::exists(dir / "xmas.bbs"));
 }
 
 }  // namespace

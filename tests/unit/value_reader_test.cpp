@@ -37,7 +37,7 @@ std::vector<std::string> ReadFromMemory(const std::string& data) {
   return ReadFourValues(stream);
 }
 
-// The same data through a real file and the 1,024-byte buffer.
+// The same data through a real file and the file buffer.
 std::vector<std::string> ReadFromFile(const std::string& data) {
   testing::TempDir dir;
   testing::WriteFileBytes(dir / "config", data);
@@ -53,8 +53,9 @@ struct ValueCase {
   std::vector<std::string> values;
 };
 
-const std::string kLong(3000, 'L');
-const std::string kFill1023(1023, 'f');
+const std::string kLong(3 * kConfigBufferSize, 'L');
+const std::string kFillToTheLastByte(kConfigBufferSize - 1, 'f');
+const std::string kNulsPastTheBuffer(kConfigBufferSize + 5000, '\0');
 
 const ValueCase kCases[] = {
     {"four CR LF lines", "Board\r\nWC\r\nC:\\A.BBS\r\n\r\n", {"Board", "WC", "C:\\A.BBS", ""}},
@@ -114,13 +115,25 @@ const ValueCase kCases[] = {
     {"quoted value longer than the buffer",
      "\"" + kLong + "\"\r\nb\r\nc\r\nd",
      {kLong, "b", "c", "d"}},
-    {"CR LF straddles a buffer refill", kFill1023 + "\r\nb\r\nc\r\nd", {kFill1023, "b", "c", "d"}},
+    {"CR LF straddles a buffer refill",
+     kFillToTheLastByte + "\r\nb\r\nc\r\nd",
+     {kFillToTheLastByte, "b", "c", "d"}},
     {"closing quote at the end of a buffer",
-     "\"" + std::string(1022, 'q') + "\"\r\nb\r\nc\r\nd",
-     {std::string(1022, 'q'), "b", "c", "d"}},
+     "\"" + std::string(kConfigBufferSize - 2, 'q') + "\"\r\nb\r\nc\r\nd",
+     {std::string(kConfigBufferSize - 2, 'q'), "b", "c", "d"}},
     {"Ctrl-Z right after a refill",
-     std::string(1024, 'z') + "\x1a,b,c,d",
-     {std::string(1024, 'z'), kPastEnd}},
+     std::string(kConfigBufferSize, 'z') + "\x1a,b,c,d",
+     {std::string(kConfigBufferSize, 'z'), kPastEnd}},
+    {"NUL bytes across a refill are dropped",
+     "x" + kNulsPastTheBuffer + "y\r\nb\r\nc\r\nd",
+     {"xy", "b", "c", "d"}},
+    {"NUL bytes inside quotes across a refill",
+     "\"x" + kNulsPastTheBuffer + "y\"\r\nb\r\nc\r\nd",
+     {"xy", "b", "c", "d"}},
+    {"a CR after NUL bytes does not directly follow the line feed",
+     "a\n" + kNulsPastTheBuffer + "\rb\r\nc\r\nd\r\ne",
+     {"a", "b", "c", "d"}},
+    {"a file of NUL bytes alone", kNulsPastTheBuffer, {"", kPastEnd}},
 };
 
 TEST(ValueRules, EveryCaseInMemoryAndThroughTheFileBuffer) {

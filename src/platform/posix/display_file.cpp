@@ -125,8 +125,8 @@ Descriptor CreateTemporary(int directory, const std::string& beside, std::string
       name += "0123456789abcdef"[byte >> 4];
       name += "0123456789abcdef"[byte & 15];
     }
-    const int descriptor = openat(directory, name.c_str(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int descriptor =
+        openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor >= 0 || errno != EEXIST) {
       if (descriptor < 0) name.clear();
       return Descriptor(descriptor);
@@ -158,7 +158,8 @@ OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size) {
   DisplayTarget target;
   target.name = location.name;
   struct stat directory_info;
-  if (fstat(directory, &directory_info) == 0) target.directory_identity = IdentityOf(directory_info);
+  if (fstat(directory, &directory_info) == 0)
+    target.directory_identity = IdentityOf(directory_info);
 
   struct stat info;
   const bool exists = fstatat(directory, target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;

@@ -1,0 +1,57 @@
+#pragma once
+
+// A test directory with a configuration in it, the real program run there at a fixed date, and
+// what it left behind.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "run_program.h"
+#include "temp_dir.h"
+
+namespace yulira::testing {
+
+inline std::string Golden(const std::string& name) {
+  return ReadFileBytes(std::filesystem::path(GOLDEN_DIR) / name);
+}
+
+// How the tests run the program as an unprivileged user: as nobody when they run as root.
+inline std::string AsNobody() {
+  return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+}
+
+class DisplayDirTest : public ::testing::Test {
+ protected:
+  // A configuration of four values (written as given) in the test's directory.
+  void Configure(const std::string& bbs_name, const std::string& flag,
+                 const std::string& colour_path, const std::string& plain_path,
+                 const std::string& file_name = "xmas.cfg") {
+    WriteFileBytes(dir / file_name,
+                   bbs_name + "\r\n" + flag + "\r\n" + colour_path + "\r\n" + plain_path + "\r\n");
+  }
+  RunResult Run(const std::string& date_time = "2026-12-08 12:00:00",
+                const std::string& prefix = "", const std::string& config = "xmas.cfg") {
+    RunOptions options;
+    options.date_time = date_time;
+    options.arguments = {config};
+    options.working_directory = dir.Path().string();
+    options.command_prefix = prefix;
+    return RunYulira(options);
+  }
+  void ExpectError(const RunResult& result, int number) {
+    EXPECT_EQ(result.exit_status, number);
+    EXPECT_TRUE(result.output.ends_with("Error : " + std::to_string(number) + " \r\n"))
+        << result.output;
+  }
+  std::string File(const std::string& name) { return ReadFileBytes(dir / name); }
+  size_t Entries(const std::filesystem::path& where) {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(where),
+                                             std::filesystem::directory_iterator()));
+  }
+  size_t Entries() { return Entries(dir.Path()); }
+  TempDir dir;
+};
+
+}  // namespace yulira::testing

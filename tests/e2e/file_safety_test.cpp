@@ -1,0 +1,277 @@
+// The display files of a live board: callers read them at any moment, so a run replaces each
+// file whole or leaves it as it was, and never writes a file it was not meant to.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "display_fixture.h"
+#include "run_program.h"
+#include "scratch_mount.h"
+#include "temp_dir.h"
+
+namespace yulira::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTreeDay = "2026-12-08 12:00:00";      // count 17: the tree
+constexpr const char* kGreetingDay = "2026-12-21 12:00:00";  // count 4: the greeting
+
+using FileSafety = DisplayDirTest;
+
+// What a reader may find in a file while runs on alternating days rewrite it: one of the two
+// whole pictures, nothing else.
+void PollUntil(const fs::path& path, const std::set<std::string>& whole,
+               const std::atomic<bool>& done, int& reads, int& bad_reads) {
+  while (!done) {
+    std::string seen;
+    try {
+      seen = ReadFileBytes(path);
+    } catch (const std::exception&) {
+      seen = "(missing)";
+    }
+    ++reads;
+    if (!whole.contains(seen)) ++bad_reads;
+  }
+}
+
+TEST_F(FileSafety, ReadersNeverSeeAnEmptyOrPartialFile) {
+  Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
+  ASSERT_EQ(Run(kTreeDay).exit_status, 0);
+  std::atomic<bool> done = false;
+  int ansi_reads = 0, ansi_bad = 0, plain_reads = 0, plain_bad = 0;
+  std::thread ansi_reader(
+      PollUntil, dir / "xmas.ans",
+      std::set<std::string>{Golden("ansi-tree-17.ans"), Golden("ansi-greeting-4.ans")},
+      std::cref(done), std::ref(ansi_reads), std::ref(ansi_bad));
+  std::thread plain_reader(
+      PollUntil, dir / "xmas.asc",
+      std::set<std::string>{Golden("plain-tree-17.asc"), Golden("plain-greeting-4.asc")},
+      std::cref(done), std::ref(plain_reads), std::ref(plain_bad));
+  int failed_runs = 0;
+  for (int round = 0; round < 300; ++round) {
+    if (Run(round % 2 ? kTreeDay : kGreetingDay).exit_status != 0) ++failed_runs;
+  }
+  done = true;
+  ansi_reader.join();
+  plain_reader.join();
+  EXPECT_EQ(failed_runs, 0);
+  EXPECT_EQ(ansi_bad, 0) << "of " << ansi_reads << " reads";
+  EXPECT_EQ(plain_bad, 0) << "of " << plain_reads << " reads";
+  EXPECT_GT(ansi_reads, 300);  // the readers really ran beside the rewrites
+  EXPECT_GT(plain_reads, 300);
+  EXPECT_EQ(Entries(), 3u);  // no temporary file left behind
+}
+
+TEST_F(FileSafety, OverlappingRunsNeverSpliceAFile) {
+  Configure("Test Board BBS", "WC", "xmas.bbs", "");
+  RunOptions tree;
+  tree.date_time = kTreeDay;
+  tree.arguments = {"xmas.cfg"};
+  tree.working_directory = dir.Path().string();
+  RunOptions greeting = tree;
+  greeting.date_time = kGreetingDay;
+  const std::string both = "( " + YuliraCommandLine(tree) + " >/dev/null & " +
+                           YuliraCommandLine(greeting) + " >/dev/null & wait )";
+  const std::set<std::string> whole = {Golden("wc-tree-17.bbs"), Golden("wc-greeting-4.bbs")};
+  int spliced = 0;
+  for (int round = 0; round < 100; ++round) {
+    ASSERT_EQ(std::system(both.c_str()), 0);
+    if (!whole.contains(File("xmas.bbs"))) ++spliced;
+  }
+  EXPECT_EQ(spliced, 0);
+  EXPECT_EQ(Entries(), 2u);
+}
+
+TEST_F(FileSafety, ARunKilledBeforeTheReplacementLeavesTheOldFile) {
+  // strace kills the run when it asks for its new file to reach the disk: everything is
+  // written by then, nothing has replaced the old file yet.
+  WriteFileBytes(dir / "xmas.bbs", "yesterday's screen");
+  Configure("Test Board BBS", "WC", "xmas.bbs", "");
+  const RunResult killed =
+      Run(kTreeDay, "strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:signal=KILL");
+  EXPECT_EQ(killed.exit_status, 128 + SIGKILL);
+  EXPECT_EQ(File("xmas.bbs"), "yesterday's screen");
+  // The next run replaces it all the same.
+  EXPECT_EQ(Run(kTreeDay).exit_status, 0);
+  EXPECT_EQ(File("xmas.bbs"), Golden("wc-tree-17.bbs"));
+}
+
+TEST_F(FileSafety, AFullDiskIsError61AndTheOldFilesStayByteForByte) {
+  // Room for the configuration, the two old files and one page more: the new ANSI file fits,
+  // the new plain file does not.
+  const fs::path disk = dir / "disk";
+  ScratchMount mount(disk, "size=16k");
+  if (!mount.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root (CI runs as root)";
+  Configure("Test Board BBS", "", "disk/xmas.ans", "disk/xmas.asc");
+  WriteFileBytes(disk / "xmas.ans", "old ansi");
+  WriteFileBytes(disk / "xmas.asc", "old plain");
+  WriteFileBytes(disk / "filler", "a page");
+  ExpectError(Run(), 61);
+  EXPECT_EQ(ReadFileBytes(disk / "xmas.ans"), "old ansi");
+  EXPECT_EQ(ReadFileBytes(disk / "xmas.asc"), "old plain");
+  EXPECT_EQ(Entries(disk), 3u);  // both temporary files removed
+}
+
+TEST_F(FileSafety, AFileSizeLimitIsError61AndTheOldFileStaysWhole) {
+  WriteFileBytes(dir / "xmas.bbs", "yesterday's screen");
+  Configure("Test Board BBS", "WC", "xmas.bbs", "");
+  ExpectError(Run(kTreeDay, "ulimit -f 1 &&"), 61);  // the file is larger than 1 KiB
+  EXPECT_EQ(File("xmas.bbs"), "yesterday's screen");
+  EXPECT_EQ(Entries(), 2u);
+}
+
+TEST_F(FileSafety, OutOfMemoryIsError7AndTheOldFileStaysWhole) {
+  if (YULIRA_SANITIZED) GTEST_SKIP() << "the sanitizer runtime reserves more address space";
+  WriteFileBytes(dir / "xmas.bbs", "yesterday's screen");
+  WriteFileBytes(dir / "xmas.cfg",
+                 "\"" + std::string(30'000'000, 'N') + "\"\r\nWC\r\nxmas.bbs\r\n\r\n");
+  ExpectError(Run(kTreeDay, "ulimit -v 60000 &&"), 7);
+  EXPECT_EQ(File("xmas.bbs"), "yesterday's screen");
+  EXPECT_EQ(Entries(), 2u);
+}
+
+TEST_F(FileSafety, TheSpellingTypedIsReadBeforeACaseVariant) {
+  Configure("Lower", "WC", "lower.bbs", "", "wc.cfg");
+  Configure("Upper", "WC", "upper.bbs", "", "WC.CFG");
+  EXPECT_EQ(Run(kTreeDay, "", "wc.cfg").exit_status, 0);
+  EXPECT_TRUE(fs::exists(dir / "lower.bbs"));
+  EXPECT_FALSE(fs::exists(dir / "upper.bbs"));
+  // A name that exists in no spelling but another case is still found.
+  Configure("Only", "WC", "only.bbs", "", "only.cfg");
+  EXPECT_EQ(Run(kTreeDay, "", "Only.Cfg").exit_status, 0);
+  EXPECT_TRUE(fs::exists(dir / "only.bbs"));
+}
+
+TEST_F(FileSafety, AnUpperCaseDirectoryPlantedBesideTheSysopsIsNotTaken) {
+  fs::create_directories(dir / "yulira");
+  fs::create_directories(dir / "YULIRA");
+  Configure("Sysop", "WC", (dir / "yulira" / "xmas.bbs").string(), "", "yulira/xmas.cfg");
+  Configure("Planted", "WC", (dir / "YULIRA" / "xmas.bbs").string(), "", "YULIRA/xmas.cfg");
+  EXPECT_EQ(Run(kTreeDay, "", (dir / "yulira" / "xmas.cfg").string()).exit_status, 0);
+  EXPECT_NE(ReadFileBytes(dir / "yulira" / "xmas.bbs").find("Sysop"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "YULIRA" / "xmas.bbs"));
+}
+
+TEST_F(FileSafety, SearchOnlyAndDropDirectoriesWorkForTheBoardsUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  // The configuration in a directory the board's user may search but not list, the display
+  // file in one it may write and search but not list.
+  fs::create_directories(dir / "conf");
+  fs::create_directories(dir / "drop");
+  Configure("Test Board BBS", "", (dir / "drop" / "xmas.ans").string(),
+            (dir / "drop" / "xmas.asc").string(), "conf/xmas.cfg");
+  fs::permissions(dir / "conf", static_cast<fs::perms>(0711));
+  fs::permissions(dir / "drop", static_cast<fs::perms>(0733));
+  EXPECT_EQ(Run(kTreeDay, AsNobody(), (dir / "conf" / "xmas.cfg").string()).exit_status, 0);
+  EXPECT_EQ(ReadFileBytes(dir / "drop" / "xmas.ans"), Golden("ansi-tree-17.ans"));
+  EXPECT_EQ(ReadFileBytes(dir / "drop" / "xmas.asc"), Golden("plain-tree-17.asc"));
+  // Unlisted, a name is found only in the spelling typed.
+  ExpectError(Run(kTreeDay, AsNobody(), (dir / "conf" / "XMAS.CFG").string()), 53);
+}
+
+TEST_F(FileSafety, AsRootALinkAnotherUserPlantedIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "the rule is for runs as root";
+  // The board's user may write its display directory, and plants links there to root's files.
+  WriteFileBytes(dir / "secret", "root's own file");
+  fs::create_directories(dir / "secrets");
+  fs::create_directories(dir / "bbs");
+  fs::create_symlink(dir / "secret", dir / "bbs" / "xmas.bbs");
+  fs::create_symlink(dir / "secrets", dir / "bbs" / "sub");
+  for (const char* link : {"bbs", "bbs/xmas.bbs", "bbs/sub"}) {
+    ASSERT_EQ(lchown((dir / link).c_str(), 65534, 65534), 0);
+  }
+  for (const char* path : {"bbs/xmas.bbs", "bbs/sub/xmas.bbs", "BBS/XMAS.BBS"}) {
+    Configure("Test Board BBS", "WC", path, "");
+    ExpectError(Run(), 75);
+    EXPECT_EQ(File("secret"), "root's own file") << path;
+    EXPECT_EQ(Entries(dir / "secrets"), 0u) << path;
+    EXPECT_TRUE(fs::is_symlink(dir / "bbs" / "xmas.bbs")) << path;
+  }
+  // The board's user itself may follow its own links.
+  fs::permissions(dir / "secret", static_cast<fs::perms>(0666));
+  Configure("Test Board BBS", "WC", "bbs/xmas.bbs", "");
+  EXPECT_EQ(Run(kTreeDay, AsNobody()).exit_status, 0);
+  EXPECT_EQ(File("secret"), Golden("wc-tree-17.bbs"));
+}
+
+TEST_F(FileSafety, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
+  fs::create_directories(dir / "real");
+  WriteFileBytes(dir / "real" / "screen.bbs", "old");
+  fs::create_symlink("real/screen.bbs", dir / "xmas.bbs");
+  Configure("Test Board BBS", "WC", "xmas.bbs", "");
+  EXPECT_EQ(Run().exit_status, 0);
+  EXPECT_TRUE(fs::is_symlink(dir / "xmas.bbs"));
+  EXPECT_EQ(fs::read_symlink(dir / "xmas.bbs"), "real/screen.bbs");
+  EXPECT_EQ(ReadFileBytes(dir / "real" / "screen.bbs"), Golden("wc-tree-17.bbs"));
+  EXPECT_EQ(Entries(dir / "real"), 1u);
+  // A link to a file that does not exist yet creates it where the link points.
+  fs::create_symlink("real/new.bbs", dir / "new.bbs");
+  Configure("Test Board BBS", "WC", "new.bbs", "");
+  EXPECT_EQ(Run().exit_status, 0);
+  EXPECT_TRUE(fs::is_symlink(dir / "new.bbs"));
+  EXPECT_EQ(ReadFileBytes(dir / "real" / "new.bbs"), Golden("wc-tree-17.bbs"));
+}
+
+TEST_F(FileSafety, AnExistingFileKeepsItsModeOwnerAndGroup) {
+  WriteFileBytes(dir / "xmas.bbs", "old");
+  fs::permissions(dir / "xmas.bbs", static_cast<fs::perms>(0640));
+  const bool as_root = geteuid() == 0;
+  if (as_root) {
+    ASSERT_EQ(chown((dir / "xmas.bbs").c_str(), 65534, 65534), 0);
+  }
+  Configure("Test Board BBS", "WC", "xmas.bbs", "");
+  EXPECT_EQ(Run().exit_status, 0);
+  struct stat info;
+  ASSERT_EQ(stat((dir / "xmas.bbs").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  if (as_root) {
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+  }
+  EXPECT_EQ(File("xmas.bbs"), Golden("wc-tree-17.bbs"));
+  // A new file gets the mode any new file gets.
+  Configure("Test Board BBS", "WC", "new.bbs", "");
+  EXPECT_EQ(Run(kTreeDay, "umask 027 &&").exit_status, 0);
+  ASSERT_EQ(stat((dir / "new.bbs").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(FileSafety, AWritableFileInADirectoryThatTakesNoNewFileIsRewrittenInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  fs::create_directories(dir / "screens");
+  WriteFileBytes(dir / "screens" / "xmas.bbs", "old");
+  fs::permissions(dir / "screens" / "xmas.bbs", static_cast<fs::perms>(0666));
+  fs::permissions(dir / "screens", static_cast<fs::perms>(0755));
+  struct stat before;
+  ASSERT_EQ(stat((dir / "screens" / "xmas.bbs").c_str(), &before), 0);
+  Configure("Test Board BBS", "WC", "screens/xmas.bbs", "");
+  EXPECT_EQ(Run(kTreeDay, AsNobody()).exit_status, 0);
+  struct stat after;
+  ASSERT_EQ(stat((dir / "screens" / "xmas.bbs").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadFileBytes(dir / "screens" / "xmas.bbs"), Golden("wc-tree-17.bbs"));
+  // There a new file cannot be made at all.
+  Configure("Test Board BBS", "WC", "screens/new.bbs", "");
+  ExpectError(Run(kTreeDay, AsNobody()), 75);
+  EXPECT_EQ(Entries(dir / "screens"), 1u);
+}
+
+TEST_F(FileSafety, AReadOnlyFileInAWritableDirectoryIsNotReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  WriteFileBytes(dir / "xmas.bbs", "read-only screen");
+  fs::permissions(dir / "xmas.bbs", static_cast<fs::perms>(0444));
+  Configure("Test Board BBS", "WC", "xmas.bbs", "");
+  ExpectError(Run(kTreeDay, AsNobody()), 75);  // the directory is 0777
+  EXPECT_EQ(File("xmas.bbs"), "read-only screen");
+  EXPECT_EQ(Entries(), 2u);
+}
+
+}  // namespace
+}  // namespace yulira::testing

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace yulira::testing {
+
+// A small file system of the test's own, mounted on an empty directory and unmounted when the
+// test ends: a tmpfs of a given size or inode count, or one made read-only. Mounting needs root
+// (CI runs as root); Mounted() says whether it worked.
+class ScratchMount {
+ public:
+  ScratchMount(const std::filesystem::path& where, const std::string& tmpfs_options);
+  ~ScratchMount();
+  ScratchMount(const ScratchMount&) = delete;
+  ScratchMount& operator=(const ScratchMount&) = delete;
+
+  bool Mounted() const { return mounted_; }
+  // Remounts it read-only, keeping what is on it.
+  bool MakeReadOnly();
+
+ private:
+  std::filesystem::path where_;
+  bool mounted_ = false;
+};
+
+}  // namespace yulira::testing
