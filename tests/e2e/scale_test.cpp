@@ -94,9 +94,26 @@ TEST(Scale, FourGiBOfNulBytesIsReadThroughInSeconds) {
   std::filesystem::resize_file(dir / "nul.cfg", std::uintmax_t{4} << 30);
   const Usage usage = Measure((dir / "nul.cfg").string());
   EXPECT_EQ(usage.exit_status, 62);  // NUL bytes are dropped: one empty value, then the end
-  // Measured here: 1.7 s of CPU time; 8 s when read 1 KiB at a time.
-  EXPECT_LT(usage.cpu_seconds, YULIRA_SANITIZED ? 60 : 5);
+  // Measured here: 1.7 s of CPU time; 8 s when read 1 KiB at a time (the bound leaves room for
+  // a loaded machine; the block size itself is checked below).
+  EXPECT_LT(usage.cpu_seconds, YULIRA_SANITIZED ? 60 : 15);
   RecordProperty("cpu_seconds_4GiB_nul", std::to_string(usage.cpu_seconds));
+}
+
+TEST(Scale, TheConfigurationIsReadInMebibyteBlocks) {
+  TempDir dir;
+  WriteFileBytes(dir / "nul.cfg", std::string(3 << 20, '\0'));
+  const std::string command = "strace -qq -e trace=read -o " + (dir / "reads").string() +
+                              " env TZ=UTC " + YULIRA_BINARY + " " + (dir / "nul.cfg").string() +
+                              " >/dev/null";
+  ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 62);
+  const std::string trace = ReadFileBytes(dir / "reads");
+  size_t reads = 0;
+  for (size_t at = trace.find("read("); at != std::string::npos; at = trace.find("read(", at + 1)) {
+    ++reads;
+  }
+  // Three blocks and the end of the file, beside the loader's few reads of the C library.
+  EXPECT_LT(reads, 20u) << trace;
 }
 
 TEST(Scale, NothingAfterTheFourthValueIsRead) {
