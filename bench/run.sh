@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # How close a whole run comes to the cost of starting a process at all, and how it uses the disk.
 #   - times RUNS runs of yulira (WC and ANSI format) and of /bin/true, and prints the ratio;
-#   - counts system calls with strace: the configuration (under 1,024 bytes) must be read in one
-#     read, and each display file must reach the disk in one write.
+#   - counts system calls with strace: the configuration must be read in one read, and each
+#     display file must reach the disk in one write.
 # Usage: bench/run.sh [runs, default 500]. Builds into build-bench/ (Release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -52,8 +52,11 @@ for format in wc ansi; do
     }
     END {
       for (i = 1; i <= count; i++)
-        if (name[i] ~ /(\.cfg|xmas\.[a-z]+)$/)
-          printf "%-4s %-10s %d read(s), %d write(s)\n", fmt, name[i], reads[i], writes[i]
+        # A display file is written as ".NAME.random" beside it, then renamed.
+        if (name[i] ~ /(\.cfg|xmas\.[a-z]+(\.[0-9a-f]+)?)$/) {
+          shown = name[i]; sub(/^\./, "", shown); sub(/\.[0-9a-f]+$/, "", shown)
+          printf "%-4s %-10s %d read(s), %d write(s)\n", fmt, shown, reads[i], writes[i]
+        }
     }' "$format.trace"
 done | tee counts.txt
 # The configuration: one read; each display file: one write.

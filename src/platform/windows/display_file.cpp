@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app/run_error.h"
@@ -25,11 +26,6 @@ std::string FullPath(const std::string& path) {
   return std::string(buffer, length);
 }
 
-std::string DirectoryOf(const std::string& full_path) {
-  const size_t separator = full_path.find_last_of("\\/");
-  return separator == std::string::npos ? std::string() : full_path.substr(0, separator + 1);
-}
-
 FileIdentity IdentityOf(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(handle, &info)) return {};
@@ -37,13 +33,18 @@ FileIdentity IdentityOf(HANDLE handle) {
           (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
-// A new file under an unused name in the directory; an existing file of that name is never
-// opened.
-HANDLE CreateTemporary(const std::string& directory, std::string& name) {
-  static unsigned counter = 0;
+// A new file under an unused name beside the target, ".NAME." and a number; an existing file of
+// that name is never opened.
+HANDLE CreateTemporary(const std::string& target, std::string& name) {
+  const size_t separator = target.find_last_of("\\/");
+  const std::string directory =
+      separator == std::string::npos ? "" : target.substr(0, separator + 1);
+  const std::string base = target.substr(directory.size(), 200);
+  char suffix[32];
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = directory + "~yulira-" + std::to_string(GetCurrentProcessId()) + "-" +
-           std::to_string(++counter) + ".tmp";
+    std::snprintf(suffix, sizeof suffix, ".%08lx%04x", GetCurrentProcessId() ^ GetTickCount(),
+                  static_cast<unsigned>(attempt));
+    name = directory + "." + base + suffix;
     const HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
@@ -84,7 +85,7 @@ OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size) {
       return OutputFile(AsNative(existing), buffer_size, std::move(target));  // a device
     }
   }
-  const HANDLE temporary = CreateTemporary(DirectoryOf(target.name), target.temporary_name);
+  const HANDLE temporary = CreateTemporary(target.name, target.temporary_name);
   if (temporary == INVALID_HANDLE_VALUE) {
     if (!exists) RaiseLastError(FileAction::kCreate);
     const DWORD reason = GetLastError();
