@@ -51,12 +51,17 @@ for format in wc ansi; do
       if (call == "close") delete open_as[fd]
     }
     END {
-      for (i = 1; i <= count; i++)
-        # A display file is written as ".NAME.random" beside it, then renamed.
-        if (name[i] ~ /(\.cfg|xmas\.[a-z]+(\.[0-9a-f]+)?)$/) {
-          shown = name[i]; sub(/^\./, "", shown); sub(/\.[0-9a-f]+$/, "", shown)
-          printf "%-4s %-10s %d read(s), %d write(s)\n", fmt, shown, reads[i], writes[i]
-        }
+      # A display file is opened to check that it may be written, then written as
+      # ".NAME.random" beside it and renamed: its counts are those of both.
+      for (i = 1; i <= count; i++) {
+        if (name[i] !~ /(\.cfg|xmas\.[a-z]+(\.[0-9a-f]+)?)$/) continue
+        shown = name[i]; sub(/^\./, "", shown); sub(/\.[0-9a-f]+$/, "", shown)
+        if (!(shown in total_reads)) order[++shown_count] = shown
+        total_reads[shown] += reads[i]; total_writes[shown] += writes[i]
+      }
+      for (i = 1; i <= shown_count; i++)
+        printf "%-4s %-10s %d read(s), %d write(s)\n", fmt, order[i], total_reads[order[i]],
+               total_writes[order[i]]
     }' "$format.trace"
 done | tee counts.txt
 # The configuration: one read; each display file: one write.

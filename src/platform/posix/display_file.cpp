@@ -120,7 +120,9 @@ Descriptor CreateTemporary(int directory, const std::string& beside, std::string
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char random[6];
     if (getrandom(random, sizeof random, 0) != sizeof random) RaiseErrno(FileAction::kCreate);
-    name = "." + beside.substr(0, 200) + ".";
+    name.assign(1, '.');
+    name.append(beside, 0, 200);
+    name += '.';
     for (const unsigned char byte : random) {
       name += "0123456789abcdef"[byte >> 4];
       name += "0123456789abcdef"[byte & 15];
@@ -233,13 +235,8 @@ void Replace(const DisplayTarget& target) {
   if (renameat(directory, target.temporary_name.c_str(), directory, target.name.c_str()) != 0) {
     RaiseErrno(FileAction::kCreate);
   }
-  // The rename itself reaches the disk with the directory; where that cannot be asked for
-  // (a directory the run may not read), the file is safe on the disk already.
-  const int readable = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (readable >= 0) {
-    fsync(readable);
-    close(readable);
-  }
+  // The directory is not flushed: a power cut may then lose the rename, which leaves the old
+  // file, whole; the new one was on the disk before its name changed.
 }
 
 void Discard(const DisplayTarget& target) noexcept {
