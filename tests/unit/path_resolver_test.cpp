@@ -90,39 +90,5 @@ TEST_F(PathResolver, OpenForReadingRefusals) {
   EXPECT_EQ(error_of_open(Under("/FIFO")), 75);  // refused without waiting for a writer
 }
 
-TEST(ErrorNumberFor, MapsOperatingSystemReasons) {
-  using A = FileAction;
-  const struct {
-    int errno_value;
-    A action;
-    int number;
-  } cases[] = {
-      {ENOENT, A::kOpenForReading, 53},
-      {ENOENT, A::kCreate, 76},
-      {ENOTDIR, A::kCreate, 76},
-      {ELOOP, A::kOpenForReading, 76},
-      {EACCES, A::kCreate, 75},
-      {EPERM, A::kWrite, 75},
-      {EISDIR, A::kCreate, 75},
-      {EROFS, A::kCreate, 75},
-      {EMFILE, A::kOpenForReading, 67},
-      {ENFILE, A::kCreate, 67},
-      {ENAMETOOLONG, A::kCreate, 64},
-      {ETXTBSY, A::kCreate, 70},
-      {EBUSY, A::kWrite, 70},
-      {ENOSPC, A::kCreate, 67},
-      {ENOSPC, A::kWrite, 61},
-      {ENOSPC, A::kClose, 61},
-      {EDQUOT, A::kWrite, 61},
-      {EFBIG, A::kWrite, 61},
-      {ENXIO, A::kOpenForReading, 68},
-      {EIO, A::kOpenForReading, 53},
-      {EIO, A::kWrite, 75},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ErrorNumberFor(c.errno_value, c.action), c.number) << c.errno_value;
-  }
-}
-
 }  // namespace
 }  // namespace yulira::platform

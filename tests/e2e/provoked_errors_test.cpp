@@ -1,0 +1,87 @@
+// The operating system's reasons for refusing a file, each provoked for real and seen as the
+// program's error number: a read-only file system, a tmpfs without inodes, an immutable file, a
+// path through a file, a link loop. (A full disk, a file-size limit, a descriptor limit, a busy
+// program file and permissions have tests of their own beside the display files.)
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "display_fixture.h"
+#include "scratch_mount.h"
+#include "temp_dir.h"
+
+namespace yulira::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+using ProvokedErrors = DisplayDirTest;
+
+TEST_F(ProvokedErrors, AReadOnlyFileSystemIsError75AndItsFileStays) {
+  const fs::path disk = dir / "disk";
+  ScratchMount mount(disk, "size=64k");
+  if (!mount.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root (CI runs as root)";
+  WriteFileBytes(disk / "xmas.bbs", "yesterday's screen");
+  ASSERT_TRUE(mount.MakeReadOnly());
+  for (const char* path : {"disk/xmas.bbs", "disk/new.bbs"}) {
+    Configure("Test Board BBS", "WC", path, "");
+    ExpectError(Run(), 75);
+  }
+  EXPECT_EQ(ReadFileBytes(disk / "xmas.bbs"), "yesterday's screen");
+  EXPECT_EQ(Entries(disk), 1u);
+}
+
+TEST_F(ProvokedErrors, NoInodeLeftIsError67ForANewFileWhileAnOldOneIsRewrittenInPlace) {
+  const fs::path disk = dir / "disk";
+  ScratchMount mount(disk, "nr_inodes=3");  // the root directory and two files
+  if (!mount.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root (CI runs as root)";
+  WriteFileBytes(disk / "xmas.bbs", "yesterday's screen");
+  WriteFileBytes(disk / "filler", "");
+  Configure("Test Board BBS", "WC", "disk/new.bbs", "");
+  ExpectError(Run(), 67);
+  EXPECT_EQ(Entries(disk), 2u);
+  // No room for a new file beside it: the old file is written where it is.
+  Configure("Test Board BBS", "WC", "disk/xmas.bbs", "");
+  EXPECT_EQ(Run().exit_status, 0);
+  EXPECT_EQ(ReadFileBytes(disk / "xmas.bbs"), Golden("wc-tree-17.bbs"));
+}
+
+TEST_F(ProvokedErrors, AnImmutableFileIsError75AndStays) {
+  WriteFileBytes(dir / "xmas.bbs", "yesterday's screen");
+  const std::string file = (dir / "xmas.bbs").string();
+  if (std::system(("chattr +i " + file + " 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "setting the immutable flag needs root on a file system that has it";
+  }
+  Configure("Test Board BBS", "WC", "xmas.bbs", "");
+  const RunResult result = Run();
+  std::system(("chattr -i " + file).c_str());
+  ExpectError(result, 75);
+  EXPECT_EQ(File("xmas.bbs"), "yesterday's screen");
+}
+
+TEST_F(ProvokedErrors, PathsThatCannotBeFollowed) {
+  WriteFileBytes(dir / "afile", "not a directory");
+  fs::create_symlink("loop-b", dir / "loop-a");
+  fs::create_symlink("loop-a", dir / "loop-b");
+  const struct {
+    const char* config;
+    const char* colour_path;
+    int error;
+  } cases[] = {
+      {"xmas.cfg", "afile/xmas.bbs", 76},  // a file where a directory should be
+      {"afile/xmas.cfg", "xmas.bbs", 76},
+      {"loop-a", "xmas.bbs", 76},  // the configuration is a link loop
+      {"loop-a/xmas.cfg", "xmas.bbs", 76},
+  };
+  for (const auto& c : cases) {
+    Configure("Test Board BBS", "WC", c.colour_path, "");
+    ExpectError(Run("2026-12-08 12:00:00", "", c.config), c.error);
+    EXPECT_FALSE(fs::exists(dir / "xmas.bbs")) << c.config;
+  }
+}
+
+}  // namespace
+}  // namespace yulira::testing
