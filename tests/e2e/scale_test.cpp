@@ -103,17 +103,23 @@ TEST(Scale, FourGiBOfNulBytesIsReadThroughInSeconds) {
 TEST(Scale, TheConfigurationIsReadInMebibyteBlocks) {
   TempDir dir;
   WriteFileBytes(dir / "nul.cfg", std::string(3 << 20, '\0'));
-  const std::string command = "strace -qq -e trace=read -o " + (dir / "reads").string() +
-                              " env TZ=UTC " + YULIRA_BINARY + " " + (dir / "nul.cfg").string() +
-                              " >/dev/null";
+  const std::string command = "strace -qq -e trace=openat,read -o " + (dir / "reads").string() +
+                              " env TZ=UTC ASAN_OPTIONS=detect_leaks=0 " + YULIRA_BINARY + " " +
+                              (dir / "nul.cfg").string() + " >/dev/null";
   ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 62);
+  // The reads of the descriptor the configuration was opened on.
   const std::string trace = ReadFileBytes(dir / "reads");
+  const size_t opened = trace.find("nul.cfg\", O_RDONLY");
+  ASSERT_NE(opened, std::string::npos) << trace;
+  const size_t result = trace.find("= ", opened);
+  const std::string descriptor = trace.substr(result + 2, trace.find('\n', result) - result - 2);
   size_t reads = 0;
-  for (size_t at = trace.find("read("); at != std::string::npos; at = trace.find("read(", at + 1)) {
+  const std::string call = "read(" + descriptor + ",";
+  for (size_t at = trace.find(call, opened); at != std::string::npos;
+       at = trace.find(call, at + 1)) {
     ++reads;
   }
-  // Three blocks and the end of the file, beside the loader's few reads of the C library.
-  EXPECT_LT(reads, 20u) << trace;
+  EXPECT_EQ(reads, 4u) << trace;  // three blocks and the end of the file
 }
 
 TEST(Scale, NothingAfterTheFourthValueIsRead) {
