@@ -1,7 +1,5 @@
 #include "screen.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cstdlib>
 #include <stdexcept>
@@ -105,9 +103,11 @@ Screen ParseCapture(std::string_view capture, int width) {
 }
 
 Screen RunInTmux(const std::string& shell_command, int width, int height) {
+  // A server of its own on a socket in the call's own directory: a server that an earlier call
+  // killed may still be going away, and a new session must never meet it. The socket goes with
+  // the directory.
   TempDir work;
-  const std::string socket = "yulira-test-" + std::to_string(getpid());
-  const std::string tmux = "tmux -f /dev/null -L " + socket;
+  const std::string tmux = "tmux -f /dev/null -S " + ShellQuote((work / "tmux.socket").string());
   const auto capture = work / "capture";
   const std::string inside = shell_command + "; " + tmux + " wait-for -S finished; sleep 60";
   const std::string start = tmux + " new-session -d -x " + std::to_string(width) + " -y " +
