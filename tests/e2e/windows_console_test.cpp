@@ -44,13 +44,11 @@ std::string WineCommandLine(const std::string& windows_exe, const std::string& d
 }
 
 struct ConsoleRun {
+  std::string name;
   std::string date_time;
   std::vector<std::string> arguments;
 };
-void PrintTo(const ConsoleRun& run, std::ostream* out) {
-  *out << run.date_time;
-  for (const auto& argument : run.arguments) *out << " " << argument;
-}
+void PrintTo(const ConsoleRun& run, std::ostream* out) { *out << run.name; }
 
 class WindowsConsole : public ::testing::TestWithParam<ConsoleRun> {};
 
@@ -74,10 +72,10 @@ TEST_P(WindowsConsole, ShowsTheLinuxBuildsScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, WindowsConsole,
-    ::testing::Values(ConsoleRun{"2026-12-08 12:00:00", {"xmas.cfg"}},       // banner and summary
-                      ConsoleRun{"2026-12-26 12:00:00", {"xmas.cfg"}},       // a three-digit count
-                      ConsoleRun{"2026-12-08 12:00:00", {}},                 // usage screen
-                      ConsoleRun{"2026-12-08 12:00:00", {"missing.cfg"}}));  // error report
+    ::testing::Values(ConsoleRun{"BannerAndSummary", "2026-12-08 12:00:00", {"xmas.cfg"}},
+                      ConsoleRun{"ThreeDigitCount", "2026-12-26 12:00:00", {"xmas.cfg"}},
+                      ConsoleRun{"UsageScreen", "2026-12-08 12:00:00", {}},
+                      ConsoleRun{"ErrorReport", "2026-12-08 12:00:00", {"missing.cfg"}}));
 
 }  // namespace
 }  // namespace yulira::testing
