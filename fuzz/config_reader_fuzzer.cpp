@@ -1,21 +1,82 @@
 // Any bytes at all as a configuration file give four values or error 62, never anything else.
+// The bytes are a real file, opened and read by the program's own configuration step, so the
+// 1,024-byte buffer is refilled wherever an input is longer; read from memory in one piece they
+// must give the same values, so a refill can neither lose, repeat nor invent a byte.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/run_error.h"
+#include "config/command_tail.h"
+#include "config/config_reader.h"
 #include "config/value_reader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+using yulira::config::ConfigRecord;
+
+// One file in memory for the whole run; each input replaces its bytes. Its /proc/self/fd path
+// is opened anew for each input, as the program opens a configuration file by its path.
+int MemoryFile() {
+  static const int descriptor = memfd_create("xmas.cfg", 0);
+  if (descriptor < 0) std::abort();
+  return descriptor;
+}
+
+struct Reading {
+  std::vector<std::string> values;
+  int error = 0;
+};
+
+Reading ReadThroughTheFileBuffer(const uint8_t* data, size_t size) {
+  const int file = MemoryFile();
+  if (ftruncate(file, 0) != 0 || pwrite(file, data, size, 0) != static_cast<ssize_t>(size)) {
+    std::abort();
+  }
+  yulira::config::CommandTail = "/proc/self/fd/" + std::to_string(file);
+  ConfigRecord = {};
+  Reading reading;
+  try {
+    yulira::config::ReadConfiguration();
+  } catch (const yulira::RunError& raised) {
+    reading.error = raised.Number();
+  }
+  // The values read before the error stay in the record.
+  for (const std::string* value : {&ConfigRecord.BbsName, &ConfigRecord.ColourCodeFlag,
+                                   &ConfigRecord.ColourFilePath, &ConfigRecord.PlainFilePath}) {
+    reading.values.push_back(*value);
+  }
+  return reading;
+}
+
+Reading ReadFromMemory(const uint8_t* data, size_t size) {
   yulira::config::ConfigStream stream;
   stream.unread = std::string_view(reinterpret_cast<const char*>(data), size);
-  size_t total = 0;
+  Reading reading;
   try {
-    for (int value = 0; value < 4; ++value) total += yulira::config::ReadValue(stream).size();
+    while (reading.values.size() < 4) reading.values.push_back(yulira::config::ReadValue(stream));
   } catch (const yulira::RunError& raised) {
-    if (raised.Number() != yulira::error::kInputPastEnd) std::abort();
+    reading.error = raised.Number();
   }
+  reading.values.resize(4);
+  return reading;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const Reading from_file = ReadThroughTheFileBuffer(data, size);
+  if (from_file.error != 0 && from_file.error != yulira::error::kInputPastEnd) std::abort();
+  size_t total = 0;
+  for (const std::string& value : from_file.values) total += value.size();
   if (total > size) std::abort();  // a value is made of the file's own bytes
+  const Reading from_memory = ReadFromMemory(data, size);
+  if (from_file.error != from_memory.error || from_file.values != from_memory.values) std::abort();
   return 0;
 }

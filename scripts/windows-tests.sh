@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build, made and tested from here: cross-builds yulira.exe and the unit tests with
 # mingw-w64 (statically linked), runs the unit tests under wine, then compares the Windows build
-# with the Linux build in build-test/ on the same configurations and date.
+# with the Linux build in build-test/ on the same configurations at the same fixed dates.
 # Usage: scripts/windows-tests.sh (after scripts/test.sh has built build-test/, or with
 # LINUX_BUILD_DIR naming another Linux build)
 set -euo pipefail
@@ -14,9 +14,21 @@ if x86_64-w64-mingw32-objdump -p build-windows/yulira.exe | grep -i 'DLL Name' |
   echo "yulira.exe needs a DLL that Windows does not have"
   exit 1
 fi
+linux_build=$PWD/${LINUX_BUILD_DIR:-build-test}
+# wine runs in a prefix of its own, made here and removed at the end: nothing depends on the
+# user's prefix, and no other wine user shares its server. The server stays up on the real clock
+# while the tests fix the clock of their own programs.
+WINEPREFIX=$(mktemp -d /tmp/yulira-wineprefix-XXXXXX)
+export WINEPREFIX
+trap 'wineserver -k 2> /dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+wineboot --init > /dev/null 2>&1
+wineserver -w
+wineserver -p
 ctest --test-dir build-windows --output-on-failure
-tests/windows/compare_with_linux.sh "$PWD/${LINUX_BUILD_DIR:-build-test}/yulira" "$PWD/build-windows/yulira.exe" \
-  "$PWD/build-windows/tests/hold_file.exe"
+# The Linux build's tests fix their clock with this libfaketime; the comparison uses it for both.
+faketime_library=$(sed -n 's/^FAKETIME_LIBRARY:FILEPATH=//p' "$linux_build/CMakeCache.txt")
+tests/windows/compare_with_linux.sh "$linux_build/yulira" "$PWD/build-windows/yulira.exe" \
+  "$PWD/build-windows/tests/hold_file.exe" "$faketime_library"
 # The screens: wine shows the Windows console in tmux, cell for cell as the Linux build.
-YULIRA_WINDOWS_EXE="$PWD/build-windows/yulira.exe" "$PWD/${LINUX_BUILD_DIR:-build-test}/tests/e2e_tests" \
+YULIRA_WINDOWS_EXE="$PWD/build-windows/yulira.exe" "$linux_build/tests/e2e_tests" \
   --gtest_filter='Runs/WindowsConsole.*'

@@ -1,14 +1,17 @@
 // The ANSI files shown by a real terminal emulator: tmux at 80x25 fed the file (as UTF-8), the
 // pane captured with its colours. Each visible character of the plain twin must stand in the
-// same cell, and every cell must show the colours the file asks for.
+// same cell, every colour the design's description states must show, and the picture reader
+// that the template tests rely on must read every cell as the terminal shows it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "picture.h"
 #include "run_program.h"
 #include "screen.h"
+#include "stated_colours.h"
 #include "temp_dir.h"
 
 namespace yulira::testing {
@@ -50,7 +53,22 @@ class AnsiInTerminal : public ::testing::Test {
     }
   }
 
-  // Every cell the file draws shows the colours and the blink that the file's reader computes.
+  // Every cell the design's description gives a colour shows it on the terminal.
+  void ExpectStatedColours(const Screen& screen, const StatedColours& stated) {
+    const auto differences = StatedColourDifferences(stated, [&](int row, int column) {
+      const Cell& cell =
+          screen.at(static_cast<size_t>(row - 1)).at(static_cast<size_t>(column - 1));
+      ShownCell shown;
+      shown.glyph = cell.glyph;
+      shown.foreground = cell.foreground;
+      shown.background = cell.background;
+      shown.blink = cell.blink;
+      return shown;
+    });
+    EXPECT_EQ(differences, std::vector<std::string>{});
+  }
+
+  // Every cell the file draws shows the colours and the blink that the picture reader computes.
   void ExpectColoursAsRead(const Screen& screen) {
     const Picture picture = ReadAnsiRows(ansi);
     for (size_t row = 0; row < 25 && row < picture.size(); ++row) {
@@ -79,6 +97,7 @@ TEST_F(AnsiInTerminal, TreeStandsWhereThePlainTwinHasItWithBlinkingOrnaments) {
   for (int plain_row = 2; plain_row <= 17; ++plain_row)
     ExpectPlainRowOnScreen(screen, plain_row, plain_row + 1, 0);
   ExpectPlainRowOnScreen(screen, 19, 19, 1);  // the ANSI count row begins one column further right
+  ExpectStatedColours(screen, AnsiTreeColours("Test Board BBS", "17"));
   ExpectColoursAsRead(screen);
   int ornaments = 0;
   for (const auto& row : screen) {
@@ -113,6 +132,7 @@ TEST_F(AnsiInTerminal, GreetingStandsWhereThePlainTwinHasIt) {
       ExpectPlainRowOnScreen(screen, row, row, 0);
     }
   }
+  ExpectStatedColours(screen, AnsiGreetingColours("Test Board BBS", "4"));
   ExpectColoursAsRead(screen);
   EXPECT_EQ(RowText(screen, 3, 38), "There are only 4 days till Christmas.");
   EXPECT_TRUE(screen[2][52].blink);

@@ -1,10 +1,11 @@
 // The Windows build's screens: yulira.exe run by wine in tmux at 80x25 (wine turns the Windows
 // console calls into terminal sequences) must show the same cells in the same colours as the
-// Linux build on the same configuration and (real) date. Runs when YULIRA_WINDOWS_EXE names the
-// cross-built program; scripts/windows-tests.sh sets it.
+// Linux build on the same configuration at the same fixed time. Runs when YULIRA_WINDOWS_EXE
+// names the cross-built program; scripts/windows-tests.sh sets it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "run_program.h"
@@ -31,27 +32,50 @@ void ExpectSameScreens(const Screen& linux_screen, const Screen& windows_screen)
   }
 }
 
-class WindowsConsole : public ::testing::TestWithParam<std::vector<std::string>> {};
+// wine's ntdll reads the host's clock from within the program's own process, so libfaketime fixes
+// the Windows build's clock too. wine times its waits by the monotonic clock and checks its
+// prefix by file times: both stay real.
+std::string WineCommandLine(const std::string& windows_exe, const std::string& date_time,
+                            const std::string& arguments) {
+  return "env TZ=UTC LD_PRELOAD=" + ShellQuote(FAKETIME_LIBRARY) +
+         " FAKETIME=" + ShellQuote("@" + date_time) +
+         " FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 WINEDEBUG=-all wine " +
+         ShellQuote(windows_exe) + arguments;
+}
+
+struct ConsoleRun {
+  std::string name;
+  std::string date_time;
+  std::vector<std::string> arguments;
+};
+void PrintTo(const ConsoleRun& run, std::ostream* out) { *out << run.name; }
+
+class WindowsConsole : public ::testing::TestWithParam<ConsoleRun> {};
 
 TEST_P(WindowsConsole, ShowsTheLinuxBuildsScreen) {
   const char* windows_exe = std::getenv("YULIRA_WINDOWS_EXE");
   if (windows_exe == nullptr) GTEST_SKIP() << "YULIRA_WINDOWS_EXE is not set";
   TempDir dir;
   WriteFileBytes(dir / "xmas.cfg", "Test Board BBS\r\nWC\r\nxmas.bbs\r\n\r\n");
+  RunOptions options;
+  options.date_time = GetParam().date_time;
+  options.arguments = GetParam().arguments;
+  options.working_directory = dir.Path().string();
   std::string arguments;
-  for (const auto& argument : GetParam()) arguments += " " + ShellQuote(argument);
-  const std::string in_dir = "cd " + ShellQuote(dir.Path().string()) + " && ";
-  const Screen linux_screen = RunInTmux(in_dir + ShellQuote(YULIRA_BINARY) + arguments);
+  for (const auto& argument : GetParam().arguments) arguments += " " + ShellQuote(argument);
+  const Screen linux_screen = RunInTmux(YuliraCommandLine(options));
   const Screen windows_screen =
-      RunInTmux(in_dir + "WINEDEBUG=-all wine " + ShellQuote(windows_exe) + arguments);
+      RunInTmux("cd " + ShellQuote(dir.Path().string()) + " && " +
+                WineCommandLine(windows_exe, GetParam().date_time, arguments));
   ExpectSameScreens(linux_screen, windows_screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, WindowsConsole,
-    ::testing::Values(std::vector<std::string>{"xmas.cfg"},       // banner and summary
-                      std::vector<std::string>{},                 // usage screen
-                      std::vector<std::string>{"missing.cfg"}));  // error report
+    ::testing::Values(ConsoleRun{"BannerAndSummary", "2026-12-08 12:00:00", {"xmas.cfg"}},
+                      ConsoleRun{"ThreeDigitCount", "2026-12-26 12:00:00", {"xmas.cfg"}},
+                      ConsoleRun{"UsageScreen", "2026-12-08 12:00:00", {}},
+                      ConsoleRun{"ErrorReport", "2026-12-08 12:00:00", {"missing.cfg"}}));
 
 }  // namespace
 }  // namespace yulira::testing

@@ -1,7 +1,5 @@
 #include "screen.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cstdlib>
 #include <stdexcept>
@@ -105,20 +103,31 @@ Screen ParseCapture(std::string_view capture, int width) {
 }
 
 Screen RunInTmux(const std::string& shell_command, int width, int height) {
+  // A server of its own on a socket in the call's own directory: a server that an earlier call
+  // killed may still be going away, and a new session must never meet it. The socket goes with
+  // the directory.
   TempDir work;
-  const std::string socket = "yulira-test-" + std::to_string(getpid());
-  const std::string tmux = "tmux -f /dev/null -L " + socket;
+  const std::string tmux = "tmux -f /dev/null -S " + ShellQuote((work / "tmux.socket").string());
   const auto capture = work / "capture";
+  const auto errors = work / "errors";
+  // Each step's messages go to a file, so that a failure names its step and what tmux said.
+  auto step = [&](const std::string& command) {
+    return std::system((command + " 2>" + ShellQuote(errors.string())).c_str()) == 0;
+  };
   const std::string inside = shell_command + "; " + tmux + " wait-for -S finished; sleep 60";
   const std::string start = tmux + " new-session -d -x " + std::to_string(width) + " -y " +
                             std::to_string(height) + " -s run " + ShellQuote(inside);
   const std::string wait = "timeout 30 " + tmux + " wait-for finished";
   const std::string grab = tmux + " capture-pane -p -e -N -t run > " + ShellQuote(capture.string());
-  const std::string stop = tmux + " kill-server 2>/dev/null";
-  const bool ok = std::system(start.c_str()) == 0 && std::system(wait.c_str()) == 0 &&
-                  std::system(grab.c_str()) == 0;
-  std::system(stop.c_str());
-  if (!ok) throw std::runtime_error("tmux run failed: " + shell_command);
+  std::string failed;
+  for (const std::string& command : {start, wait, grab}) {
+    if (!step(command)) {
+      failed = command + ": " + ReadFileBytes(errors);
+      break;
+    }
+  }
+  std::system((tmux + " kill-server 2>/dev/null").c_str());
+  if (!failed.empty()) throw std::runtime_error("tmux run failed: " + failed);
   Screen screen = ParseCapture(ReadFileBytes(capture), width);
   screen.resize(static_cast<size_t>(height), std::vector<Cell>(static_cast<size_t>(width)));
   return screen;

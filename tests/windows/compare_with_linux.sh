@@ -1,14 +1,34 @@
 #!/usr/bin/env bash
-# The Windows build under wine against the Linux build: the same configuration on the same
-# (real) date must give the same console bytes, the same exit status and byte-identical files.
+# The Windows build under wine against the Linux build: the same configuration at the same local
+# time must give the same console bytes, the same exit status and byte-identical files. Every run
+# covers both designs, Christmas Day and 26 to 31 December, whatever the real date.
 # Then what only Windows has: a real missing drive (68) and a file under a sharing lock (70).
-# Usage: compare_with_linux.sh LINUX_YULIRA WINDOWS_YULIRA_EXE HOLD_FILE_EXE
+# Usage: compare_with_linux.sh LINUX_YULIRA WINDOWS_YULIRA_EXE HOLD_FILE_EXE FAKETIME_LIBRARY
+#
+# Both builds read a clock fixed by libfaketime. It reaches the Windows build too: wine's ntdll
+# asks the host's clock_gettime for the system time from within the program's own process, where
+# the preloaded library answers. The monotonic clock stays real, since wine times its waits by it,
+# and so do file times, by which wine decides whether its prefix needs updating.
+# wine runs in a prefix of its own with a server started on the real clock, so no other wine
+# user shares the server, and nothing here depends on a prefix outside the run.
 set -euo pipefail
-linux=$1 windows=$2 hold_file=$3
+linux=$1 windows=$2 hold_file=$3 faketime=$4
+[ -f "$faketime" ] || { echo "no libfaketime at $faketime"; exit 1; }
 export WINEDEBUG=-all
 work=$(mktemp -d /tmp/yulira-wine-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+export WINEPREFIX=$work/wineprefix
+trap 'wineserver -k 2> /dev/null || true; rm -rf "$work"' EXIT
+wineboot --init > /dev/null 2>&1
+wineserver -w
+wineserver -p
 failures=0
+
+# DATE_TIME COMMAND...: runs the command with the local time (UTC) starting at the given moment.
+at_time() {
+  local when=$1
+  shift
+  TZ=UTC LD_PRELOAD=$faketime FAKETIME="@$when" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 "$@"
+}
 
 # Writes a scenario's files into the directory given: a configuration (or none) and extras.
 prepare() {
@@ -31,49 +51,101 @@ prepare() {
   esac
 }
 
-# Runs one build in its own copy of the scenario; leaves console.out and status beside the files.
+# Runs one build at a local time in its own copy of the scenario; leaves NAME.console and
+# NAME.status beside the directory NAME.
 run_build() {
-  local dir=$1 program=$2
-  shift 2
-  (cd "$dir" && { if [[ $program == *.exe ]]; then wine "$program" "$@"; else "$program" "$@"; fi; } \
-    > ../"$(basename "$dir")".console; echo $? > ../"$(basename "$dir")".status) || true
+  local dir=$1 when=$2 program=$3
+  shift 3
+  local name
+  name=$(basename "$dir")
+  (cd "$dir" && { if [[ $program == *.exe ]]; then at_time "$when" wine "$program" "$@"; else
+    at_time "$when" "$program" "$@"; fi; } > ../"$name".console; echo $? > ../"$name".status) || true
 }
 
+# Bytes as od shows them, one line per 16, for a diff that shows where two outputs part.
+dump() { od -An -c -w16 -v "$1"; }
+
+# Every way in which the two runs of a case differ, each shown in full.
+report_differences() {
+  local case_dir=$1
+  if ! cmp -s "$case_dir/linux.status" "$case_dir/windows.status"; then
+    echo "  status: linux $(cat "$case_dir/linux.status"), windows $(cat "$case_dir/windows.status")"
+  fi
+  if ! cmp -s "$case_dir/linux.console" "$case_dir/windows.console"; then
+    echo "  console (< linux, > windows):"
+    diff <(dump "$case_dir/linux.console") <(dump "$case_dir/windows.console") | sed 's/^/    /' || true
+  fi
+  local file
+  while IFS= read -r -d '' file; do
+    file=${file#"$case_dir/linux/"}
+    if [ ! -e "$case_dir/windows/$file" ]; then
+      echo "  file $file: only the linux build wrote it"
+    elif ! cmp -s "$case_dir/linux/$file" "$case_dir/windows/$file"; then
+      echo "  file $file (< linux, > windows):"
+      diff <(dump "$case_dir/linux/$file") <(dump "$case_dir/windows/$file") | sed 's/^/    /' || true
+    fi
+  done < <(find "$case_dir/linux" -type f -print0 | sort -z)
+  while IFS= read -r -d '' file; do
+    file=${file#"$case_dir/windows/"}
+    [ -e "$case_dir/linux/$file" ] || echo "  file $file: only the windows build wrote it"
+  done < <(find "$case_dir/windows" -type f -print0 | sort -z)
+}
+
+# DATE_TIME SCENARIO ARGUMENTS...: both builds on their own copy of the scenario at that time.
 compare() {
-  local scenario=$1
-  shift
-  prepare "$work/$scenario/linux" "$scenario"
-  prepare "$work/$scenario/windows" "$scenario"
-  run_build "$work/$scenario/linux" "$linux" "$@"
-  run_build "$work/$scenario/windows" "$windows" "$@"
-  local result=same
-  cmp -s "$work/$scenario/linux.console" "$work/$scenario/windows.console" || result="console differs"
-  cmp -s "$work/$scenario/linux.status" "$work/$scenario/windows.status" || result="status differs"
-  diff -r "$work/$scenario/linux" "$work/$scenario/windows" > /dev/null || result="files differ"
-  printf '%-12s status %s: %s\n' "$scenario" "$(cat "$work/$scenario/windows.status")" "$result"
-  if [ "$result" != same ]; then
+  local when=$1 scenario=$2
+  shift 2
+  local case_dir="$work/$scenario/${when//[ :]/-}"
+  prepare "$case_dir/linux" "$scenario"
+  prepare "$case_dir/windows" "$scenario"
+  run_build "$case_dir/linux" "$when" "$linux" "$@"
+  run_build "$case_dir/windows" "$when" "$windows" "$@"
+  if cmp -s "$case_dir/linux.status" "$case_dir/windows.status" &&
+    cmp -s "$case_dir/linux.console" "$case_dir/windows.console" &&
+    diff -r "$case_dir/linux" "$case_dir/windows" > /dev/null; then
+    printf '%-12s %s status %s: same\n' "$scenario" "$when" "$(cat "$case_dir/windows.status")"
+  else
+    printf '%-12s %s: differs\n' "$scenario" "$when"
     failures=$((failures + 1))
-    echo "  linux status $(cat "$work/$scenario/linux.status"), console:"; od -c "$work/$scenario/linux.console" | head -n 5
-    echo "  windows console:"; od -c "$work/$scenario/windows.console" | head -n 5
-    diff -r "$work/$scenario/linux" "$work/$scenario/windows" | head -n 5 || true
+    report_differences "$case_dir"
   fi
 }
 
-compare wc xmas.cfg
-compare ansi XMAS.CFG
-compare replace xmas.cfg
-compare usage
-compare missing missing.cfg
-compare missing-dir-config 'nodir\x.cfg'
-compare wildcard '*.cfg'
-compare drive 'Q:\XMAS.CFG'
-compare short xmas.cfg
-compare empty-path xmas.cfg
-compare same-file xmas.cfg
-compare empty-plain xmas.cfg
-compare directory xmas.cfg
-compare missing-dir xmas.cfg
-compare bad-name xmas.cfg
+# The Linux console must show the day's count: otherwise the clock was not fixed at all, and two
+# runs on the real date would agree as well.
+expect_count() {  # scenario, date and time, count
+  local console="$work/$1/${2//[ :]/-}/linux.console"
+  if ! grep -Eq "There are +$3 days left till Christmas" "$console"; then
+    printf '%-12s %s: the Linux build did not count %s days\n' "$1" "$2" "$3"
+    failures=$((failures + 1))
+  fi
+}
+
+# Both designs (odd counts: the tree, even: the greeting), Christmas Day, and each day after it.
+for day in "2026-12-08 12:00:00 17" "2026-12-21 12:00:00 4" "2026-12-25 12:00:00 0" \
+  "2026-12-26 12:00:00 364" "2026-12-27 12:00:00 363" "2026-12-28 12:00:00 362" \
+  "2026-12-29 12:00:00 361" "2026-12-30 12:00:00 360" "2026-12-31 12:00:00 359"; do
+  when=${day% *} count=${day##* }
+  compare "$when" wc xmas.cfg
+  expect_count wc "$when" "$count"
+  compare "$when" ansi XMAS.CFG
+  expect_count ansi "$when" "$count"
+done
+when="2026-12-08 12:00:00"
+compare "$when" replace xmas.cfg
+compare "$when" usage
+compare "$when" missing missing.cfg
+compare "$when" missing-dir-config 'nodir\x.cfg'
+compare "$when" wildcard '*.cfg'
+compare "$when" drive 'Q:\XMAS.CFG'
+compare "$when" short xmas.cfg
+compare "$when" empty-path xmas.cfg
+compare "$when" same-file xmas.cfg
+compare "$when" empty-plain xmas.cfg
+compare "$when" directory xmas.cfg
+compare "$when" missing-dir xmas.cfg
+compare "$when" bad-name xmas.cfg
+compare "2078-12-26 00:00:00" wc xmas.cfg  # the next Christmas is out of range: error 5
 
 expect_status() {  # name, expected status, status file, console file
   local status
@@ -88,9 +160,9 @@ expect_status() {  # name, expected status, status file, console file
 
 # A drive that exists on Windows is a drive; one that does not is error 68.
 mkdir -p "$work/drives/windows"
-run_build "$work/drives/windows" "$windows" 'Q:\NO\XMAS.CFG'
+run_build "$work/drives/windows" "$when" "$windows" 'Q:\NO\XMAS.CFG'
 expect_status "no-drive" 68 "$work/drives/windows.status" "$work/drives/windows.console"
-run_build "$work/drives/windows" "$windows" 'C:\NO-SUCH-DIR\XMAS.CFG'
+run_build "$work/drives/windows" "$when" "$windows" 'C:\NO-SUCH-DIR\XMAS.CFG'
 expect_status "drive-c" 76 "$work/drives/windows.status" "$work/drives/windows.console"
 
 # A display file that another program holds open without sharing is error 70, and stays as it was.
@@ -100,7 +172,7 @@ prepare "$lock" wc
 holder=$!
 for _ in $(seq 100); do grep -q held "$lock/held.txt" 2> /dev/null && break; sleep 0.1; done
 rm -f "$lock/held.txt"
-run_build "$lock" "$windows" xmas.cfg
+run_build "$lock" "$when" "$windows" xmas.cfg
 kill "$holder" 2> /dev/null || true
 wait "$holder" 2> /dev/null || true
 expect_status "locked" 70 "$work/lock/windows.status" "$work/lock/windows.console"

@@ -1,0 +1,185 @@
+// How the real program meets the operating system while it writes the display files, watched
+// from outside: a FIFO without a reader is refused at once, a closed standard descriptor never
+// carries a file, and each file goes out through its buffer (strace shows the system calls).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/identity_strings.h"
+#include "run_program.h"
+#include "temp_dir.h"
+
+namespace yulira::testing {
+namespace {
+
+// A run that hangs is ended after this many seconds and fails its test instead of stalling it.
+const std::string kRunTimeLimit = "timeout -s KILL 10 ";
+
+class DisplayFileSystemCalls : public ::testing::Test {
+ protected:
+  void Configure(const std::string& bbs_name, const std::string& flag,
+                 const std::string& colour_path, const std::string& plain_path) {
+    WriteFileBytes(dir / "xmas.cfg",
+                   bbs_name + "\r\n" + flag + "\r\n" + colour_path + "\r\n" + plain_path + "\r\n");
+  }
+  RunOptions Options(const std::string& prefix = "",
+                     const std::string& date_time = "2026-12-08 12:00:00") {
+    RunOptions options;
+    options.date_time = date_time;
+    options.arguments = {"xmas.cfg"};
+    options.working_directory = dir.Path().string();
+    options.command_prefix = kRunTimeLimit + prefix;
+    return options;
+  }
+  // The run under strace; the trace names each descriptor's file (-y).
+  RunResult Traced(const std::string& calls, const std::string& then = "",
+                   const std::string& date_time = "2026-12-08 12:00:00") {
+    return RunYulira(Options("strace -f -qq -y -e trace=" + calls + " -o " +
+                                 ShellQuote((trace_dir / "trace").string()) + " " + then,
+                             date_time));
+  }
+  std::vector<std::string> TraceLines() {
+    std::vector<std::string> lines;
+    std::istringstream trace(ReadFileBytes(trace_dir / "trace"));
+    for (std::string line; std::getline(trace, line);) lines.push_back(line);
+    return lines;
+  }
+  bool InTestDirectory(const std::string& path) {
+    return path.starts_with(dir.Path().string() + "/");
+  }
+
+  TempDir dir;
+  TempDir trace_dir;
+};
+
+TEST_F(DisplayFileSystemCalls, AFifoWithoutAReaderIsError68AtOnce) {
+  ASSERT_EQ(mkfifo((dir / "board.fifo").c_str(), 0666), 0);
+  const struct {
+    const char* flag;
+    const char* colour_path;
+    const char* plain_path;
+  } cases[] = {
+      {"WC", "board.fifo", ""}, {"", "board.fifo", "xmas.asc"}, {"", "xmas.ans", "board.fifo"}};
+  for (const auto& c : cases) {
+    Configure("Test Board BBS", c.flag, c.colour_path, c.plain_path);
+    const RunResult result = RunYulira(Options());
+    EXPECT_EQ(result.exit_status, 68) << c.colour_path << " " << c.plain_path;
+    EXPECT_TRUE(result.output.ends_with("Error : 68 \r\n")) << result.output;
+  }
+}
+
+TEST_F(DisplayFileSystemCalls, AFifoWithAReaderGetsTheWholeFile) {
+  Configure("Test Board BBS", "WC", "xmas.bbs", "");
+  ASSERT_EQ(RunYulira(Options()).exit_status, 0);
+  const std::string regular = ReadFileBytes(dir / "xmas.bbs");
+  ASSERT_EQ(mkfifo((dir / "board.fifo").c_str(), 0666), 0);
+  // The reader is there before the run, and the file fits in the pipe, so nothing waits.
+  const int reader = open((dir / "board.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Configure("Test Board BBS", "WC", "board.fifo", "");
+  EXPECT_EQ(RunYulira(Options()).exit_status, 0);
+  std::string received;
+  char buffer[4096];
+  for (ssize_t count; (count = read(reader, buffer, sizeof buffer)) > 0;)
+    received.append(buffer, count);
+  close(reader);
+  EXPECT_EQ(received, regular);
+}
+
+// libfaketime keeps descriptors of its own from its start, which would fill the closed ones
+// before the program could; so these runs read the real clock, and what they check holds on any
+// day: where each file was opened, and that each file was written to its end.
+TEST_F(DisplayFileSystemCalls, ClosedStandardDescriptorsNeverCarryAFileOfTheRun) {
+  const std::string plain_end = std::string(identity::RightsText) + "\r\n";
+  const struct {
+    const char* flag;
+    const char* closed;
+  } cases[] = {
+      {"WC", "<&- >&- 2>&-"}, {"", "<&- >&- 2>&-"}, {"", ">&-"}, {"", "<&-"}, {"", "2>&-"}};
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir / "xmas.ans");
+    std::filesystem::remove(dir / "xmas.asc");
+    Configure("Test Board BBS", c.flag, "xmas.ans", "xmas.asc");
+    // bash closes the descriptors, then starts the program in its place.
+    const RunResult result =
+        Traced("open,openat,creat",
+               "bash -c " + ShellQuote(std::string("exec \"$@\" ") + c.closed) + " closed", "");
+    EXPECT_EQ(result.exit_status, 0) << c.closed;
+    int opened_here = 0;
+    const std::regex opened(R"(= (\d+)<([^>]*)>$)");
+    for (const std::string& line : TraceLines()) {
+      std::smatch match;
+      if (!std::regex_search(line, match, opened) || !InTestDirectory(match[2].str())) continue;
+      ++opened_here;
+      EXPECT_GT(std::stoi(match[1].str()), 2) << c.closed << ": " << line;
+    }
+    const bool wc = *c.flag != '\0';
+    EXPECT_GE(opened_here, wc ? 2 : 3) << c.closed;  // the configuration and the display files
+    EXPECT_TRUE(ReadFileBytes(dir / "xmas.ans").ends_with(wc ? "@PAUSE@\r\n" : "\x1b[0m\r\n"))
+        << c.closed;
+    if (!wc) {
+      EXPECT_TRUE(ReadFileBytes(dir / "xmas.asc").ends_with(plain_end)) << c.closed;
+    }
+  }
+}
+
+// The sizes of the writes that carry a file of `size` bytes through a buffer of `buffer` bytes:
+// a full buffer each time it fills, the rest at the close.
+std::vector<size_t> WritesThroughBuffer(size_t size, size_t buffer) {
+  std::vector<size_t> writes(size / buffer, buffer);
+  if (size % buffer != 0) writes.push_back(size % buffer);
+  return writes;
+}
+
+TEST_F(DisplayFileSystemCalls, EachFileGoesOutInWritesOfItsBufferSize) {
+  constexpr size_t kWcBuffer = 8192;
+  constexpr size_t kAnsiBuffer = 4096;
+  const struct {
+    const char* name;
+    std::string bbs_name;
+    std::string flag;
+  } cases[] = {
+      {"WC, fits its buffer", "Test Board BBS", "WC"},
+      {"WC, beyond its buffer", std::string(9000, 'W'), "WC"},
+      {"WC, beyond twice its buffer", std::string(17000, 'W'), "WC"},
+      {"ANSI and plain, fit their buffers", "Test Board BBS", ""},
+      {"ANSI and plain, beyond their buffers", std::string(5000, 'A'), ""},
+  };
+  for (const auto& c : cases) {
+    Configure(c.bbs_name, c.flag, "xmas.ans", "xmas.asc");
+    ASSERT_EQ(Traced("write,writev,pwrite64,pwritev,pwritev2").exit_status, 0) << c.name;
+    // Writes by the file they went to, whatever name it had while it was written.
+    std::map<std::string, std::vector<size_t>> writes_by_file;
+    const std::regex write(R"(^\d+\s+\w+\((\d+)<([^>]*)>, .* = (\d+)$)");
+    for (const std::string& line : TraceLines()) {
+      std::smatch match;
+      if (std::regex_search(line, match, write) && InTestDirectory(match[2].str())) {
+        writes_by_file[match[2].str()].push_back(std::stoul(match[3].str()));
+      }
+    }
+    std::vector<std::vector<size_t>> seen;
+    for (const auto& [file, writes] : writes_by_file) seen.push_back(writes);
+    std::vector<std::vector<size_t>> expected;
+    if (c.flag == "WC") {
+      expected.push_back(WritesThroughBuffer(ReadFileBytes(dir / "xmas.ans").size(), kWcBuffer));
+    } else {
+      expected.push_back(WritesThroughBuffer(ReadFileBytes(dir / "xmas.ans").size(), kAnsiBuffer));
+      expected.push_back(WritesThroughBuffer(ReadFileBytes(dir / "xmas.asc").size(), kAnsiBuffer));
+    }
+    std::sort(seen.begin(), seen.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(seen, expected) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace yulira::testing
