@@ -1,6 +1,7 @@
 // Any bytes at all as a configuration file give four values or error 62, never anything else.
-// The bytes are a real file, opened and read by the program's own configuration step, so the
-// 1,024-byte buffer is refilled wherever an input is longer; read from memory in one piece they
+// The bytes are a real file, opened and read by the program's own configuration step, through a
+// buffer made small for this build (fuzz/CMakeLists.txt) so that it is refilled in nearly every
+// input, at every offset the fuzzer tries; read from memory in one piece they
 // must give the same values, so a refill can neither lose, repeat nor invent a byte.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -43,7 +44,7 @@ Reading ReadThroughTheFileBuffer(const uint8_t* data, size_t size) {
   ConfigRecord = {};
   Reading reading;
   try {
-    yulira::config::ReadConfiguration();
+    yulira::config::ReadConfiguration(yulira::config::CommandTail);
   } catch (const yulira::RunError& raised) {
     reading.error = raised.Number();
   }

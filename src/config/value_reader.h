@@ -10,7 +10,12 @@ namespace yulira::config {
 
 // Large blocks, so that a huge file (a mistake, or a sparse file of NUL bytes) is read through
 // in seconds; a normal configuration is still one read, and touches one page of the buffer.
+// (The fuzzing build makes it small, so that short inputs cross refills.)
+#ifdef YULIRA_CONFIG_BUFFER_SIZE
+inline constexpr size_t kConfigBufferSize = YULIRA_CONFIG_BUFFER_SIZE;
+#else
 inline constexpr size_t kConfigBufferSize = 1024 * 1024;
+#endif
 
 // The configuration file as one stream of bytes, read through a buffer refilled from the file
 // when it is used up. The data ends at the end of the file or at the first Ctrl-Z (0x1A),
