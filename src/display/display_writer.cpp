@@ -32,9 +32,7 @@ void CheckDisplayPath(std::string_view path) {
 platform::OutputFile PrepareDisplayFile(std::string_view path, size_t buffer_size,
                                         const platform::FileIdentity& config_file) {
   CheckDisplayPath(path);
-  platform::OutputFile file = platform::OpenDisplayFile(path, buffer_size);
-  if (file.Replaces(config_file)) throw RunError(error::kFileAlreadyOpen);
-  return file;
+  return platform::OpenDisplayFile(path, buffer_size, config_file);
 }
 
 void WriteRows(platform::OutputFile& file, const std::vector<std::string>& rows) {
@@ -50,8 +48,7 @@ void WriteWcFile(Design design, const std::string& count_text,
   platform::OutputFile file = PrepareDisplayFile(record.ColourFilePath, kWcBufferSize, config_file);
   WriteRows(file, WcBody(design, record.BbsName, count_text));
   WriteRows(file, FileFooter(FileKind::Wc, design));
-  file.Close();
-  file.ReplaceOldFile();
+  platform::FinishDisplayFiles(file);
 }
 
 void WriteAnsiFiles(Design design, const std::string& count_text,
@@ -72,10 +69,7 @@ void WriteAnsiFiles(Design design, const std::string& count_text,
   WriteRows(ansi, FileFooter(FileKind::Ansi, design));
   WriteRows(plain, PlainBody(design, record.BbsName, count_text));
   WriteRows(plain, FileFooter(FileKind::Plain, design));
-  ansi.Close();
-  plain.Close();
-  ansi.ReplaceOldFile();
-  plain.ReplaceOldFile();
+  platform::FinishDisplayFiles(ansi, &plain);
 }
 
 }  // namespace

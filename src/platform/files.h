@@ -98,11 +98,10 @@ class OutputFile {
   // After Close: the new contents take the old file's place (nothing to do in place).
   void ReplaceOldFile();
 
-  // Whether both end up as the same file: the same existing file, or the same name in the
-  // same directory.
+  // Whether both end up as the same file: the same existing file, or names in the same
+  // directory that differ at most in case.
   bool IsSameFileAs(const OutputFile& other) const;
-  // Whether it would replace the file with this identity.
-  bool Replaces(const FileIdentity& file) const;
+  bool WritesInPlace() const { return target_.temporary_name.empty(); }
 
  private:
   void Flush();
@@ -113,11 +112,18 @@ class OutputFile {
 };
 
 // Finds where the file at the path is written, following links to the file they name, and
-// opens its new contents, without changing anything another program can see. Raises 76 for a
-// missing directory, 75 for a directory, a file the run may not write or (as root) a link that
-// another user owns, 67 when no descriptor or directory entry is left, 70 for a busy file, 68
-// for a device without a reader.
-OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size);
+// opens its new contents, without changing anything another program can see. Raises 55 when
+// that is the file `never_replaced` (the configuration), 76 for a missing directory, 75 for a
+// directory, a file the run may not write or (as root) a path that another user could redirect,
+// 67 when no descriptor or directory entry is left, 70 for a busy file, 68 for a device without
+// a reader.
+OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size,
+                           const FileIdentity& never_replaced);
+
+// Closes the files of one run and puts their new contents in place: first those that replace
+// their old files are closed (flushed to the disk), then those written in place, and only then
+// are the old files replaced. A failure on the way leaves as many old files whole as it can.
+void FinishDisplayFiles(OutputFile& first, OutputFile* second = nullptr);
 
 // The process's current directory, against which relative paths are taken.
 std::string CurrentDirectory();

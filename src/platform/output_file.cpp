@@ -67,6 +67,16 @@ bool OutputFile::IsSameFileAs(const OutputFile& other) const {
   return native::SameTarget(target_, other.target_);
 }
 
-bool OutputFile::Replaces(const FileIdentity& file) const { return target_.replaced_file == file; }
+void FinishDisplayFiles(OutputFile& first, OutputFile* second) {
+  OutputFile* const files[] = {&first, second};
+  for (const bool in_place : {false, true}) {
+    for (OutputFile* file : files) {
+      if (file != nullptr && file->WritesInPlace() == in_place) file->Close();
+    }
+  }
+  for (OutputFile* file : files) {
+    if (file != nullptr) file->ReplaceOldFile();
+  }
+}
 
 }  // namespace yulira::platform

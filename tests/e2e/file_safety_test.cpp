@@ -2,9 +2,11 @@
 // file whole or leaves it as it was, and never writes a file it was not meant to.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -270,6 +272,124 @@ TEST_F(FileSafety, AReadOnlyFileInAWritableDirectoryIsNotReplaced) {
   Configure("Test Board BBS", "WC", "xmas.bbs", "");
   ExpectError(Run(kTreeDay, AsNobody()), 75);  // the directory is 0777
   EXPECT_EQ(File("xmas.bbs"), "read-only screen");
+  EXPECT_EQ(Entries(), 2u);
+}
+
+TEST_F(FileSafety, AFileWrittenInPlaceWaitsUntilTheOtherIsWhole) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as another user and to mount";
+  // The ANSI file can only be written in place (its directory takes no new file from the board's
+  // user); the plain file's new contents do not fit on their disk.
+  fs::create_directories(dir / "screens");
+  WriteFileBytes(dir / "screens" / "xmas.ans", "old ansi");
+  fs::permissions(dir / "screens" / "xmas.ans", static_cast<fs::perms>(0666));
+  fs::permissions(dir / "screens", static_cast<fs::perms>(0755));
+  const fs::path disk = dir / "disk";
+  ScratchMount mount(disk, "size=8k");
+  ASSERT_TRUE(mount.Mounted());
+  WriteFileBytes(disk / "xmas.asc", "old plain");
+  fs::permissions(disk / "xmas.asc", static_cast<fs::perms>(0666));
+  WriteFileBytes(disk / "filler", "a page");
+  Configure("Test Board BBS", "", "screens/xmas.ans", "disk/xmas.asc");
+  ExpectError(Run(kTreeDay, AsNobody()), 61);
+  EXPECT_EQ(File("screens/xmas.ans"), "old ansi");
+  EXPECT_EQ(ReadFileBytes(disk / "xmas.asc"), "old plain");
+}
+
+TEST_F(FileSafety, AFileInAStickyDirectoryThatTheRunMayWriteButNotReplaceIsWrittenInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  // A shared directory such as /tmp: the board's user may write root's file there, but only its
+  // owner may replace it.
+  fs::create_directories(dir / "shared");
+  fs::permissions(dir / "shared", static_cast<fs::perms>(01777));
+  WriteFileBytes(dir / "shared" / "xmas.asc", "old plain");
+  fs::permissions(dir / "shared" / "xmas.asc", static_cast<fs::perms>(0666));
+  Configure("Test Board BBS", "", "xmas.ans", "shared/xmas.asc");
+  EXPECT_EQ(Run(kTreeDay, AsNobody()).exit_status, 0);
+  EXPECT_EQ(File("xmas.ans"), Golden("ansi-tree-17.ans"));
+  EXPECT_EQ(File("shared/xmas.asc"), Golden("plain-tree-17.asc"));
+}
+
+TEST_F(FileSafety, AsRootAParentThatAnotherUserControlsIsNotClimbed) {
+  if (geteuid() != 0) GTEST_SKIP() << "the rule is for runs as root";
+  // The board's user could move its own directory elsewhere while the run climbs out of it.
+  fs::create_directories(dir / "bbs" / "sub");
+  ASSERT_EQ(chown((dir / "bbs").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown((dir / "bbs" / "sub").c_str(), 65534, 65534), 0);
+  Configure("Test Board BBS", "WC", "bbs/sub/../xmas.bbs", "");
+  ExpectError(Run(), 75);
+  EXPECT_EQ(Entries(dir / "bbs"), 1u);
+  // Out of root's own directories ".." is taken as usual.
+  fs::create_directories(dir / "own" / "sub");
+  Configure("Test Board BBS", "WC", "own/sub/../xmas.bbs", "");
+  EXPECT_EQ(Run().exit_status, 0);
+  EXPECT_EQ(File("own/xmas.bbs"), Golden("wc-tree-17.bbs"));
+}
+
+// An access list that lets one more user read the file: the owner may read and write, the board's
+// user (65534) read, the group read, others nothing.
+std::string AccessListForTheBoardsUser() {
+  std::string acl;
+  auto put = [&acl](std::uint32_t value, int bytes) {
+    for (int byte = 0; byte < bytes; ++byte) acl += static_cast<char>((value >> (8 * byte)) & 0xff);
+  };
+  put(2, 4);  // the format's version
+  const struct {
+    std::uint16_t tag, permissions;
+    std::uint32_t id;
+  } entries[] = {{0x01, 6, 0xffffffff},
+                 {0x02, 4, 65534},
+                 {0x04, 4, 0xffffffff},
+                 {0x10, 4, 0xffffffff},
+                 {0x20, 0, 0xffffffff}};
+  for (const auto& entry : entries) {
+    put(entry.tag, 2);
+    put(entry.permissions, 2);
+    put(entry.id, 4);
+  }
+  return acl;
+}
+
+TEST_F(FileSafety, AnAccessListAndUserAttributesAreKept) {
+  WriteFileBytes(dir / "xmas.asc", "old plain");
+  fs::permissions(dir / "xmas.asc", static_cast<fs::perms>(0640));
+  const std::string acl = AccessListForTheBoardsUser();
+  const std::string file = (dir / "xmas.asc").string();
+  if (setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
+      setxattr(file.c_str(), "user.board", "main", 4, 0) != 0) {
+    GTEST_SKIP() << "this file system keeps no access lists or user attributes";
+  }
+  Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
+  EXPECT_EQ(Run().exit_status, 0);
+  EXPECT_EQ(File("xmas.asc"), Golden("plain-tree-17.asc"));
+  char value[16] = {};
+  EXPECT_EQ(getxattr(file.c_str(), "user.board", value, sizeof value), 4);
+  EXPECT_EQ(std::string(value), "main");
+  std::string kept(acl.size(), '\0');
+  EXPECT_EQ(getxattr(file.c_str(), "system.posix_acl_access", kept.data(), kept.size()),
+            static_cast<ssize_t>(acl.size()));
+  EXPECT_EQ(kept, acl);
+  if (geteuid() == 0) {
+    // What the list is for: the board's user still reads the screen.
+    EXPECT_EQ(std::system(("setpriv --reuid=65534 --regid=65534 --clear-groups cat " + file +
+                           " >/dev/null 2>&1")
+                              .c_str()),
+              0);
+  }
+}
+
+TEST_F(FileSafety, TheConfigurationIsRefusedAsSuchEvenWhereTheRunMayNotWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  Configure("Test Board BBS", "WC", "xmas.cfg", "");
+  fs::permissions(dir / "xmas.cfg", static_cast<fs::perms>(0644));
+  const std::string config = File("xmas.cfg");
+  ExpectError(Run(kTreeDay, AsNobody()), 55);
+  EXPECT_EQ(File("xmas.cfg"), config);
+}
+
+TEST_F(FileSafety, NewNamesThatDifferOnlyInCaseInOneDirectoryAreTheSameFile) {
+  fs::create_symlink(".", dir / "here");
+  Configure("Test Board BBS", "", "xmas.ans", "here/XMAS.ANS");
+  ExpectError(Run(), 55);
   EXPECT_EQ(Entries(), 2u);
 }
 

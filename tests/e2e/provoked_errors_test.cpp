@@ -34,19 +34,20 @@ TEST_F(ProvokedErrors, AReadOnlyFileSystemIsError75AndItsFileStays) {
   EXPECT_EQ(Entries(disk), 1u);
 }
 
-TEST_F(ProvokedErrors, NoInodeLeftIsError67ForANewFileWhileAnOldOneIsRewrittenInPlace) {
+TEST_F(ProvokedErrors, NoInodeLeftIsError67AndTheOldFileStays) {
   const fs::path disk = dir / "disk";
   ScratchMount mount(disk, "nr_inodes=3");  // the root directory and two files
   if (!mount.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root (CI runs as root)";
   WriteFileBytes(disk / "xmas.bbs", "yesterday's screen");
   WriteFileBytes(disk / "filler", "");
-  Configure("Test Board BBS", "WC", "disk/new.bbs", "");
-  ExpectError(Run(), 67);
+  // No room for a new file, nor for the new contents of an old one: the old file is not given
+  // up to a write in place that could fail halfway.
+  for (const char* path : {"disk/new.bbs", "disk/xmas.bbs"}) {
+    Configure("Test Board BBS", "WC", path, "");
+    ExpectError(Run(), 67);
+  }
+  EXPECT_EQ(ReadFileBytes(disk / "xmas.bbs"), "yesterday's screen");
   EXPECT_EQ(Entries(disk), 2u);
-  // No room for a new file beside it: the old file is written where it is.
-  Configure("Test Board BBS", "WC", "disk/xmas.bbs", "");
-  EXPECT_EQ(Run().exit_status, 0);
-  EXPECT_EQ(ReadFileBytes(disk / "xmas.bbs"), Golden("wc-tree-17.bbs"));
 }
 
 TEST_F(ProvokedErrors, AnImmutableFileIsError75AndStays) {

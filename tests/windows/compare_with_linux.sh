@@ -165,10 +165,14 @@ expect_status "no-drive" 68 "$work/drives/windows.status" "$work/drives/windows.
 run_build "$work/drives/windows" "$when" "$windows" 'C:\NO-SUCH-DIR\XMAS.CFG'
 expect_status "drive-c" 76 "$work/drives/windows.status" "$work/drives/windows.console"
 
-# A display file that another program holds open without sharing is error 70, and stays as it was.
+# A display file that another program holds open without sharing is error 70. The plain file is
+# held, so the ANSI file's new contents are already open when the run fails: they are removed,
+# and the old ANSI file stays as it was.
 lock=$work/lock/windows
-prepare "$lock" wc
-(cd "$lock" && exec wine "$hold_file" xmas.bbs 30 > held.txt) &
+mkdir -p "$lock"
+printf 'Test Board BBS\r\n\r\nxmas.ans\r\nxmas.asc\r\n' > "$lock/xmas.cfg"
+printf "yesterday's screen" > "$lock/xmas.ans"
+(cd "$lock" && exec wine "$hold_file" xmas.asc 30 > held.txt) &
 holder=$!
 for _ in $(seq 100); do grep -q held "$lock/held.txt" 2> /dev/null && break; sleep 0.1; done
 rm -f "$lock/held.txt"
@@ -176,6 +180,9 @@ run_build "$lock" "$when" "$windows" xmas.cfg
 kill "$holder" 2> /dev/null || true
 wait "$holder" 2> /dev/null || true
 expect_status "locked" 70 "$work/lock/windows.status" "$work/lock/windows.console"
-[ ! -s "$lock/xmas.bbs" ] || { echo "locked file was changed"; failures=$((failures + 1)); }
+[ "$(cat "$lock/xmas.ans")" = "yesterday's screen" ] && [ ! -s "$lock/xmas.asc" ] ||
+  { echo "a file of the failed run was changed"; failures=$((failures + 1)); }
+[ "$(ls -A "$lock")" = "$(printf 'xmas.ans\nxmas.asc\nxmas.cfg')" ] ||
+  { echo "left in the directory: $(ls -A "$lock" | tr '\n' ' ')"; failures=$((failures + 1)); }
 
 [ "$failures" -eq 0 ] && echo "windows: same as linux" || { echo "windows: $failures difference(s)"; exit 1; }

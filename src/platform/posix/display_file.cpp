@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,6 +47,8 @@ constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 #endif
 constexpr int kMaxLinks = 40;  // as many as the kernel follows in one path
+constexpr size_t kAttributeNamesMax = 64 * 1024;
+constexpr size_t kAttributeValueMax = 64 * 1024;
 
 Descriptor OpenDirectory(int parent, const std::string& name) {
   const int descriptor = openat(parent, name.c_str(), kDirectoryFlags);
@@ -80,11 +83,13 @@ struct Location {
 // The directory that holds the file the path names, and the file's name in it, found one
 // component at a time so that no link is followed unseen: a link to a file leads to the file,
 // so that the file is replaced and the link stays. As root, a link owned by another user (who
-// could have planted it in a directory they may write) is refused.
+// could have planted it in a directory they may write) is refused, and so is a ".." that such a
+// user could redirect.
 Location LocateFile(const std::string& path) {
   const bool as_root = geteuid() == 0;
   std::deque<std::string> pending = Components(path);
   Descriptor directory = OpenDirectory(AT_FDCWD, path.starts_with('/') ? "/" : ".");
+  bool under_other_users_control = false;
   int links = 0;
   for (;;) {
     if (pending.empty()) throw RunError(error::kPathFileAccess);  // names a directory
@@ -106,7 +111,17 @@ Location LocateFile(const std::string& path) {
       continue;
     }
     if (pending.empty()) return {std::move(directory), name};
+    // As root, ".." is not taken out of a directory that another user owns or may write: they
+    // could move it elsewhere meanwhile, and ".." would lead there.
+    if (as_root && name == ".." && under_other_users_control) {
+      throw RunError(error::kPathFileAccess);
+    }
     directory = OpenDirectory(directory.Get(), name);
+    struct stat opened;
+    if (fstat(directory.Get(), &opened) == 0 &&
+        (opened.st_uid != 0 || (opened.st_mode & S_IWOTH))) {
+      under_other_users_control = true;
+    }
   }
 }
 
@@ -139,11 +154,32 @@ Descriptor CreateTemporary(int directory, const std::string& beside, std::string
   return Descriptor();
 }
 
-// Whether a failure to create a file means that the directory takes no new file, while a file
-// already there may still be written.
-bool DirectoryTakesNoNewFile(int host_error) {
-  return host_error == EACCES || host_error == EPERM || host_error == ENOSPC ||
-         host_error == EDQUOT;
+// Whether a failure to create a file means that the run may not add files to the directory,
+// while a file already there may still be written. (No room for a new file is an error: the old
+// file is not given up to a write in place that could fail halfway.)
+bool MayNotAddFiles(int host_error) { return host_error == EACCES || host_error == EPERM; }
+
+// Whether a rename over the file will be refused: in a sticky directory only the owner of the
+// file or of the directory (or root) may replace it, though others may write it.
+bool StickyDirectoryRefusesReplacing(const struct stat& directory, const struct stat& file) {
+  const uid_t self = geteuid();
+  return (directory.st_mode & S_ISVTX) && self != 0 && file.st_uid != self &&
+         directory.st_uid != self;
+}
+
+// The extended attributes that decide who may read the file (its access list) and the user's
+// own, carried over from the old file; any that cannot be carried are left behind.
+void CopyAttributes(int from, int to) {
+  std::string names(kAttributeNamesMax, '\0');
+  const ssize_t length = flistxattr(from, names.data(), names.size());
+  for (size_t at = 0; length > 0 && at < static_cast<size_t>(length);) {
+    const std::string name(names.c_str() + at);
+    at += name.size() + 1;
+    if (name != "system.posix_acl_access" && !name.starts_with("user.")) continue;
+    std::string value(kAttributeValueMax, '\0');
+    const ssize_t size = fgetxattr(from, name.c_str(), value.data(), value.size());
+    if (size >= 0) fsetxattr(to, name.c_str(), value.data(), static_cast<size_t>(size), 0);
+  }
 }
 
 mode_t ModeOfANewFile() {
@@ -152,31 +188,59 @@ mode_t ModeOfANewFile() {
   return 0666 & ~mask;
 }
 
+char Folded(char byte) {
+  return (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - 32) : byte;
+}
+
+bool SameIgnoringCase(std::string_view left, std::string_view right) {
+  if (left.size() != right.size()) return false;
+  for (size_t index = 0; index < left.size(); ++index) {
+    if (Folded(left[index]) != Folded(right[index])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size) {
+OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size,
+                           const FileIdentity& never_replaced) {
   Location location = LocateFile(ResolvePath(path).path);
   const int directory = location.directory.Get();
   DisplayTarget target;
   target.name = location.name;
   struct stat directory_info;
-  if (fstat(directory, &directory_info) == 0)
-    target.directory_identity = IdentityOf(directory_info);
+  if (fstat(directory, &directory_info) != 0) RaiseErrno(FileAction::kCreate);
+  target.directory_identity = IdentityOf(directory_info);
 
+  // The file there now is opened first and everything is learnt from the open file, so that
+  // nothing can be swapped in between. Opened without truncating: a file the run may not write
+  // is not replaced either. The open does not wait for the reader of a FIFO (68 instead).
+  Descriptor existing(
+      openat(directory, target.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   struct stat info;
-  const bool exists = fstatat(directory, target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
-  if (exists && S_ISDIR(info.st_mode)) throw RunError(error::kPathFileAccess);
-  Descriptor existing;
+  const bool exists = existing.Get() >= 0;
+  if (!exists && errno != ENOENT) {
+    // A file the run may not write is refused as such, unless it is the configuration itself.
+    const int refusal = errno;
+    struct stat refused;
+    if (fstatat(directory, target.name.c_str(), &refused, AT_SYMLINK_NOFOLLOW) == 0 &&
+        IdentityOf(refused) == never_replaced) {
+      throw RunError(error::kFileAlreadyOpen);
+    }
+    throw RunError(ErrorNumberFor(refusal, FileAction::kCreate));
+  }
   if (exists) {
-    // Opened without truncating: a file the run may not write is not replaced either. The open
-    // does not wait for the reader of a FIFO (68 instead).
-    existing = Descriptor(
-        openat(directory, target.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    if (existing.Get() < 0) RaiseErrno(FileAction::kCreate);
+    if (fstat(existing.Get(), &info) != 0) RaiseErrno(FileAction::kCreate);
     target.replaced_file = IdentityOf(info);
+    if (*target.replaced_file == never_replaced) throw RunError(error::kFileAlreadyOpen);
     if (!S_ISREG(info.st_mode)) {
       // A device or FIFO is written as it is; a renamed file would take its place.
       fcntl(existing.Get(), F_SETFL, fcntl(existing.Get(), F_GETFL) & ~O_NONBLOCK);
+      target.directory = location.directory.Release();
+      return OutputFile(existing.Release(), buffer_size, std::move(target));
+    }
+    if (StickyDirectoryRefusesReplacing(directory_info, info)) {
+      target.truncate_before_writing = true;
       target.directory = location.directory.Release();
       return OutputFile(existing.Release(), buffer_size, std::move(target));
     }
@@ -184,7 +248,7 @@ OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size) {
 
   Descriptor temporary = CreateTemporary(directory, target.name, target.temporary_name);
   if (temporary.Get() < 0) {
-    if (!exists || !DirectoryTakesNoNewFile(errno)) RaiseErrno(FileAction::kCreate);
+    if (!exists || !MayNotAddFiles(errno)) RaiseErrno(FileAction::kCreate);
     target.truncate_before_writing = true;
     target.directory = location.directory.Release();
     return OutputFile(existing.Release(), buffer_size, std::move(target));
@@ -195,6 +259,7 @@ OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size) {
     [[maybe_unused]] const int ignored =
         fchown(temporary.Get(), static_cast<uid_t>(-1), info.st_gid);
   }
+  if (exists) CopyAttributes(existing.Get(), temporary.Get());
   if (fchmod(temporary.Get(), exists ? (info.st_mode & 07777) : ModeOfANewFile()) != 0) {
     const int host_error = errno;
     unlinkat(directory, target.temporary_name.c_str(), 0);
@@ -248,8 +313,8 @@ void Discard(const DisplayTarget& target) noexcept {
 
 bool SameTarget(const DisplayTarget& first, const DisplayTarget& second) {
   const bool same_file = first.replaced_file && first.replaced_file == second.replaced_file;
-  return same_file ||
-         (first.directory_identity == second.directory_identity && first.name == second.name);
+  return same_file || (first.directory_identity == second.directory_identity &&
+                       SameIgnoringCase(first.name, second.name));
 }
 
 }  // namespace native

@@ -70,7 +70,8 @@ bool SameIgnoringCase(std::string_view left, std::string_view right) {
 
 }  // namespace
 
-OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size) {
+OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size,
+                           const FileIdentity& never_replaced) {
   DisplayTarget target;
   target.name = FullPath(ResolvePath(path).path);
   // Opened without truncating: a read-only file, a directory, or a file another program holds
@@ -81,6 +82,10 @@ OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size) {
   if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) RaiseLastError(FileAction::kCreate);
   if (exists) {
     target.replaced_file = IdentityOf(existing);
+    if (*target.replaced_file == never_replaced) {
+      CloseHandle(existing);
+      throw RunError(error::kFileAlreadyOpen);
+    }
     if (GetFileType(existing) != FILE_TYPE_DISK) {
       return OutputFile(AsNative(existing), buffer_size, std::move(target));  // a device
     }
@@ -89,7 +94,7 @@ OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size) {
   if (temporary == INVALID_HANDLE_VALUE) {
     if (!exists) RaiseLastError(FileAction::kCreate);
     const DWORD reason = GetLastError();
-    if (reason != ERROR_ACCESS_DENIED && reason != ERROR_DISK_FULL) {
+    if (reason != ERROR_ACCESS_DENIED) {
       CloseHandle(existing);
       SetLastError(reason);
       RaiseLastError(FileAction::kCreate);
