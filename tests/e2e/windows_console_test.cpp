@@ -39,7 +39,11 @@ TEST_P(WindowsConsole, ShowsTheLinuxBuildsScreen) {
   TempDir dir;
   WriteFileBytes(dir / "xmas.cfg", "Test Board BBS\r\nWC\r\nxmas.bbs\r\n\r\n");
   std::string arguments;
-  for (const auto& argument : GetParam()) arguments += " " + ShellQuote(argument);
+  // Appended: g++ 12 at -O3 warns falsely (-Wrestrict) about " " + ShellQuote(argument).
+  for (const auto& argument : GetParam()) {
+    arguments += ' ';
+    arguments += ShellQuote(argument);
+  }
   const std::string in_dir = "cd " + ShellQuote(dir.Path().string()) + " && ";
   const Screen linux_screen = RunInTmux(in_dir + ShellQuote(YULIRA_BINARY) + arguments);
   const Screen windows_screen =

@@ -117,7 +117,8 @@ Screen RunInTmux(const std::string& shell_command, int width, int height) {
   const std::string stop = tmux + " kill-server 2>/dev/null";
   const bool ok = std::system(start.c_str()) == 0 && std::system(wait.c_str()) == 0 &&
                   std::system(grab.c_str()) == 0;
-  std::system(stop.c_str());
+  // The server may be gone already; what it leaves is of no interest then.
+  [[maybe_unused]] const int stopped = std::system(stop.c_str());
   if (!ok) throw std::runtime_error("tmux run failed: " + shell_command);
   Screen screen = ParseCapture(ReadFileBytes(capture), width);
   screen.resize(static_cast<size_t>(height), std::vector<Cell>(static_cast<size_t>(width)));
