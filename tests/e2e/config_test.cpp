@@ -1,7 +1,6 @@
 // The command line and the configuration file through the real program: the usage screen and
 // every error a configuration can meet, each with the error number as the exit status.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -53,11 +52,11 @@ class Configuration : public ::testing::Test {
     WriteFileBytes(dir / "xmas.cfg",
                    "Test Board\r\nWC\r\n" + (dir / "xmas.bbs").string() + "\r\n\r\n");
   }
-  RunResult Run(std::vector<std::string> arguments, std::string prefix = "") {
+  RunResult Run(std::vector<std::string> arguments, bool as_unprivileged_user = false) {
     RunOptions options;
     options.arguments = std::move(arguments);
     options.working_directory = dir.Path().string();
-    options.command_prefix = std::move(prefix);
+    options.as_unprivileged_user = as_unprivileged_user;
     return RunYulira(options);
   }
   TempDir dir;
@@ -125,10 +124,8 @@ TEST_F(Configuration, EveryConfigurationErrorEndsWithItsNumberAsTheStatus) {
 TEST_F(Configuration, AFileTheUserMayNotReadIsError75) {
   WriteFileBytes(dir / "secret.cfg", "Board\r\nWC\r\nx.bbs\r\n\r\n");
   fs::permissions(dir / "secret.cfg", fs::perms::owner_write);
-  // Root reads anything: run as nobody, as a sysop's cron job would.
-  const std::string as_nobody =
-      geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
-  const RunResult result = Run({"secret.cfg"}, as_nobody);
+  // Root reads anything: run unprivileged, as a sysop's cron job would.
+  const RunResult result = Run({"secret.cfg"}, /*as_unprivileged_user=*/true);
   EXPECT_EQ(result.output, kBanner + "Error : 75 \r\n");
   EXPECT_EQ(result.exit_status, 75);
 }

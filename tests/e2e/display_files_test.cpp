@@ -37,12 +37,12 @@ class DisplayFiles : public ::testing::Test {
                    bbs_name + "\r\n" + flag + "\r\n" + colour_path + "\r\n" + plain_path + "\r\n");
   }
   RunResult Run(const std::string& date_time = "2026-12-08 12:00:00",
-                const std::string& prefix = "") {
+                bool as_unprivileged_user = false) {
     RunOptions options;
     options.date_time = date_time;
     options.arguments = {"xmas.cfg"};
     options.working_directory = dir.Path().string();
-    options.command_prefix = prefix;
+    options.as_unprivileged_user = as_unprivileged_user;
     return RunYulira(options);
   }
   void ExpectError(const RunResult& result, int number) {
@@ -214,9 +214,7 @@ TEST_F(DisplayFiles, AFileTheUserMayNotWriteIsError75AndStaysAsItWas) {
   fs::permissions(dir / "xmas.bbs",
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   Configure("Test Board BBS", "WC", "xmas.bbs", "");
-  const std::string as_nobody =
-      geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
-  ExpectError(Run("2026-12-08 12:00:00", as_nobody), 75);
+  ExpectError(Run("2026-12-08 12:00:00", /*as_unprivileged_user=*/true), 75);
   EXPECT_EQ(File("xmas.bbs"), "read-only screen");
 }
 
