@@ -8,6 +8,7 @@
 #include "calendar/day_count.h"
 #include "config/command_tail.h"
 #include "config/config_reader.h"
+#include "config/usage_screen.h"
 #include "console/center_text.h"
 #include "console/console.h"
 #include "display/display_writer.h"
@@ -57,7 +58,17 @@ void ErrorTrap(int error_number) {
   EndRun(error_number);
 }
 
-void RunSequence(std::string_view raw_command_tail) {
+void RunSequence(std::string_view raw_command_tail, std::optional<std::string_view> sole_argument) {
+  // What users and help2man ask of any program, answered before the run begins. Only a sole
+  // argument spelt exactly so asks; every other command line is the configuration file's path.
+  if (sole_argument == "--help") {
+    config::ShowUsageScreen();
+    EndRun(0);
+  }
+  if (sole_argument == "--version") {
+    console::PrintLine(identity::ReleaseLine);
+    EndRun(0);
+  }
   config::CommandTail = config::TakeCommandTail(raw_command_tail);
   console::ClearScreen();
   // The trap is entered after the handler, so the error is gone (and every file it abandoned

@@ -74,6 +74,60 @@ TEST_F(Configuration, NoArgumentShowsTheUsageScreenAndTouchesNoFile) {
   EXPECT_EQ(kUsageRows[6].size(), 80u);
 }
 
+TEST_F(Configuration, HelpAndVersionAreAnsweredAloneWithStatus0) {
+  // Before the run: no banner, no day count (a clock out of range does not matter), no file.
+  for (const char* date_time : {"2026-12-08 12:00:00", "2079-01-01 00:00:05"}) {
+    RunOptions options;
+    options.date_time = date_time;
+    options.working_directory = dir.Path().string();
+    options.arguments = {"--help"};
+    const RunResult help = RunYulira(options);
+    EXPECT_EQ(help.output, UsageOutput()) << date_time;
+    EXPECT_EQ(help.exit_status, 0) << date_time;
+    options.arguments = {"--version"};
+    const RunResult version = RunYulira(options);
+    EXPECT_EQ(version.output, "yulira " YULIRA_VERSION "\r\n") << date_time;
+    EXPECT_EQ(version.exit_status, 0) << date_time;
+  }
+  EXPECT_EQ(EntriesIn(dir.Path()), 1u);  // only xmas.cfg
+}
+
+TEST_F(Configuration, EveryOtherCommandLineIsStillAPath) {
+  // A configuration that happens to be called --help: every other spelling of the command line
+  // names it, by the rules of any path.
+  WriteFileBytes(dir / "--help", "Test Board\r\nWC\r\nxmas.bbs\r\n\r\n");
+  const struct {
+    std::vector<std::string> arguments;
+    bool names_the_file;
+  } cases[] = {
+      {{"--HELP"}, true},
+      {{"--Help"}, true},
+      {{"--help "}, true},
+      {{" --help"}, true},
+      {{"./--help"}, true},
+      {{"--help", ""}, true},
+      {{"", "--help"}, true},
+      {{"--help", "--version"}, false},
+      {{"--version", "x"}, false},
+      {{"--versions"}, false},
+      {{"-h"}, false},
+      {{"-V"}, false},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = Run(c.arguments);
+    const std::string shown = ::testing::PrintToString(c.arguments);
+    if (c.names_the_file) {
+      EXPECT_EQ(result.exit_status, 0) << shown;
+      EXPECT_TRUE(result.output.ends_with("Finished....\r\n")) << shown;
+    } else {
+      EXPECT_EQ(result.output, kBanner + "Error : 53 \r\n") << shown;
+      EXPECT_EQ(result.exit_status, 53) << shown;
+    }
+  }
+  // With the file there, the sole argument --help is still the request.
+  EXPECT_EQ(Run({"--help"}).output, UsageOutput());
+}
+
 TEST_F(Configuration, UsageScreenOnARealTerminal) {
   RunOptions options;
   options.working_directory = dir.Path().string();

@@ -63,6 +63,9 @@ compare wc xmas.cfg
 compare ansi XMAS.CFG
 compare replace xmas.cfg
 compare usage
+compare help --help
+compare version --version
+compare help-and-more --help x
 compare missing missing.cfg
 compare missing-dir-config 'nodir\x.cfg'
 compare wildcard '*.cfg'
