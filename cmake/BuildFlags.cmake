@@ -8,6 +8,11 @@ include(CheckLinkerFlag)
 add_library(yulira_build_flags INTERFACE)
 target_compile_options(yulira_build_flags INTERFACE -Wall -Wextra
   $<$<BOOL:${YULIRA_WARNINGS_AS_ERRORS}>:-Werror>)
+# valgrind 3.19 (Debian 12) cannot read the DWARF 5 that clang writes by default; the version
+# applies only where debug information is asked for.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(yulira_build_flags INTERFACE -fdebug-default-version=4)
+endif()
 
 # The sanitizer and fuzz builds instrument the code their own way; the Windows build is PE, not
 # ELF, and gets ASLR and DEP from the linker's defaults.

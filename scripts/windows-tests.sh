@@ -7,14 +7,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export WINEDEBUG=-all
-cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build-windows -j "$(nproc)"
+cmake --preset windows
+cmake --build --preset windows -j "${JOBS:-$(nproc)}"
 # yulira.exe must run alone: no DLL beyond those of Windows itself.
 if x86_64-w64-mingw32-objdump -p build-windows/yulira.exe | grep -i 'DLL Name' | grep -viE 'kernel32|msvcrt|api-ms-win'; then
   echo "yulira.exe needs a DLL that Windows does not have"
   exit 1
 fi
-ctest --test-dir build-windows --output-on-failure
+ctest --preset windows
 tests/windows/compare_with_linux.sh "$PWD/${LINUX_BUILD_DIR:-build-test}/yulira" "$PWD/build-windows/yulira.exe" \
   "$PWD/build-windows/tests/hold_file.exe"
 # The screens: wine shows the Windows console in tmux, cell for cell as the Linux build.
