@@ -59,13 +59,16 @@ void ErrorTrap(int error_number) {
 }
 
 void RunSequence(std::string_view raw_command_tail, std::optional<std::string_view> sole_argument) {
-  // What users and help2man ask of any program, answered before the run begins. Only a sole
-  // argument spelt exactly so asks; every other command line is the configuration file's path.
+  // What users and help2man ask of any program, answered before the run begins, in lines that
+  // end as the host's text does. Only a sole argument spelt exactly so asks; every other command
+  // line is the configuration file's path.
   if (sole_argument == "--help") {
+    console::EndLinesAsTheHostDoes();
     config::ShowUsageScreen();
     EndRun(0);
   }
   if (sole_argument == "--version") {
+    console::EndLinesAsTheHostDoes();
     console::PrintLine(identity::ReleaseLine);
     EndRun(0);
   }

@@ -35,9 +35,11 @@ const std::string kUsageRows[] = {
     "Compiled : 8 December, 1991",
 };
 
-std::string UsageOutput() {
+// Redirected, a run without an argument ends its lines with CR LF; the answer to --help with the
+// host's LF.
+std::string UsageOutput(const std::string& line_end = "\r\n") {
   std::string output;
-  for (const auto& row : kUsageRows) output += row + "\r\n";
+  for (const auto& row : kUsageRows) output += row + line_end;
   return output;
 }
 
@@ -82,11 +84,11 @@ TEST_F(Configuration, HelpAndVersionAreAnsweredAloneWithStatus0) {
     options.working_directory = dir.Path().string();
     options.arguments = {"--help"};
     const RunResult help = RunYulira(options);
-    EXPECT_EQ(help.output, UsageOutput()) << date_time;
+    EXPECT_EQ(help.output, UsageOutput("\n")) << date_time;
     EXPECT_EQ(help.exit_status, 0) << date_time;
     options.arguments = {"--version"};
     const RunResult version = RunYulira(options);
-    EXPECT_EQ(version.output, "yulira " YULIRA_VERSION "\r\n") << date_time;
+    EXPECT_EQ(version.output, "yulira " YULIRA_VERSION "\n") << date_time;
     EXPECT_EQ(version.exit_status, 0) << date_time;
   }
   EXPECT_EQ(EntriesIn(dir.Path()), 1u);  // only xmas.cfg
@@ -125,26 +127,33 @@ TEST_F(Configuration, EveryOtherCommandLineIsStillAPath) {
     }
   }
   // With the file there, the sole argument --help is still the request.
-  EXPECT_EQ(Run({"--help"}).output, UsageOutput());
+  EXPECT_EQ(Run({"--help"}).output, UsageOutput("\n"));
 }
 
 TEST_F(Configuration, UsageScreenOnARealTerminal) {
-  RunOptions options;
-  options.working_directory = dir.Path().string();
-  const Screen screen = RunInTmux(YuliraCommandLine(options));
-  const int colours[] = {15, 0, 14, 14, 0, 11, 11, 11, 11, 0, 14, 0, 12, 12, 12};
-  EXPECT_EQ(RowText(screen, 1), "");
-  for (int index = 0; index < 15; ++index) {
-    const int row = index + 2;
-    const std::string& text = kUsageRows[index];
-    EXPECT_EQ(RowText(screen, row), text.substr(0, text.find_last_not_of(' ') + 1)) << row;
-    for (const auto& cell : screen[static_cast<size_t>(row - 1)]) {
-      if (cell.glyph != " ") {
-        EXPECT_EQ(cell.foreground, colours[index]) << "row " << row;
+  // Without an argument the banner is cleared away; --help shows the screen alone.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, std::vector<std::string>{"--help"}}) {
+    RunOptions options;
+    options.working_directory = dir.Path().string();
+    options.arguments = arguments;
+    const Screen screen = RunInTmux(YuliraCommandLine(options));
+    const std::string shown = ::testing::PrintToString(arguments);
+    const int colours[] = {15, 0, 14, 14, 0, 11, 11, 11, 11, 0, 14, 0, 12, 12, 12};
+    EXPECT_EQ(RowText(screen, 1), "") << shown;
+    for (int index = 0; index < 15; ++index) {
+      const int row = index + 2;
+      const std::string& text = kUsageRows[index];
+      EXPECT_EQ(RowText(screen, row), text.substr(0, text.find_last_not_of(' ') + 1))
+          << shown << " row " << row;
+      for (const auto& cell : screen[static_cast<size_t>(row - 1)]) {
+        if (cell.glyph != " ") {
+          EXPECT_EQ(cell.foreground, colours[index]) << shown << " row " << row;
+        }
       }
     }
+    for (int row = 17; row <= 25; ++row) EXPECT_EQ(RowText(screen, row), "") << shown << row;
   }
-  for (int row = 17; row <= 25; ++row) EXPECT_EQ(RowText(screen, row), "") << row;
 }
 
 TEST_F(Configuration, AValidFileIsFoundFromCapitalsAndTheRunEndsNormally) {

@@ -79,8 +79,8 @@ deb)
   grep -q 'Permission is hereby granted, free of charge' "$doc/copyright" || fail "no licence text"
   ! readelf -S "$work/root/usr/bin/yulira" | grep -qE ' \.(symtab|debug_info) ' || fail "not stripped"
   # The program, the manual page and the changelog name the same release.
-  [ "$("$work/root/usr/bin/yulira" --version)" = "yulira $version"$'\r' ] ||
-    fail "--version does not name $version"
+  "$work/root/usr/bin/yulira" --version > "$work/version.txt"
+  printf 'yulira %s\n' "$version" | cmp -s - "$work/version.txt" || fail "--version does not name $version"
   zcat "$work/root/usr/share/man/man1/yulira.1.gz" | grep -q "^\.TH YULIRA 1 .* \"yulira $version\"" ||
     fail "the manual page does not name $version"
   run_installed "$work/root/usr/bin/yulira" "$doc/examples"

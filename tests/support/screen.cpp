@@ -106,7 +106,10 @@ Screen ParseCapture(std::string_view capture, int width) {
 
 Screen RunInTmux(const std::string& shell_command, int width, int height) {
   TempDir work;
-  const std::string socket = "yulira-test-" + std::to_string(getpid());
+  // A server of its own for every call: the one a call before stopped may still hold its name.
+  static int calls = 0;
+  const std::string socket =
+      "yulira-test-" + std::to_string(getpid()) + "-" + std::to_string(++calls);
   const std::string tmux = "tmux -f /dev/null -L " + socket;
   const auto capture = work / "capture";
   const std::string inside = shell_command + "; " + tmux + " wait-for -S finished; sleep 60";

@@ -47,7 +47,13 @@ compare() {
   run_build "$work/$scenario/linux" "$linux" "$@"
   run_build "$work/$scenario/windows" "$windows" "$@"
   local result=same
-  cmp -s "$work/$scenario/linux.console" "$work/$scenario/windows.console" || result="console differs"
+  if [ "${host_text:-no}" = yes ]; then
+    # Lines that end as each host's text does: LF on Linux, CR LF on Windows.
+    sed 's/$/\r/' "$work/$scenario/linux.console" | cmp -s - "$work/$scenario/windows.console" ||
+      result="console differs"
+  else
+    cmp -s "$work/$scenario/linux.console" "$work/$scenario/windows.console" || result="console differs"
+  fi
   cmp -s "$work/$scenario/linux.status" "$work/$scenario/windows.status" || result="status differs"
   diff -r "$work/$scenario/linux" "$work/$scenario/windows" > /dev/null || result="files differ"
   printf '%-12s status %s: %s\n' "$scenario" "$(cat "$work/$scenario/windows.status")" "$result"
@@ -63,8 +69,8 @@ compare wc xmas.cfg
 compare ansi XMAS.CFG
 compare replace xmas.cfg
 compare usage
-compare help --help
-compare version --version
+host_text=yes compare help --help
+host_text=yes compare version --version
 compare help-and-more --help x
 compare missing missing.cfg
 compare missing-dir-config 'nodir\x.cfg'
