@@ -3,12 +3,12 @@
 #   - times RUNS runs of yulira (WC and ANSI format) and of /bin/true, and prints the ratio;
 #   - counts system calls with strace: the configuration must be read in one read, and each
 #     display file must reach the disk in one write.
-# Usage: bench/run.sh [runs, default 500]. Builds into build-bench/ (Release).
+# Usage: bench/run.sh [runs, default 500]. Builds into build-bench/ (the bench preset: Release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-500}
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-bench -j "$(nproc)" >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)" >/dev/null
 yulira=$PWD/build-bench/yulira
 work=$(mktemp -d /tmp/yulira-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT

@@ -6,10 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
-build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
-CXX=clang++ cmake -S . -B "$build_dir" -DYULIRA_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all" >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" --target config_reader_fuzzer path_rules_fuzzer
+build_dir=build-fuzz  # the fuzz preset's
+cmake --preset fuzz > /dev/null
+cmake --build --preset fuzz -j "${JOBS:-$(nproc)}"
 work=$(mktemp -d /tmp/yulira-fuzz-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 for target in config_reader path_rules; do

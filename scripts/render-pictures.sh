@@ -5,8 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 faketime_library=$(dpkg -L libfaketime | grep '/libfaketime\.so\.1$')
-cmake -S . -B build-example -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF > /dev/null
-cmake --build build-example -j "$(nproc)" > /dev/null
+cmake --preset example > /dev/null
+cmake --build --preset example -j "$(nproc)" > /dev/null
 work=$(mktemp -d /tmp/yulira-pictures-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 printf 'The Brisel Board BBS\r\nWC\r\nxmas.bbs\r\n\r\n' > "$work/wc.cfg"

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 config=${1:-examples/wc.cfg}
-cmake -S . -B build-example -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-example -j "$(nproc)" >/dev/null
+cmake --preset example >/dev/null
+cmake --build --preset example -j "$(nproc)" >/dev/null
 mkdir -p out
 ./build-example/yulira "$config"

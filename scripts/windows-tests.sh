@@ -7,8 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export WINEDEBUG=-all
-cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build-windows -j "$(nproc)"
+cmake --preset windows
+cmake --build --preset windows -j "${JOBS:-$(nproc)}"
 # yulira.exe must run alone: no DLL beyond those of Windows itself.
 if x86_64-w64-mingw32-objdump -p build-windows/yulira.exe | grep -i 'DLL Name' | grep -viE 'kernel32|msvcrt|api-ms-win'; then
   echo "yulira.exe needs a DLL that Windows does not have"
@@ -24,7 +24,7 @@ trap 'wineserver -k 2> /dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 wineboot --init > /dev/null 2>&1
 wineserver -w
 wineserver -p
-ctest --test-dir build-windows --output-on-failure
+ctest --preset windows
 # The Linux build's tests fix their clock with this libfaketime; the comparison uses it for both.
 faketime_library=$(sed -n 's/^FAKETIME_LIBRARY:FILEPATH=//p' "$linux_build/CMakeCache.txt")
 tests/windows/compare_with_linux.sh "$linux_build/yulira" "$PWD/build-windows/yulira.exe" \

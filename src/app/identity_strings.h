@@ -16,4 +16,8 @@ inline constexpr std::string_view CompiledText = "Compiled : 8 December, 1991";
 inline constexpr std::string_view BoardText = "The Brisel Board BBS";
 inline constexpr std::string_view ContactText = "555-0142 * 555-0187";
 
+// What --version prints: the command's name and the project's version from CMakeLists.txt.
+// (VersionText above is the screens' own and does not follow releases.)
+inline constexpr std::string_view ReleaseLine = "yulira " YULIRA_VERSION;
+
 }  // namespace yulira::identity

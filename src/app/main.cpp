@@ -3,5 +3,6 @@
 
 int main(int argc, char** argv) {
   yulira::platform::PrepareProcess();
-  yulira::RunSequence(yulira::platform::RawCommandTail(argc, argv));
+  yulira::RunSequence(yulira::platform::RawCommandTail(argc, argv),
+                      yulira::platform::SoleArgument(argc, argv));
 }

@@ -9,6 +9,7 @@
 #include "calendar/day_count.h"
 #include "config/command_tail.h"
 #include "config/config_reader.h"
+#include "config/usage_screen.h"
 #include "console/center_text.h"
 #include "console/console.h"
 #include "display/display_writer.h"
@@ -58,7 +59,20 @@ void ErrorTrap(int error_number) {
   EndRun(error_number);
 }
 
-void RunSequence(std::string_view raw_command_tail) {
+void RunSequence(std::string_view raw_command_tail, std::optional<std::string_view> sole_argument) {
+  // What users and help2man ask of any program, answered before the run begins, in lines that
+  // end as the host's text does. Only a sole argument spelt exactly so asks; every other command
+  // line is the configuration file's path.
+  if (sole_argument == "--help") {
+    console::EndLinesAsTheHostDoes();
+    config::ShowUsageScreen();
+    EndRun(0);
+  }
+  if (sole_argument == "--version") {
+    console::EndLinesAsTheHostDoes();
+    console::PrintLine(identity::ReleaseLine);
+    EndRun(0);
+  }
   config::CommandTail = config::TakeCommandTail(raw_command_tail);
   const std::string typed_tail = config::TypedCommandTail(raw_command_tail);
   console::ClearScreen();

@@ -2,7 +2,8 @@
 
 namespace yulira::config {
 
-// The screen a run without a configuration file shows: what the file must hold. Rows 2 to 16.
+// The screen a run without a configuration file (or with --help) shows: what the file must hold.
+// Rows 2 to 16.
 void ShowUsageScreen();
 
 }  // namespace yulira::config

@@ -19,7 +19,7 @@ std::string LayOutLineEnd(ConsoleState& console) {
   const bool device_already_wrapped = console.column > kColumns && console.device_wraps_at_full_row;
   console.column = 1;
   if (console.row < kTextAreaRows) ++console.row;  // on the last row the text area scrolls
-  return device_already_wrapped ? "" : "\r\n";
+  return device_already_wrapped ? "" : std::string(console.line_end);
 }
 
 std::string LayOutText(ConsoleState& console, std::string_view text) {
@@ -32,6 +32,10 @@ std::string LayOutText(ConsoleState& console, std::string_view text) {
     ++console.column;
   }
   return bytes;
+}
+
+void EndLinesAsTheHostDoes() {
+  if (!OnScreen()) state.line_end = platform::TextLineEnd();
 }
 
 void ClearScreen() {

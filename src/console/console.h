@@ -20,12 +20,17 @@ struct ConsoleState {
   // The device has already moved to the next row after a full row, so a line end there must
   // not move it again.
   bool device_wraps_at_full_row = false;
+  std::string_view line_end = "\r\n";  // as the board's DOS tools write it
 };
 
 // Pure cursor model: the bytes that put the text on the screen from the state's cursor (CR LF
 // where a line must end first), with the state moved on.
 std::string LayOutText(ConsoleState& state, std::string_view text);
 std::string LayOutLineEnd(ConsoleState& state);
+
+// From here on a redirected console ends its lines as the host's text files do (LF on POSIX),
+// as users and help2man expect of the answers to --help and --version; a screen keeps CR LF.
+void EndLinesAsTheHostDoes();
 
 void ClearScreen();
 void MoveCursor(int row, int column);

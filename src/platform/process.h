@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace yulira::platform {
@@ -12,6 +13,10 @@ void PrepareProcess();
 // The command-line text after the program's name. This host hands the arguments over one by
 // one; they are joined by single blanks, as a DOS command line would carry them.
 std::string RawCommandTail(int argc, const char* const* argv);
+
+// The argument, when the program was given exactly one (as this host splits a command line into
+// arguments); nothing otherwise.
+std::optional<std::string> SoleArgument(int argc, const char* const* argv);
 
 // Flushes the console and ends the process with the given status.
 [[noreturn]] void EndProcess(int status);

@@ -24,4 +24,7 @@ void TerminalSetColour(int colour);
 // terminals).
 bool TerminalWrapsAtFullRow();
 
+// How this host's text files end a line: LF on POSIX, CR LF on Windows.
+std::string_view TextLineEnd();
+
 }  // namespace yulira::platform

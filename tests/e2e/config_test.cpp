@@ -1,7 +1,6 @@
 // The command line and the configuration file through the real program: the usage screen and
 // every error a configuration can meet, each with the error number as the exit status.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -36,9 +35,11 @@ const std::string kUsageRows[] = {
     "Compiled : 8 December, 1991",
 };
 
-std::string UsageOutput() {
+// Redirected, a run without an argument ends its lines with CR LF; the answer to --help with the
+// host's LF.
+std::string UsageOutput(const std::string& line_end = "\r\n") {
   std::string output;
-  for (const auto& row : kUsageRows) output += row + "\r\n";
+  for (const auto& row : kUsageRows) output += row + line_end;
   return output;
 }
 
@@ -53,11 +54,11 @@ class Configuration : public ::testing::Test {
     WriteFileBytes(dir / "xmas.cfg",
                    "Test Board\r\nWC\r\n" + (dir / "xmas.bbs").string() + "\r\n\r\n");
   }
-  RunResult Run(std::vector<std::string> arguments, std::string prefix = "") {
+  RunResult Run(std::vector<std::string> arguments, bool as_unprivileged_user = false) {
     RunOptions options;
     options.arguments = std::move(arguments);
     options.working_directory = dir.Path().string();
-    options.command_prefix = std::move(prefix);
+    options.as_unprivileged_user = as_unprivileged_user;
     return RunYulira(options);
   }
   TempDir dir;
@@ -75,23 +76,84 @@ TEST_F(Configuration, NoArgumentShowsTheUsageScreenAndTouchesNoFile) {
   EXPECT_EQ(kUsageRows[6].size(), 80u);
 }
 
-TEST_F(Configuration, UsageScreenOnARealTerminal) {
-  RunOptions options;
-  options.working_directory = dir.Path().string();
-  const Screen screen = RunInTmux(YuliraCommandLine(options));
-  const int colours[] = {15, 0, 14, 14, 0, 11, 11, 11, 11, 0, 14, 0, 12, 12, 12};
-  EXPECT_EQ(RowText(screen, 1), "");
-  for (int index = 0; index < 15; ++index) {
-    const int row = index + 2;
-    const std::string& text = kUsageRows[index];
-    EXPECT_EQ(RowText(screen, row), text.substr(0, text.find_last_not_of(' ') + 1)) << row;
-    for (const auto& cell : screen[static_cast<size_t>(row - 1)]) {
-      if (cell.glyph != " ") {
-        EXPECT_EQ(cell.foreground, colours[index]) << "row " << row;
-      }
+TEST_F(Configuration, HelpAndVersionAreAnsweredAloneWithStatus0) {
+  // Before the run: no banner, no day count (a clock out of range does not matter), no file.
+  for (const char* date_time : {"2026-12-08 12:00:00", "2079-01-01 00:00:05"}) {
+    RunOptions options;
+    options.date_time = date_time;
+    options.working_directory = dir.Path().string();
+    options.arguments = {"--help"};
+    const RunResult help = RunYulira(options);
+    EXPECT_EQ(help.output, UsageOutput("\n")) << date_time;
+    EXPECT_EQ(help.exit_status, 0) << date_time;
+    options.arguments = {"--version"};
+    const RunResult version = RunYulira(options);
+    EXPECT_EQ(version.output, "yulira " YULIRA_VERSION "\n") << date_time;
+    EXPECT_EQ(version.exit_status, 0) << date_time;
+  }
+  EXPECT_EQ(EntriesIn(dir.Path()), 1u);  // only xmas.cfg
+}
+
+TEST_F(Configuration, EveryOtherCommandLineIsStillAPath) {
+  // A configuration that happens to be called --help: every other spelling of the command line
+  // names it, by the rules of any path.
+  WriteFileBytes(dir / "--help", "Test Board\r\nWC\r\nxmas.bbs\r\n\r\n");
+  const struct {
+    std::vector<std::string> arguments;
+    bool names_the_file;
+  } cases[] = {
+      {{"--HELP"}, true},
+      {{"--Help"}, true},
+      {{"--help "}, true},
+      {{" --help"}, true},
+      {{"./--help"}, true},
+      {{"--help", ""}, true},
+      {{"", "--help"}, true},
+      {{"--help", "--version"}, false},
+      {{"--version", "x"}, false},
+      {{"--versions"}, false},
+      {{"-h"}, false},
+      {{"-V"}, false},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = Run(c.arguments);
+    const std::string shown = ::testing::PrintToString(c.arguments);
+    if (c.names_the_file) {
+      EXPECT_EQ(result.exit_status, 0) << shown;
+      EXPECT_TRUE(result.output.ends_with("Finished....\r\n")) << shown;
+    } else {
+      EXPECT_EQ(result.output, kBanner + "Error : 53 \r\n") << shown;
+      EXPECT_EQ(result.exit_status, 53) << shown;
     }
   }
-  for (int row = 17; row <= 25; ++row) EXPECT_EQ(RowText(screen, row), "") << row;
+  // With the file there, the sole argument --help is still the request.
+  EXPECT_EQ(Run({"--help"}).output, UsageOutput("\n"));
+}
+
+TEST_F(Configuration, UsageScreenOnARealTerminal) {
+  // Without an argument the banner is cleared away; --help shows the screen alone.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, std::vector<std::string>{"--help"}}) {
+    RunOptions options;
+    options.working_directory = dir.Path().string();
+    options.arguments = arguments;
+    const Screen screen = RunInTmux(YuliraCommandLine(options));
+    const std::string shown = ::testing::PrintToString(arguments);
+    const int colours[] = {15, 0, 14, 14, 0, 11, 11, 11, 11, 0, 14, 0, 12, 12, 12};
+    EXPECT_EQ(RowText(screen, 1), "") << shown;
+    for (int index = 0; index < 15; ++index) {
+      const int row = index + 2;
+      const std::string& text = kUsageRows[index];
+      EXPECT_EQ(RowText(screen, row), text.substr(0, text.find_last_not_of(' ') + 1))
+          << shown << " row " << row;
+      for (const auto& cell : screen[static_cast<size_t>(row - 1)]) {
+        if (cell.glyph != " ") {
+          EXPECT_EQ(cell.foreground, colours[index]) << shown << " row " << row;
+        }
+      }
+    }
+    for (int row = 17; row <= 25; ++row) EXPECT_EQ(RowText(screen, row), "") << shown << row;
+  }
 }
 
 TEST_F(Configuration, AValidFileIsFoundFromCapitalsAndTheRunEndsNormally) {
@@ -125,10 +187,8 @@ TEST_F(Configuration, EveryConfigurationErrorEndsWithItsNumberAsTheStatus) {
 TEST_F(Configuration, AFileTheUserMayNotReadIsError75) {
   WriteFileBytes(dir / "secret.cfg", "Board\r\nWC\r\nx.bbs\r\n\r\n");
   fs::permissions(dir / "secret.cfg", fs::perms::owner_write);
-  // Root reads anything: run as nobody, as a sysop's cron job would.
-  const std::string as_nobody =
-      geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
-  const RunResult result = Run({"secret.cfg"}, as_nobody);
+  // Root reads anything: run unprivileged, as a sysop's cron job would.
+  const RunResult result = Run({"secret.cfg"}, /*as_unprivileged_user=*/true);
   EXPECT_EQ(result.output, kBanner + "Error : 75 \r\n");
   EXPECT_EQ(result.exit_status, 75);
 }

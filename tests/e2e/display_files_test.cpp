@@ -211,7 +211,7 @@ TEST_F(DisplayFiles, AFileTheUserMayNotWriteIsError75AndStaysAsItWas) {
   fs::permissions(dir / "xmas.bbs",
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   Configure("Test Board BBS", "WC", "xmas.bbs", "");
-  ExpectError(Run("2026-12-08 12:00:00", AsNobody()), 75);
+  ExpectError(RunAsNobody(), 75);
   EXPECT_EQ(File("xmas.bbs"), "read-only screen");
 }
 

@@ -3,7 +3,6 @@
 // A test directory with a configuration in it, the real program run there at a fixed date, and
 // what it left behind.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -17,11 +16,6 @@ inline std::string Golden(const std::string& name) {
   return ReadFileBytes(std::filesystem::path(GOLDEN_DIR) / name);
 }
 
-// How the tests run the program as an unprivileged user: as nobody when they run as root.
-inline std::string AsNobody() {
-  return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
-}
-
 class DisplayDirTest : public ::testing::Test {
  protected:
   // A configuration of four values (written as given) in the test's directory.
@@ -32,13 +26,20 @@ class DisplayDirTest : public ::testing::Test {
                    bbs_name + "\r\n" + flag + "\r\n" + colour_path + "\r\n" + plain_path + "\r\n");
   }
   RunResult Run(const std::string& date_time = "2026-12-08 12:00:00",
-                const std::string& prefix = "", const std::string& config = "xmas.cfg") {
+                const std::string& prefix = "", const std::string& config = "xmas.cfg",
+                bool as_unprivileged_user = false) {
     RunOptions options;
     options.date_time = date_time;
     options.arguments = {config};
     options.working_directory = dir.Path().string();
     options.command_prefix = prefix;
+    options.as_unprivileged_user = as_unprivileged_user;
     return RunYulira(options);
+  }
+  // As the unprivileged user 65534 when the tests run as root (who passes every permission check).
+  RunResult RunAsNobody(const std::string& date_time = "2026-12-08 12:00:00",
+                        const std::string& config = "xmas.cfg") {
+    return Run(date_time, "", config, true);
   }
   void ExpectError(const RunResult& result, int number) {
     EXPECT_EQ(result.exit_status, number);

@@ -171,11 +171,11 @@ TEST_F(FileSafety, SearchOnlyAndDropDirectoriesWorkForTheBoardsUser) {
             (dir / "drop" / "xmas.asc").string(), "conf/xmas.cfg");
   fs::permissions(dir / "conf", static_cast<fs::perms>(0711));
   fs::permissions(dir / "drop", static_cast<fs::perms>(0733));
-  EXPECT_EQ(Run(kTreeDay, AsNobody(), (dir / "conf" / "xmas.cfg").string()).exit_status, 0);
+  EXPECT_EQ(RunAsNobody(kTreeDay, (dir / "conf" / "xmas.cfg").string()).exit_status, 0);
   EXPECT_EQ(ReadFileBytes(dir / "drop" / "xmas.ans"), Golden("ansi-tree-17.ans"));
   EXPECT_EQ(ReadFileBytes(dir / "drop" / "xmas.asc"), Golden("plain-tree-17.asc"));
   // Unlisted, a name is found only in the spelling typed.
-  ExpectError(Run(kTreeDay, AsNobody(), (dir / "conf" / "XMAS.CFG").string()), 53);
+  ExpectError(RunAsNobody(kTreeDay, (dir / "conf" / "XMAS.CFG").string()), 53);
 }
 
 TEST_F(FileSafety, AsRootALinkAnotherUserPlantedIsRefused) {
@@ -199,7 +199,7 @@ TEST_F(FileSafety, AsRootALinkAnotherUserPlantedIsRefused) {
   // The board's user itself may follow its own links.
   fs::permissions(dir / "secret", static_cast<fs::perms>(0666));
   Configure("Test Board BBS", "WC", "bbs/xmas.bbs", "");
-  EXPECT_EQ(Run(kTreeDay, AsNobody()).exit_status, 0);
+  EXPECT_EQ(RunAsNobody(kTreeDay).exit_status, 0);
   EXPECT_EQ(File("secret"), Golden("wc-tree-17.bbs"));
 }
 
@@ -254,14 +254,14 @@ TEST_F(FileSafety, AWritableFileInADirectoryThatTakesNoNewFileIsRewrittenInPlace
   struct stat before;
   ASSERT_EQ(stat((dir / "screens" / "xmas.bbs").c_str(), &before), 0);
   Configure("Test Board BBS", "WC", "screens/xmas.bbs", "");
-  EXPECT_EQ(Run(kTreeDay, AsNobody()).exit_status, 0);
+  EXPECT_EQ(RunAsNobody(kTreeDay).exit_status, 0);
   struct stat after;
   ASSERT_EQ(stat((dir / "screens" / "xmas.bbs").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(ReadFileBytes(dir / "screens" / "xmas.bbs"), Golden("wc-tree-17.bbs"));
   // There a new file cannot be made at all.
   Configure("Test Board BBS", "WC", "screens/new.bbs", "");
-  ExpectError(Run(kTreeDay, AsNobody()), 75);
+  ExpectError(RunAsNobody(kTreeDay), 75);
   EXPECT_EQ(Entries(dir / "screens"), 1u);
 }
 
@@ -270,7 +270,7 @@ TEST_F(FileSafety, AReadOnlyFileInAWritableDirectoryIsNotReplaced) {
   WriteFileBytes(dir / "xmas.bbs", "read-only screen");
   fs::permissions(dir / "xmas.bbs", static_cast<fs::perms>(0444));
   Configure("Test Board BBS", "WC", "xmas.bbs", "");
-  ExpectError(Run(kTreeDay, AsNobody()), 75);  // the directory is 0777
+  ExpectError(RunAsNobody(kTreeDay), 75);  // the directory is 0777
   EXPECT_EQ(File("xmas.bbs"), "read-only screen");
   EXPECT_EQ(Entries(), 2u);
 }
@@ -290,7 +290,7 @@ TEST_F(FileSafety, AFileWrittenInPlaceWaitsUntilTheOtherIsWhole) {
   fs::permissions(disk / "xmas.asc", static_cast<fs::perms>(0666));
   WriteFileBytes(disk / "filler", "a page");
   Configure("Test Board BBS", "", "screens/xmas.ans", "disk/xmas.asc");
-  ExpectError(Run(kTreeDay, AsNobody()), 61);
+  ExpectError(RunAsNobody(kTreeDay), 61);
   EXPECT_EQ(File("screens/xmas.ans"), "old ansi");
   EXPECT_EQ(ReadFileBytes(disk / "xmas.asc"), "old plain");
 }
@@ -304,7 +304,7 @@ TEST_F(FileSafety, AFileInAStickyDirectoryThatTheRunMayWriteButNotReplaceIsWritt
   WriteFileBytes(dir / "shared" / "xmas.asc", "old plain");
   fs::permissions(dir / "shared" / "xmas.asc", static_cast<fs::perms>(0666));
   Configure("Test Board BBS", "", "xmas.ans", "shared/xmas.asc");
-  EXPECT_EQ(Run(kTreeDay, AsNobody()).exit_status, 0);
+  EXPECT_EQ(RunAsNobody(kTreeDay).exit_status, 0);
   EXPECT_EQ(File("xmas.ans"), Golden("ansi-tree-17.ans"));
   EXPECT_EQ(File("shared/xmas.asc"), Golden("plain-tree-17.asc"));
 }
@@ -382,7 +382,7 @@ TEST_F(FileSafety, TheConfigurationIsRefusedAsSuchEvenWhereTheRunMayNotWrite) {
   Configure("Test Board BBS", "WC", "xmas.cfg", "");
   fs::permissions(dir / "xmas.cfg", static_cast<fs::perms>(0644));
   const std::string config = File("xmas.cfg");
-  ExpectError(Run(kTreeDay, AsNobody()), 55);
+  ExpectError(RunAsNobody(kTreeDay), 55);
   EXPECT_EQ(File("xmas.cfg"), config);
 }
 

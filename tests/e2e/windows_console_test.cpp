@@ -62,7 +62,11 @@ TEST_P(WindowsConsole, ShowsTheLinuxBuildsScreen) {
   options.arguments = GetParam().arguments;
   options.working_directory = dir.Path().string();
   std::string arguments;
-  for (const auto& argument : GetParam().arguments) arguments += " " + ShellQuote(argument);
+  // Appended: g++ 12 at -O3 warns falsely (-Wrestrict) about " " + ShellQuote(argument).
+  for (const auto& argument : GetParam().arguments) {
+    arguments += ' ';
+    arguments += ShellQuote(argument);
+  }
   const Screen linux_screen = RunInTmux(YuliraCommandLine(options));
   const Screen windows_screen =
       RunInTmux("cd " + ShellQuote(dir.Path().string()) + " && " +

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# How a sysop gets yulira: `cmake --install`, the .deb, and the systemd units.
+# How a sysop gets yulira: `cmake --install`, the Debian package (built by dpkg-buildpackage
+# from a copy of the source, checked by lintian and hardening-check), and the systemd units.
 # Usage: packaging_test.sh install|deb|systemd BUILD_DIR SOURCE_DIR FAKETIME_LIBRARY GOLDEN_DIR
 set -euo pipefail
 mode=$1 build=$2 source=$3 faketime_library=$4 golden=$5
@@ -21,7 +22,7 @@ run_installed() {
 case "$mode" in
 install)
   cmake --install "$build" --prefix "$work/stage" > /dev/null
-  for file in bin/yulira share/man/man1/yulira.1 share/doc/yulira/README.md \
+  for file in bin/yulira share/man/man1/yulira.1 share/doc/yulira/README.md share/doc/yulira/LICENSE \
     share/doc/yulira/examples/wc.cfg share/doc/yulira/examples/ansi.cfg \
     share/doc/yulira/systemd/yulira.service share/doc/yulira/systemd/yulira.timer; do
     [ -f "$work/stage/$file" ] || fail "not installed: $file"
@@ -32,7 +33,7 @@ install)
   [ -z "$warnings" ] || fail "groff warnings: $warnings"
   rendered=$(MANWIDTH=80 man -l "$work/stage/share/man/man1/yulira.1" 2> "$work/man.err")
   [ ! -s "$work/man.err" ] || fail "man -l: $(cat "$work/man.err")"
-  for section in SYNOPSIS "CONFIGURATION FILE" "FORMATS AND DESIGNS" FILES "EXIT STATUS" ERRORS; do
+  for section in SYNOPSIS OPTIONS "CONFIGURATION FILE" "FORMATS AND DESIGNS" FILES "EXIT STATUS" ERRORS; do
     grep -q "^$section" <<< "$rendered" || fail "manual page lacks $section"
   done
   for number in 5 52 53 55 61 62 64 67 68 70 75 76; do
@@ -41,16 +42,63 @@ install)
   run_installed "$work/stage/bin/yulira" "$work/stage/share/doc/yulira/examples"
   ;;
 deb)
-  (cd "$work" && cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" > cpack.log) ||
-    { cat "$work/cpack.log"; fail "cpack"; }
-  deb=$(ls "$work"/package/yulira_*.deb)
+  for tool in dpkg-buildpackage dh lintian hardening-check; do
+    command -v "$tool" > /dev/null || { echo "$tool not installed"; exit 77; }
+  done
+  # dpkg-buildpackage writes the package beside the source tree, so it builds a copy of the
+  # source made here: nothing lands in or beside the checkout.
+  mkdir "$work/source"
+  if git -C "$source" rev-parse --git-dir > /dev/null 2>&1; then
+    # The checkout as it is, committed or not, without what git ignores (the build trees).
+    (cd "$source" && git ls-files -z --cached --others --exclude-standard) |
+      tar -C "$source" --null --ignore-failed-read -T - -cf - | tar -C "$work/source" -xf -
+  else
+    tar -C "$source" --exclude='./build*' --exclude=./out --exclude='./obj-*' -cf - . |
+      tar -C "$work/source" -xf -
+  fi
+  (cd "$work/source" && env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL DEB_BUILD_OPTIONS=parallel=4 \
+    dpkg-buildpackage -us -uc -b > "$work/build.log" 2>&1) || { tail -n 60 "$work/build.log"; fail "dpkg-buildpackage"; }
+  grep -qE '100% tests passed, 0 tests failed out of [1-9]' "$work/build.log" ||
+    fail "the package build ran no unit tests"
+  version=$(dpkg-parsechangelog -l "$work/source/debian/changelog" -S Version)
+  deb=$work/yulira_${version}_$(dpkg --print-architecture).deb
+  [ -f "$deb" ] || fail "no package $deb"
   [ "$(dpkg-deb -f "$deb" Package)" = yulira ] || fail "package name"
-  [ -n "$(dpkg-deb -f "$deb" Version)" ] || fail "no version"
   [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
   [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no description"
   dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "dependencies not computed from the binary"
   dpkg-deb -x "$deb" "$work/root"
-  run_installed "$work/root/usr/bin/yulira" "$work/root/usr/share/doc/yulira/examples"
+  doc=$work/root/usr/share/doc/yulira
+  for file in usr/share/man/man1/yulira.1.gz usr/share/doc/yulira/changelog.gz \
+    usr/share/doc/yulira/copyright; do
+    [ -f "$work/root/$file" ] || fail "not in the package: $file"
+  done
+  [ ! -e "$work/root/usr/share/man/man1/yulira.1" ] || fail "uncompressed manual page"
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
+    fail "the copyright file is not machine-readable"
+  grep -q 'Permission is hereby granted, free of charge' "$doc/copyright" || fail "no licence text"
+  ! readelf -S "$work/root/usr/bin/yulira" | grep -qE ' \.(symtab|debug_info) ' || fail "not stripped"
+  # The program, the manual page and the changelog name the same release.
+  "$work/root/usr/bin/yulira" --version > "$work/version.txt"
+  printf 'yulira %s\n' "$version" | cmp -s - "$work/version.txt" || fail "--version does not name $version"
+  zcat "$work/root/usr/share/man/man1/yulira.1.gz" | grep -q "^\.TH YULIRA 1 .* \"yulira $version\"" ||
+    fail "the manual page does not name $version"
+  run_installed "$work/root/usr/bin/yulira" "$doc/examples"
+  # Debian 12's C library start files (crt1.o, crti.o, crtn.o) carry no CET marking, so no
+  # program linked here is marked for control-flow protection as a whole (hardening-check says
+  # "no" for /bin/ls too). Every object of ours must be compiled for it.
+  hardening-check --nocfprotection "$work/root/usr/bin/yulira" || fail "hardening-check"
+  case "$(dpkg --print-architecture)" in
+  amd64 | i386)
+    objects=$(find "$work"/source/obj-*/CMakeFiles/yulira.dir "$work"/source/obj-*/CMakeFiles/yulira_core.dir \
+      -name '*.o')
+    [ -n "$objects" ] || fail "no objects of the package build"
+    for object in $objects; do
+      readelf -n "$object" | grep -q 'x86 feature: IBT, SHSTK' || fail "no CET marking: $object"
+    done
+    ;;
+  esac
+  lintian --fail-on error,warning "$work"/yulira_"$version"_*.changes || fail "lintian"
   ;;
 systemd)
   command -v systemd-analyze > /dev/null || { echo "systemd-analyze not installed"; exit 77; }

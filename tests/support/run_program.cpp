@@ -1,13 +1,49 @@
 #include "run_program.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "temp_dir.h"
 
 namespace yulira::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Built by appending only: g++ 12 at -O3 warns falsely (-Wrestrict) about "literal" + a string
+// made on the spot.
+std::string CommandLineOf(const RunOptions& options, const std::string& program,
+                          const std::string& user_switch) {
+  std::string command;
+  if (!options.working_directory.empty()) {
+    command += "cd ";
+    command += ShellQuote(options.working_directory);
+    command += " && ";
+  }
+  command += options.command_prefix;
+  command += ' ';
+  command += user_switch;
+  command += " env TZ=UTC ";
+  if (!options.date_time.empty()) {
+    command += "LD_PRELOAD=";
+    command += ShellQuote(FAKETIME_LIBRARY);
+    command += " FAKETIME=";
+    command += ShellQuote("@" + options.date_time);
+    command += ' ';
+  }
+  command += ShellQuote(program);
+  for (const auto& argument : options.arguments) {
+    command += ' ';
+    command += ShellQuote(argument);
+  }
+  return command;
+}
+
+}  // namespace
 
 std::string ShellQuote(std::string_view text) {
   std::string quoted = "'";
@@ -22,31 +58,39 @@ std::string ShellQuote(std::string_view text) {
 }
 
 std::string YuliraCommandLine(const RunOptions& options) {
-  std::string command;
-  if (!options.working_directory.empty())
-    command += "cd " + ShellQuote(options.working_directory) + " && ";
-  command += options.command_prefix + " env TZ=UTC ";
-  if (!options.date_time.empty()) {
-    command += "LD_PRELOAD=" + ShellQuote(FAKETIME_LIBRARY) +
-               " FAKETIME=" + ShellQuote("@" + options.date_time) + " ";
+  if (options.as_unprivileged_user) {
+    throw std::logic_error("only RunYulira starts the program as the unprivileged user");
   }
-  command += ShellQuote(YULIRA_BINARY);
-  for (const auto& argument : options.arguments) command += " " + ShellQuote(argument);
-  return command;
+  return CommandLineOf(options, YULIRA_BINARY, "");
 }
 
 RunResult RunYulira(const RunOptions& options) {
-  TempDir capture_dir;
-  const auto capture = capture_dir / "stdout";
-  const std::string redirection = options.output_redirection.empty()
-                                      ? ">" + ShellQuote(capture.string())
-                                      : options.output_redirection;
-  const std::string command = "( " + YuliraCommandLine(options) + " " + redirection + " )";
+  TempDir run_dir;  // world-readable: the captured output and, for another user, the program
+  std::string program = YULIRA_BINARY;
+  std::string user_switch;
+  if (options.as_unprivileged_user && geteuid() == 0) {
+    const fs::path copy = run_dir / "yulira";
+    fs::copy_file(YULIRA_BINARY, copy);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    program = copy.string();
+    user_switch = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  }
+  std::string command = "( ";
+  command += CommandLineOf(options, program, user_switch);
+  command += ' ';
+  if (options.output_redirection.empty()) {
+    command += '>';
+    command += ShellQuote((run_dir / "stdout").string());
+  } else {
+    command += options.output_redirection;
+  }
+  command += " )";
   const int status = std::system(command.c_str());
   if (status == -1 || !WIFEXITED(status)) throw std::runtime_error("could not run: " + command);
   RunResult result;
   result.exit_status = WEXITSTATUS(status);
-  if (options.output_redirection.empty()) result.output = ReadFileBytes(capture);
+  if (options.output_redirection.empty()) result.output = ReadFileBytes(run_dir / "stdout");
   return result;
 }
 

@@ -12,8 +12,11 @@ struct RunOptions {
   std::string date_time = "2026-12-08 12:00:00";  // empty: the real clock, without libfaketime
   std::vector<std::string> arguments;
   std::string working_directory;   // empty: the test's own
-  std::string command_prefix;      // e.g. "setpriv --reuid=65534 ..." or "ulimit -n 4 &&"
+  std::string command_prefix;      // e.g. "ulimit -n 4 &&"
   std::string output_redirection;  // empty: captured; otherwise e.g. ">&-"
+  // Root passes every permission check, so a root test runner starts the program as the
+  // unprivileged user 65534, from a copy of its own (see RunYulira).
+  bool as_unprivileged_user = false;
 };
 
 struct RunResult {
@@ -21,11 +24,15 @@ struct RunResult {
   std::string output;  // the bytes the program wrote to standard output
 };
 
+// Runs the program and waits for it. As the unprivileged user the program is copied first into
+// a world-readable directory of the run's own: that user may not reach the build directory
+// (a checkout under a home directory of mode 700).
 RunResult RunYulira(const RunOptions& options);
 
 std::string ShellQuote(std::string_view text);
 
-// The shell command line that RunYulira runs, without its output redirection.
+// The shell command line that RunYulira runs, without its output redirection, for options that
+// do not ask for the unprivileged user.
 std::string YuliraCommandLine(const RunOptions& options);
 
 }  // namespace yulira::testing

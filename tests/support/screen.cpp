@@ -126,7 +126,8 @@ Screen RunInTmux(const std::string& shell_command, int width, int height) {
       break;
     }
   }
-  std::system((tmux + " kill-server 2>/dev/null").c_str());
+  // The server may be gone already; what it leaves is of no interest then.
+  [[maybe_unused]] const int stopped = std::system((tmux + " kill-server 2>/dev/null").c_str());
   if (!failed.empty()) throw std::runtime_error("tmux run failed: " + failed);
   Screen screen = ParseCapture(ReadFileBytes(capture), width);
   screen.resize(static_cast<size_t>(height), std::vector<Cell>(static_cast<size_t>(width)));

@@ -132,13 +132,14 @@ TEST(AnsiTree, NameAndCountInTheirPlacesAndColours) {
   EXPECT_FALSE(At(picture, 19, 37).blink);
 }
 
+// Views of the literals only: a table of strings built from them crashes clang 14.
 struct GreetingRow {
   int row;
-  std::string begins;
+  std::string_view begins;
   int first_column;
   int last_column;
-  std::string characters;  // code page 437 bytes
-  std::vector<std::string> sequences;
+  std::string_view characters;  // code page 437 bytes
+  std::string_view sequences;   // in order, separated by blanks
 };
 
 std::vector<std::string> Sequences(const std::string& row) {
@@ -161,41 +162,30 @@ std::vector<std::string> Split(std::string_view spaced) {
   return parts;
 }
 
-const std::vector<GreetingRow> kGreetingRows = {
-    {1, std::string("␛[39m"_cp437), 15, 28, std::string("▄▀█"_cp437),
-     Split("␛[39m ␛[14C ␛[0;31m"_cp437)},
-    {2, std::string("␛[12C"_cp437), 13, 30, std::string("▄▀█"_cp437), Split("␛[12C ␛[1;37m"_cp437)},
-    {4, std::string("␛[7C"_cp437), 8, 33, std::string("▄▀█▌"_cp437),
-     Split("␛[7C ␛[1;37m ␛[0;31m ␛[1;37m ␛[31;41m ␛[37;40m ␛[31m ␛[37m"_cp437)},
-    {5, std::string("␛[6C"_cp437), 7, 33, std::string("▄▀█▌▐"_cp437),
-     Split("␛[6C ␛[31m ␛[41m ␛[36;44m ␛[31;41m ␛[36;44m ␛[31;40m ␛[41m ␛[40m ␛[37m"_cp437)},
-    {6, std::string("␛[7C"_cp437), 8, 33, std::string("▄▀█▌▐▓"_cp437),
-     Split("␛[7C ␛[31;41m ␛[40m ␛[41m ␛[40m ␛[37m"_cp437)},
-    {7, std::string("␛[10C"_cp437), 11, 35, std::string("▄▀█▌"_cp437),
-     Split("␛[10C ␛[0;31m ␛[1;37m ␛[31m ␛[37m ␛[41m ␛[40m"_cp437)},
-    {8, std::string("␛[8C"_cp437), 9, 36, std::string("▄▀█"_cp437),
-     Split("␛[8C ␛[0;31m ␛[1;37m ␛[47m ␛[40m ␛[0;31m"_cp437)},
-    {11, std::string("␛[41m"_cp437), 5, 40, std::string("▄▀█"_cp437),
-     Split("␛[41m ␛[4C ␛[40m ␛[1;37m ␛[0;31m"_cp437)},
-    {13, std::string("  ␛"_cp437), 3, 50, std::string("▄▀█"_cp437),
-     Split("␛[30m ␛[0;31m ␛[1;37m ␛[0;31m ␛[1;37m ␛[0;32m"_cp437)},
-    {14, std::string(" ␛"_cp437), 2, 51, std::string("▄▀█"_cp437),
-     Split("␛[1;30m ␛[0;31m ␛[1;37m ␛[0;32m ␛[31m ␛[1;37m ␛[0;32m"_cp437)},
-    {15, std::string("␛[1;30m"_cp437), 1, 51, std::string("▄▀█▌"_cp437),
-     Split("␛[1;30m ␛[6C ␛[37m ␛[0;32m ␛[1;30m ␛[0;32m"_cp437)},
-    {16, std::string("␛[1;37;47m"_cp437), 1, 69, std::string("▄▀█▌▐"_cp437),
-     Split("␛[1;37;47m ␛[40m ␛[0;32m ␛[1;37m ␛[47m ␛[1C ␛[0;32;41m ␛[40m"_cp437)},
-    {17, std::string("␛[41m"_cp437), 1, 69, std::string("▄▀█"_cp437),
-     Split(
-         "␛[41m ␛[37;40m ␛[1;47m ␛[0m ␛[1;47m ␛[0m ␛[1;47m ␛[0m ␛[32m ␛[37m ␛[1;47m ␛[0m ␛[1;47m ␛[0m ␛[32;41m ␛[40m"_cp437)},
-    {18, std::string("␛[41m"_cp437), 1, 69, std::string("▄█"_cp437),
-     Split("␛[41m ␛[37;40m ␛[1;47m ␛[0m ␛[1;47m ␛[1C ␛[0;32;41m ␛[40m"_cp437)},
-    {19, std::string("␛[41m"_cp437), 3, 42, std::string("▄▀█"_cp437),
-     Split("␛[41m ␛[2C ␛[1;37m ␛[0;31m"_cp437)},
-    {20, std::string("  ␛"_cp437), 3, 42, std::string("█"_cp437),
-     Split("␛[1;37;41m ␛[0;31m ␛[1;37;41m ␛[0;31m"_cp437)},
-    {21, std::string("  ␛"_cp437), 3, 42, std::string("▄▀█"_cp437),
-     Split("␛[1;37;41m ␛[0;31m ␛[1;37;41m ␛[0m"_cp437)},
+const GreetingRow kGreetingRows[] = {
+    {1, "␛[39m"_cp437, 15, 28, "▄▀█"_cp437, "␛[39m ␛[14C ␛[0;31m"_cp437},
+    {2, "␛[12C"_cp437, 13, 30, "▄▀█"_cp437, "␛[12C ␛[1;37m"_cp437},
+    {4, "␛[7C"_cp437, 8, 33, "▄▀█▌"_cp437,
+     "␛[7C ␛[1;37m ␛[0;31m ␛[1;37m ␛[31;41m ␛[37;40m ␛[31m ␛[37m"_cp437},
+    {5, "␛[6C"_cp437, 7, 33, "▄▀█▌▐"_cp437,
+     "␛[6C ␛[31m ␛[41m ␛[36;44m ␛[31;41m ␛[36;44m ␛[31;40m ␛[41m ␛[40m ␛[37m"_cp437},
+    {6, "␛[7C"_cp437, 8, 33, "▄▀█▌▐▓"_cp437, "␛[7C ␛[31;41m ␛[40m ␛[41m ␛[40m ␛[37m"_cp437},
+    {7, "␛[10C"_cp437, 11, 35, "▄▀█▌"_cp437, "␛[10C ␛[0;31m ␛[1;37m ␛[31m ␛[37m ␛[41m ␛[40m"_cp437},
+    {8, "␛[8C"_cp437, 9, 36, "▄▀█"_cp437, "␛[8C ␛[0;31m ␛[1;37m ␛[47m ␛[40m ␛[0;31m"_cp437},
+    {11, "␛[41m"_cp437, 5, 40, "▄▀█"_cp437, "␛[41m ␛[4C ␛[40m ␛[1;37m ␛[0;31m"_cp437},
+    {13, "  ␛"_cp437, 3, 50, "▄▀█"_cp437, "␛[30m ␛[0;31m ␛[1;37m ␛[0;31m ␛[1;37m ␛[0;32m"_cp437},
+    {14, " ␛"_cp437, 2, 51, "▄▀█"_cp437,
+     "␛[1;30m ␛[0;31m ␛[1;37m ␛[0;32m ␛[31m ␛[1;37m ␛[0;32m"_cp437},
+    {15, "␛[1;30m"_cp437, 1, 51, "▄▀█▌"_cp437, "␛[1;30m ␛[6C ␛[37m ␛[0;32m ␛[1;30m ␛[0;32m"_cp437},
+    {16, "␛[1;37;47m"_cp437, 1, 69, "▄▀█▌▐"_cp437,
+     "␛[1;37;47m ␛[40m ␛[0;32m ␛[1;37m ␛[47m ␛[1C ␛[0;32;41m ␛[40m"_cp437},
+    {17, "␛[41m"_cp437, 1, 69, "▄▀█"_cp437,
+     "␛[41m ␛[37;40m ␛[1;47m ␛[0m ␛[1;47m ␛[0m ␛[1;47m ␛[0m ␛[32m ␛[37m ␛[1;47m ␛[0m ␛[1;47m ␛[0m ␛[32;41m ␛[40m"_cp437},
+    {18, "␛[41m"_cp437, 1, 69, "▄█"_cp437,
+     "␛[41m ␛[37;40m ␛[1;47m ␛[0m ␛[1;47m ␛[1C ␛[0;32;41m ␛[40m"_cp437},
+    {19, "␛[41m"_cp437, 3, 42, "▄▀█"_cp437, "␛[41m ␛[2C ␛[1;37m ␛[0;31m"_cp437},
+    {20, "  ␛"_cp437, 3, 42, "█"_cp437, "␛[1;37;41m ␛[0;31m ␛[1;37;41m ␛[0;31m"_cp437},
+    {21, "  ␛"_cp437, 3, 42, "▄▀█"_cp437, "␛[1;37;41m ␛[0;31m ␛[1;37;41m ␛[0m"_cp437},
 };
 
 TEST(AnsiGreeting, PictureRowsKeepTheirShape) {
@@ -211,7 +201,7 @@ TEST(AnsiGreeting, PictureRowsKeepTheirShape) {
     EXPECT_EQ(shape.last_column, expected.last_column) << "row " << expected.row;
     EXPECT_EQ(shape.glyphs, std::set<char>(expected.characters.begin(), expected.characters.end()))
         << "row " << expected.row;
-    EXPECT_EQ(Sequences(text), expected.sequences) << "row " << expected.row;
+    EXPECT_EQ(Sequences(text), Split(expected.sequences)) << "row " << expected.row;
   }
   for (int row : {16, 17, 18})
     EXPECT_TRUE(body[static_cast<size_t>(row - 1)].ends_with("␛[40m"_cp437)) << row;
@@ -309,8 +299,8 @@ TEST(PlainTwins, GreetingIsTheStrippedPictureWithItsTextInThePanel) {
 }
 
 TEST(PlainTwins, OnlyTheDesignsBlockCharactersLeaveTheAsciiRange) {
-  const std::string tree_bytes = std::string("☼¥░▓"_cp437);
-  const std::string greeting_bytes = std::string("▓█▄▀▌▐"_cp437);
+  constexpr std::string_view tree_bytes = "☼¥░▓"_cp437;
+  constexpr std::string_view greeting_bytes = "▓█▄▀▌▐"_cp437;
   for (const auto& [design, allowed] :
        {std::pair{Design::Tree, tree_bytes}, std::pair{Design::Greeting, greeting_bytes}}) {
     for (const std::string& row : PlainBody(design, "Board", "17")) {

@@ -24,10 +24,11 @@ TEST(CenterText, CentresToWidth79ByTheTrimmedLength) {
       {"blanks only", "      ", Blanks(39)},
       {"leading tab stays and counts", "\tab", Blanks(38) + "\tab"},
       {"trailing tab stays", " ab\t ", Blanks(38) + "ab\t"},
-      {"77 characters get one blank", std::string(77, 'x'), " " + std::string(77, 'x')},
+      {"77 characters get one blank", std::string(77, 'x'), Blanks(1) + std::string(77, 'x')},
       {"78 characters get none", std::string(78, 'x'), std::string(78, 'x')},
       {"79 characters unchanged", std::string(79, 'x'), std::string(79, 'x')},
-      {"longer text is never cut", "  " + std::string(200, 'x') + " ", std::string(200, 'x')},
+      {"longer text is never cut", Blanks(2) + std::string(200, 'x') + Blanks(1),
+       std::string(200, 'x')},
       {"inner blanks stay", " a  b ", Blanks(37) + "a  b"},
       {"bytes above 0x7F are characters", "\xB0\xB2\xDB", Blanks(38) + "\xB0\xB2\xDB"},
   };

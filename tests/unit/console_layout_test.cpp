@@ -56,6 +56,15 @@ TEST(ConsoleLayout, TextLongerThanARowFromColumnOneIsNotPrecededByALineEnd) {
   EXPECT_EQ(state.row, 3);
 }
 
+TEST(ConsoleLayout, EveryLineEndIsTheStatesOwnAlsoWhereARowWraps) {
+  ConsoleState state;
+  state.line_end = "\n";
+  EXPECT_EQ(LayOutText(state, std::string(81, 'x')), std::string(80, 'x') + "\n" + "x");
+  EXPECT_EQ(LayOutText(state, std::string(80, 'y')), "\n" + std::string(80, 'y'));
+  EXPECT_EQ(LayOutLineEnd(state), "\n");
+  EXPECT_EQ(state.row, 4);
+}
+
 TEST(ConsoleLayout, LineEndOnTheLastTextRowScrollsInsteadOfLeavingTheArea) {
   ConsoleState state{24, 10, 7};
   LayOutLineEnd(state);

@@ -100,8 +100,14 @@ compare() {
   prepare "$case_dir/windows" "$scenario"
   run_build "$case_dir/linux" "$when" "$linux" "$@"
   run_build "$case_dir/windows" "$when" "$windows" "$@"
-  if cmp -s "$case_dir/linux.status" "$case_dir/windows.status" &&
-    cmp -s "$case_dir/linux.console" "$case_dir/windows.console" &&
+  local console_same=yes
+  if [ "${host_text:-no}" = yes ]; then
+    # Lines that end as each host's text does: LF on Linux, CR LF on Windows.
+    sed 's/$/\r/' "$case_dir/linux.console" | cmp -s - "$case_dir/windows.console" || console_same=no
+  else
+    cmp -s "$case_dir/linux.console" "$case_dir/windows.console" || console_same=no
+  fi
+  if cmp -s "$case_dir/linux.status" "$case_dir/windows.status" && [ "$console_same" = yes ] &&
     diff -r "$case_dir/linux" "$case_dir/windows" > /dev/null; then
     printf '%-12s %s status %s: same\n' "$scenario" "$when" "$(cat "$case_dir/windows.status")"
   else
@@ -134,6 +140,9 @@ done
 when="2026-12-08 12:00:00"
 compare "$when" replace xmas.cfg
 compare "$when" usage
+host_text=yes compare "$when" help --help
+host_text=yes compare "$when" version --version
+compare "$when" help-and-more --help x
 compare "$when" missing missing.cfg
 compare "$when" missing-dir-config 'nodir\x.cfg'
 compare "$when" wildcard '*.cfg'

@@ -43,4 +43,6 @@ void TerminalSetColour(int colour) { WriteOutput(SgrForColour(colour)); }
 
 bool TerminalWrapsAtFullRow() { return false; }
 
+std::string_view TextLineEnd() { return "\n"; }
+
 }  // namespace yulira::platform

@@ -39,6 +39,11 @@ std::string RawCommandTail(int, const char* const*) {
   return std::string(line.substr(end));
 }
 
+std::optional<std::string> SoleArgument(int argc, const char* const* argv) {
+  if (argc != 2) return std::nullopt;
+  return argv[1];
+}
+
 void EndProcess(int status) {
   FlushOutput();
   if (console_code_page_before != 0) SetConsoleOutputCP(console_code_page_before);

@@ -54,4 +54,6 @@ void TerminalSetColour(int colour) { SetConsoleTextAttribute(Output(), static_ca
 
 bool TerminalWrapsAtFullRow() { return IsConsole(); }
 
+std::string_view TextLineEnd() { return "\r\n"; }
+
 }  // namespace yulira::platform
