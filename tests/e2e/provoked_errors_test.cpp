@@ -58,7 +58,7 @@ TEST_F(ProvokedErrors, AnImmutableFileIsError75AndStays) {
   }
   Configure("Test Board BBS", "WC", "xmas.bbs", "");
   const RunResult result = Run();
-  std::system(("chattr -i " + file).c_str());
+  EXPECT_EQ(std::system(("chattr -i " + file).c_str()), 0);
   ExpectError(result, 75);
   EXPECT_EQ(File("xmas.bbs"), "yesterday's screen");
 }

@@ -286,9 +286,13 @@ std::vector<std::string> StatedColourDifferences(
     }
   };
   for (const ColourRun& run : stated.runs) {
+    // Appended: g++ 12 at -O3 warns falsely (-Wrestrict) about "\"" + text.
+    std::string what = "\"";
+    what += Cp437ToUtf8(run.glyphs);
+    what += '"';
     for (size_t index = 0; index < run.glyphs.size(); ++index) {
-      expect(run.row, run.column + static_cast<int>(index), "\"" + Cp437ToUtf8(run.glyphs) + "\"",
-             run.glyphs[index], run.foreground, run.background, run.blink);
+      expect(run.row, run.column + static_cast<int>(index), what, run.glyphs[index],
+             run.foreground, run.background, run.blink);
     }
   }
   for (const ColourArea& area : stated.areas) {
