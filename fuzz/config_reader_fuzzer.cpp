@@ -13,14 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run_error.h"
-#include "config/command_tail.h"
+#include "base/run_error.h"
 #include "config/config_reader.h"
 #include "config/value_reader.h"
 
 namespace {
-
-using yulira::config::ConfigRecord;
 
 // One file in memory for the whole run; each input replaces its bytes. Its /proc/self/fd path
 // is opened anew for each input, as the program opens a configuration file by its path.
@@ -40,18 +37,14 @@ Reading ReadThroughTheFileBuffer(const uint8_t* data, size_t size) {
   if (ftruncate(file, 0) != 0 || pwrite(file, data, size, 0) != static_cast<ssize_t>(size)) {
     std::abort();
   }
-  yulira::config::CommandTail = "/proc/self/fd/" + std::to_string(file);
-  ConfigRecord = {};
   Reading reading;
   try {
-    yulira::config::ReadConfiguration(yulira::config::CommandTail);
+    const yulira::config::ConfigValues record =
+        yulira::config::ReadConfiguration("/proc/self/fd/" + std::to_string(file)).ConfigRecord;
+    reading.values = {record.BbsName, record.ColourCodeFlag, record.ColourFilePath,
+                      record.PlainFilePath};
   } catch (const yulira::RunError& raised) {
     reading.error = raised.Number();
-  }
-  // The values read before the error stay in the record.
-  for (const std::string* value : {&ConfigRecord.BbsName, &ConfigRecord.ColourCodeFlag,
-                                   &ConfigRecord.ColourFilePath, &ConfigRecord.PlainFilePath}) {
-    reading.values.push_back(*value);
   }
   return reading;
 }
@@ -65,7 +58,7 @@ Reading ReadFromMemory(const uint8_t* data, size_t size) {
   } catch (const yulira::RunError& raised) {
     reading.error = raised.Number();
   }
-  reading.values.resize(4);
+  if (reading.error != 0) reading.values.clear();  // a failed read gives no record
   return reading;
 }
 

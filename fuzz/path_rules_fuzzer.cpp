@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/run_error.h"
+#include "base/run_error.h"
 #include "config/command_tail.h"
-#include "config/file_name.h"
-#include "display/same_file_name.h"
+#include "config/path_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view raw(reinterpret_cast<const char*>(data), size);
@@ -24,10 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (raised.Number() != 64 && raised.Number() != 68) std::abort();
   }
   const size_t half = raw.size() / 2;
-  const bool same =
-      yulira::display::SameFileName(raw.substr(0, half), raw.substr(half), "/srv/bbs");
-  if (same != yulira::display::SameFileName(raw.substr(half), raw.substr(0, half), "/srv/bbs"))
+  const bool same = yulira::config::SameFileName(raw.substr(0, half), raw.substr(half), "/srv/bbs");
+  if (same != yulira::config::SameFileName(raw.substr(half), raw.substr(0, half), "/srv/bbs"))
     std::abort();
-  if (!yulira::display::SameFileName(raw, raw, "/")) std::abort();
+  if (!yulira::config::SameFileName(raw, raw, "/")) std::abort();
   return 0;
 }

@@ -3,9 +3,8 @@
 #include <new>
 #include <string>
 
-#include "app/end_run.h"
-#include "app/identity_strings.h"
-#include "app/run_error.h"
+#include "base/identity_strings.h"
+#include "base/run_error.h"
 #include "calendar/day_count.h"
 #include "config/command_tail.h"
 #include "config/config_reader.h"
@@ -13,7 +12,7 @@
 #include "console/center_text.h"
 #include "console/console.h"
 #include "display/display_writer.h"
-#include "platform/process.h"
+#include "platform/clock.h"
 
 namespace yulira {
 namespace {
@@ -37,43 +36,41 @@ void ShowBanner() {
   PrintCentred(identity::CompiledText);
 }
 
-void ShowSummary() {
+void ShowSummary(double day_count) {
   console::MoveCursor(12, 1);
   console::SetColour(14);
-  console::PrintFormattedLine("There are ### days left till Christmas.", calendar::DayCount);
+  console::PrintFormattedLine("There are ### days left till Christmas.", day_count);
   console::SetColour(15);
   console::PrintLine("Finished....");
 }
 
 }  // namespace
 
-void EndRun(int exit_status) { platform::EndProcess(exit_status); }
-
-void ErrorTrap(int error_number) {
+int ErrorTrap(int error_number) {
   console::SetColour(12);
   console::PrintText("Error :");
   console::PrintNumber(static_cast<std::int16_t>(error_number));
   console::PrintLine("");
   console::SetColour(3);
   // A failed run must be visible to cron and board schedulers: the error number is the status.
-  EndRun(error_number);
+  return error_number;
 }
 
-void RunSequence(std::string_view raw_command_tail, std::optional<std::string_view> sole_argument) {
+int RunSequence(std::string_view raw_command_tail, std::optional<std::string_view> sole_argument) {
   // What users and help2man ask of any program, answered before the run begins, in lines that
   // end as the host's text does. Only a sole argument spelt exactly so asks; every other command
   // line is the configuration file's path.
   if (sole_argument == "--help") {
     console::EndLinesAsTheHostDoes();
     config::ShowUsageScreen();
-    EndRun(0);
+    return 0;
   }
   if (sole_argument == "--version") {
     console::EndLinesAsTheHostDoes();
     console::PrintLine(identity::ReleaseLine);
-    EndRun(0);
+    return 0;
   }
-  config::CommandTail = config::TakeCommandTail(raw_command_tail);
+  const std::string command_tail = config::TakeCommandTail(raw_command_tail);
   const std::string typed_tail = config::TypedCommandTail(raw_command_tail);
   console::ClearScreen();
   // The trap is entered after the handler, so the error is gone (and every file it abandoned
@@ -81,18 +78,24 @@ void RunSequence(std::string_view raw_command_tail, std::optional<std::string_vi
   int error_number = 0;
   try {
     ShowBanner();
-    calendar::ComputeDayCount();
-    const platform::FileIdentity config_file = config::ReadConfiguration(typed_tail);
-    display::WriteDisplayFiles(config_file);
-    ShowSummary();
+    // The clock is read before the tail is looked at: a clock out of range ends even a run
+    // without an argument in error 5.
+    const double day_count = calendar::ComputeDayCount(platform::ReadLocalClock());
+    if (command_tail.empty()) {
+      config::ShowUsageScreen();
+      return 0;
+    }
+    const config::Configuration configuration = config::ReadConfiguration(typed_tail);
+    display::WriteDisplayFiles(configuration.ConfigRecord, day_count, configuration.File);
+    ShowSummary(day_count);
+    return 0;
   } catch (const RunError& raised) {
     error_number = raised.Number();
   } catch (const std::bad_alloc&) {
     // A value too large for the memory the run may have: what it had is freed by now.
     error_number = error::kOutOfMemory;
   }
-  if (error_number != 0) ErrorTrap(error_number);
-  EndRun(0);
+  return ErrorTrap(error_number);
 }
 
 }  // namespace yulira

@@ -6,9 +6,7 @@
 
 namespace yulira::calendar {
 
-double DayCount = 0;
-
-double DaysUntilChristmas(const platform::ClockReading& reading) {
+double ComputeDayCount(const platform::ClockReading& reading) {
   const double today = ParseDateText(DateText(reading));
   // The year comes from the same reading as the date, so midnight cannot split them.
   const int year = YearOf(ClockDayNumber(reading));
@@ -16,8 +14,6 @@ double DaysUntilChristmas(const platform::ClockReading& reading) {
   if (christmas < today) christmas = DayNumberOf(year + 1, 12, 25);
   return christmas - today;
 }
-
-void ComputeDayCount() { DayCount = DaysUntilChristmas(platform::ReadLocalClock()); }
 
 std::string FormatCountText(double day_count) {
   return std::to_string(static_cast<long long>(day_count));

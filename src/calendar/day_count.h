@@ -7,15 +7,10 @@
 
 namespace yulira::calendar {
 
-// Whole days from today to the coming 25 December; set once by ComputeDayCount.
-extern double DayCount;
-
-// Reads the clock once and sets DayCount. Raises error 5 outside the supported years.
-void ComputeDayCount();
-
-// The count for one clock reading: up to 25 December it runs to this year's Christmas, from 26
-// December to next year's, so a board never shows a negative count.
-double DaysUntilChristmas(const platform::ClockReading& reading);
+// The DayCount for one clock reading: whole days from today to the coming 25 December. Up to 25
+// December it runs to this year's Christmas, from 26 December to next year's, so a board never
+// shows a negative count. Raises error 5 outside the supported years.
+double ComputeDayCount(const platform::ClockReading& reading);
 
 // "17", "0", "-3": the digits with a minus sign when negative, no blanks.
 std::string FormatCountText(double day_count);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/run_error.h"
+#include "base/run_error.h"
 
 namespace yulira::calendar {
 namespace {

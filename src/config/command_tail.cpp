@@ -1,8 +1,8 @@
 #include "config/command_tail.h"
 
-namespace yulira::config {
+#include "base/ascii.h"
 
-std::string CommandTail;
+namespace yulira::config {
 
 std::string TypedCommandTail(std::string_view raw_tail) {
   const size_t start = std::min(raw_tail.find_first_not_of(' '), raw_tail.size());
@@ -12,11 +12,7 @@ std::string TypedCommandTail(std::string_view raw_tail) {
 }
 
 std::string TakeCommandTail(std::string_view raw_tail) {
-  std::string tail = TypedCommandTail(raw_tail);
-  for (char& byte : tail) {
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
-  }
-  return tail;
+  return base::AsciiUpper(TypedCommandTail(raw_tail));
 }
 
 }  // namespace yulira::config

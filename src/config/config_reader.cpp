@@ -1,30 +1,24 @@
 #include "config/config_reader.h"
 
-#include "app/end_run.h"
-#include "config/command_tail.h"
-#include "config/file_name.h"
-#include "config/usage_screen.h"
+#include "config/path_rules.h"
 #include "config/value_reader.h"
 
 namespace yulira::config {
 
-ConfigValues ConfigRecord;
-
-platform::FileIdentity ReadConfiguration(std::string_view typed_tail) {
-  if (CommandTail.empty()) {
-    ShowUsageScreen();
-    EndRun(0);
-  }
-  CheckFileName(CommandTail);
+Configuration ReadConfiguration(std::string_view typed_tail) {
+  CheckFileName(typed_tail);
   platform::InputFile file = platform::OpenForReading(typed_tail);
   ConfigStream stream;
   stream.file = &file;
-  // Nothing after the fourth value is read; the file closes when this step ends.
-  ConfigRecord.BbsName = ReadValue(stream);
-  ConfigRecord.ColourCodeFlag = ReadValue(stream);
-  ConfigRecord.ColourFilePath = ReadValue(stream);
-  ConfigRecord.PlainFilePath = ReadValue(stream);
-  return file.Identity();
+  // Nothing after the fourth value is read; the file closes when this step ends. The values
+  // are read in file order.
+  std::string bbs_name = ReadValue(stream);
+  std::string colour_code_flag = ReadValue(stream);
+  std::string colour_file_path = ReadValue(stream);
+  std::string plain_file_path = ReadValue(stream);
+  return {{std::move(bbs_name), std::move(colour_code_flag), std::move(colour_file_path),
+           std::move(plain_file_path)},
+          file.Identity()};
 }
 
 }  // namespace yulira::config

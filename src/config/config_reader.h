@@ -15,12 +15,15 @@ struct ConfigValues {
   std::string PlainFilePath;
 };
 
-// Filled once by ReadConfiguration, read by the display file writer.
-extern ConfigValues ConfigRecord;
+// What the configuration step makes: the ConfigRecord, and which file it was read from, so that
+// no display file is ever written over it.
+struct Configuration {
+  ConfigValues ConfigRecord;
+  platform::FileIdentity File;
+};
 
-// With an empty command tail: the usage screen, then the end of the run. Otherwise opens the
-// file the tail names (looked up as typed first), reads its four values into ConfigRecord and
-// closes it. Returns which file it read, so that no display file is ever written over it.
-platform::FileIdentity ReadConfiguration(std::string_view typed_tail);
+// Opens the file the command tail names (looked up as typed first), reads its four values and
+// closes it.
+Configuration ReadConfiguration(std::string_view typed_tail);
 
 }  // namespace yulira::config

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/identity_strings.h"
+#include "base/identity_strings.h"
 #include "console/center_text.h"
 #include "console/console.h"
 

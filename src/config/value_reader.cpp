@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/run_error.h"
+#include "base/run_error.h"
 
 namespace yulira::config {
 namespace {

@@ -1,15 +1,11 @@
 #include "display/display_choice.h"
 
-#include <string>
+#include "base/ascii.h"
 
 namespace yulira::display {
 
 DisplayFormat ChooseDisplayFormat(std::string_view colour_code_flag) {
-  std::string upper(colour_code_flag);
-  for (char& byte : upper) {
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
-  }
-  return upper == "WC" ? DisplayFormat::Wc : DisplayFormat::Ansi;
+  return base::AsciiUpper(colour_code_flag) == "WC" ? DisplayFormat::Wc : DisplayFormat::Ansi;
 }
 
 Design ChooseDesign(std::int16_t design_parity) {

@@ -3,14 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "app/run_error.h"
+#include "base/run_error.h"
 #include "calendar/day_count.h"
 #include "config/config_reader.h"
-#include "config/file_name.h"
+#include "config/path_rules.h"
 #include "display/ansi_templates.h"
 #include "display/display_choice.h"
 #include "display/file_footer.h"
-#include "display/same_file_name.h"
 #include "display/wc_templates.h"
 #include "platform/files.h"
 
@@ -42,24 +41,23 @@ void WriteRows(platform::OutputFile& file, const std::vector<std::string>& rows)
   }
 }
 
-void WriteWcFile(Design design, const std::string& count_text,
+void WriteWcFile(const config::ConfigValues& record, Design design, const std::string& count_text,
                  const platform::FileIdentity& config_file) {
-  const config::ConfigValues& record = config::ConfigRecord;
   platform::OutputFile file = PrepareDisplayFile(record.ColourFilePath, kWcBufferSize, config_file);
   WriteRows(file, WcBody(design, record.BbsName, count_text));
   WriteRows(file, FileFooter(FileKind::Wc, design));
   platform::FinishDisplayFiles(file);
 }
 
-void WriteAnsiFiles(Design design, const std::string& count_text,
-                    const platform::FileIdentity& config_file) {
-  const config::ConfigValues& record = config::ConfigRecord;
+void WriteAnsiFiles(const config::ConfigValues& record, Design design,
+                    const std::string& count_text, const platform::FileIdentity& config_file) {
   // Both files are open before the first row is written, and neither replaces its old file
   // until both are written and closed: a failure anywhere leaves the old pair as it was.
   platform::OutputFile ansi =
       PrepareDisplayFile(record.ColourFilePath, kAnsiBufferSize, config_file);
   CheckDisplayPath(record.PlainFilePath);
-  if (SameFileName(record.ColourFilePath, record.PlainFilePath, platform::CurrentDirectory())) {
+  if (config::SameFileName(record.ColourFilePath, record.PlainFilePath,
+                           platform::CurrentDirectory())) {
     throw RunError(error::kFileAlreadyOpen);
   }
   platform::OutputFile plain =
@@ -74,13 +72,14 @@ void WriteAnsiFiles(Design design, const std::string& count_text,
 
 }  // namespace
 
-void WriteDisplayFiles(const platform::FileIdentity& config_file) {
-  const Design design = ChooseDesign(calendar::ComputeDesignParity(calendar::DayCount));
-  const std::string count_text = calendar::FormatCountText(calendar::DayCount);
-  if (ChooseDisplayFormat(config::ConfigRecord.ColourCodeFlag) == DisplayFormat::Wc) {
-    WriteWcFile(design, count_text, config_file);
+void WriteDisplayFiles(const config::ConfigValues& record, double day_count,
+                       const platform::FileIdentity& config_file) {
+  const Design design = ChooseDesign(calendar::ComputeDesignParity(day_count));
+  const std::string count_text = calendar::FormatCountText(day_count);
+  if (ChooseDisplayFormat(record.ColourCodeFlag) == DisplayFormat::Wc) {
+    WriteWcFile(record, design, count_text, config_file);
   } else {
-    WriteAnsiFiles(design, count_text, config_file);
+    WriteAnsiFiles(record, design, count_text, config_file);
   }
 }
 

@@ -1,6 +1,6 @@
 #include "display/file_footer.h"
 
-#include "app/identity_strings.h"
+#include "base/identity_strings.h"
 #include "display/cp437_literal.h"
 
 namespace yulira::display {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "app/run_error.h"
+#include "base/run_error.h"
 #include "platform/files.h"
 #include "platform/native_file.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/identity_strings.h"
+#include "base/identity_strings.h"
 #include "run_program.h"
 #include "temp_dir.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/run_error.h"
+#include "base/run_error.h"
 
 namespace yulira::testing {
 

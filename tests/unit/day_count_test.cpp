@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "app/run_error.h"
+#include "base/run_error.h"
 #include "calendar/day_number.h"
 #include "civil_oracle.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono;
 
-TEST(DaysUntilChristmas, TableOfKnownDays) {
+TEST(ComputeDayCount, TableOfKnownDays) {
   const struct {
     platform::ClockReading today;
     double count;
@@ -35,14 +35,14 @@ TEST(DaysUntilChristmas, TableOfKnownDays) {
       {{1992, 12, 31, 0, 0, 0}, 359, "359", 1},
   };
   for (const auto& c : cases) {
-    const double count = DaysUntilChristmas(c.today);
+    const double count = ComputeDayCount(c.today);
     EXPECT_EQ(count, c.count) << DateText(c.today);
     EXPECT_EQ(FormatCountText(count), c.text);
     EXPECT_EQ(ComputeDesignParity(count), c.parity);
   }
 }
 
-TEST(DaysUntilChristmas, EveryDayAgreesWithTheCivilCalendarAndFitsTheField) {
+TEST(ComputeDayCount, EveryDayAgreesWithTheCivilCalendarAndFitsTheField) {
   int mismatches = 0;
   for (sys_days day = sys_days{1753y / January / 1}; day <= sys_days{2078y / December / 25};
        day += days{1}) {
@@ -54,7 +54,7 @@ TEST(DaysUntilChristmas, EveryDayAgreesWithTheCivilCalendarAndFitsTheField) {
                                          0,
                                          0,
                                          0};
-    const double count = DaysUntilChristmas(reading);
+    const double count = ComputeDayCount(reading);
     if (count != expected || count < 0 || count > 365) {
       if (++mismatches <= 5) ADD_FAILURE() << DateText(reading) << " gave " << count;
     }
@@ -62,14 +62,14 @@ TEST(DaysUntilChristmas, EveryDayAgreesWithTheCivilCalendarAndFitsTheField) {
   EXPECT_EQ(mismatches, 0);
 }
 
-TEST(DaysUntilChristmas, OutsideTheSupportedRangeRaisesError5) {
+TEST(ComputeDayCount, OutsideTheSupportedRangeRaisesError5) {
   const platform::ClockReading out_of_range[] = {
       {2079, 1, 1, 0, 0, 0},      {1752, 12, 31, 23, 59, 59}, {2078, 12, 26, 0, 0, 0},
       {2078, 12, 31, 23, 59, 59}, {10000, 1, 1, 0, 0, 0},     {-1, 1, 1, 0, 0, 0},
   };
   for (const auto& reading : out_of_range) {
     try {
-      DaysUntilChristmas(reading);
+      ComputeDayCount(reading);
       ADD_FAILURE() << DateText(reading) << " gave no error";
     } catch (const RunError& raised) {
       EXPECT_EQ(raised.Number(), 5) << DateText(reading);

@@ -1,4 +1,4 @@
-#include "config/file_name.h"
+#include "config/path_rules.h"
 
 #include <gtest/gtest.h>
 

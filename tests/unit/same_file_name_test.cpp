@@ -1,8 +1,8 @@
-#include "display/same_file_name.h"
-
 #include <gtest/gtest.h>
 
-namespace yulira::display {
+#include "config/path_rules.h"
+
+namespace yulira::config {
 namespace {
 
 TEST(SameFileName, ComparesNamesWithoutRegardToCaseOrSpelling) {
@@ -31,4 +31,4 @@ TEST(SameFileName, ComparesNamesWithoutRegardToCaseOrSpelling) {
 }
 
 }  // namespace
-}  // namespace yulira::display
+}  // namespace yulira::config

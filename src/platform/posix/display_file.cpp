@@ -10,7 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "app/run_error.h"
+#include "base/ascii.h"
+#include "base/run_error.h"
 #include "platform/files.h"
 #include "platform/native_file.h"
 
@@ -188,18 +189,6 @@ mode_t ModeOfANewFile() {
   return 0666 & ~mask;
 }
 
-char Folded(char byte) {
-  return (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - 32) : byte;
-}
-
-bool SameIgnoringCase(std::string_view left, std::string_view right) {
-  if (left.size() != right.size()) return false;
-  for (size_t index = 0; index < left.size(); ++index) {
-    if (Folded(left[index]) != Folded(right[index])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size,
@@ -314,7 +303,7 @@ void Discard(const DisplayTarget& target) noexcept {
 bool SameTarget(const DisplayTarget& first, const DisplayTarget& second) {
   const bool same_file = first.replaced_file && first.replaced_file == second.replaced_file;
   return same_file || (first.directory_identity == second.directory_identity &&
-                       SameIgnoringCase(first.name, second.name));
+                       base::SameIgnoringCase(first.name, second.name));
 }
 
 }  // namespace native

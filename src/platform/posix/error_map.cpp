@@ -1,6 +1,6 @@
 #include <cerrno>
 
-#include "app/run_error.h"
+#include "base/run_error.h"
 #include "platform/files.h"
 
 namespace yulira::platform {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/run_error.h"
+#include "base/run_error.h"
 #include "platform/files.h"
 
 namespace yulira::platform {

@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/run_error.h"
+#include "base/ascii.h"
+#include "base/run_error.h"
 #include "platform/files.h"
 
 namespace yulira::platform {
@@ -29,18 +30,6 @@ bool Exists(const std::string& path) {
   Raise(ErrorNumberFor(errno, FileAction::kOpenForReading));
 }
 
-char Folded(char byte) {
-  return (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - 32) : byte;
-}
-
-bool SameIgnoringCase(std::string_view left, std::string_view right) {
-  if (left.size() != right.size()) return false;
-  for (size_t index = 0; index < left.size(); ++index) {
-    if (Folded(left[index]) != Folded(right[index])) return false;
-  }
-  return true;
-}
-
 // The name in the directory that matches the component: the spelling given when it exists,
 // else the smallest in byte order of those that differ only in case. Empty when none does, and
 // when the directory may be searched but not listed: there only the spelling given can be found.
@@ -52,7 +41,7 @@ std::string MatchInDirectory(const std::string& directory, std::string_view comp
   std::string best;
   while (const dirent* entry = readdir(listing.get())) {
     const std::string_view name = entry->d_name;
-    if (SameIgnoringCase(name, component) && (best.empty() || name < best)) best = name;
+    if (base::SameIgnoringCase(name, component) && (best.empty() || name < best)) best = name;
   }
   return best;
 }

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/run_error.h"
+#include "base/ascii.h"
+#include "base/run_error.h"
 #include "platform/files.h"
 #include "platform/native_file.h"
 
@@ -54,18 +55,6 @@ HANDLE CreateTemporary(const std::string& target, std::string& name) {
   }
   name.clear();
   return INVALID_HANDLE_VALUE;
-}
-
-char Folded(char byte) {
-  return (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - 32) : byte;
-}
-
-bool SameIgnoringCase(std::string_view left, std::string_view right) {
-  if (left.size() != right.size()) return false;
-  for (size_t index = 0; index < left.size(); ++index) {
-    if (Folded(left[index]) != Folded(right[index])) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -150,7 +139,7 @@ void Discard(const DisplayTarget& target) noexcept {
 
 bool SameTarget(const DisplayTarget& first, const DisplayTarget& second) {
   const bool same_file = first.replaced_file && first.replaced_file == second.replaced_file;
-  return same_file || SameIgnoringCase(first.name, second.name);
+  return same_file || base::SameIgnoringCase(first.name, second.name);
 }
 
 }  // namespace native

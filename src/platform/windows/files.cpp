@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/run_error.h"
+#include "base/run_error.h"
 
 // Windows matches names without regard to case, takes "\" and "/" alike and drops blanks at the
 // end of a name by itself, so paths go to it as they are.

@@ -1,9 +1,20 @@
-#include "display/same_file_name.h"
+#include "config/path_rules.h"
 
 #include <vector>
 
-namespace yulira::display {
+#include "base/ascii.h"
+#include "base/run_error.h"
+#include "platform/files.h"
+
+namespace yulira::config {
 namespace {
+
+bool IsLetter(char byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
+
+bool IsExcluded(char byte) {
+  constexpr std::string_view kExcluded = "*?\"+,;<=>[]|";
+  return static_cast<unsigned char>(byte) < 0x20 || kExcluded.find(byte) != std::string_view::npos;
+}
 
 std::vector<std::string> NormalisedComponents(std::string_view path,
                                               std::string_view current_directory) {
@@ -22,7 +33,7 @@ std::vector<std::string> NormalisedComponents(std::string_view path,
     if (byte == '/' || byte == '\\') {
       finish();
     } else {
-      component += (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - 'a' + 'A') : byte;
+      component += base::AsciiUpper(byte);
     }
   }
   finish();
@@ -36,10 +47,21 @@ std::vector<std::string> NormalisedComponents(std::string_view path,
 
 }  // namespace
 
+void CheckFileName(std::string_view path) {
+  const bool has_drive = path.size() >= 2 && IsLetter(path[0]) && path[1] == ':';
+  for (size_t index = 0; index < path.size(); ++index) {
+    const char byte = path[index];
+    if (IsExcluded(byte) || (byte == ':' && !(has_drive && index == 1))) {
+      throw RunError(error::kBadFileName);
+    }
+  }
+  if (has_drive && !platform::DriveExists(path[0])) throw RunError(error::kDeviceUnavailable);
+}
+
 bool SameFileName(std::string_view first, std::string_view second,
                   std::string_view current_directory) {
   return NormalisedComponents(first, current_directory) ==
          NormalisedComponents(second, current_directory);
 }
 
-}  // namespace yulira::display
+}  // namespace yulira::config
