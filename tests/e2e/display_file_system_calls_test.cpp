@@ -43,8 +43,10 @@ class DisplayFileSystemCalls : public ::testing::Test {
   // The run under strace; the trace names each descriptor's file (-y).
   RunResult Traced(const std::string& calls, const std::string& then = "",
                    const std::string& date_time = "2026-12-08 12:00:00") {
+    // A sanitizer build's leak checker cannot work under strace; it is told to stand aside.
     return RunYulira(Options("strace -f -qq -y -e trace=" + calls + " -o " +
-                                 ShellQuote((trace_dir / "trace").string()) + " " + then,
+                                 ShellQuote((trace_dir / "trace").string()) + " " + then +
+                                 " env ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
                              date_time));
   }
   std::vector<std::string> TraceLines() {
