@@ -11,47 +11,46 @@
 #include "config/usage_screen.h"
 #include "console/center_text.h"
 #include "console/console.h"
+#include "console/pc_colours.h"
 #include "display/display_writer.h"
 #include "platform/clock.h"
 
 namespace yulira {
 namespace {
 
-constexpr int kCentringWidth = 79;
-
-void PrintCentred(std::string_view text) {
-  console::PrintLine(console::CenterText(text, kCentringWidth));
+void PrintCentered(std::string_view text) {
+  console::PrintLine(console::CenterText(text, console::kCenterWidth));
 }
 
 void ShowBanner() {
   console::MoveCursor(5, 1);
-  console::SetColour(12);
-  PrintCentred(std::string(identity::TitleText) + std::string(identity::VersionText));
-  console::SetColour(2);
-  PrintCentred(identity::NoticeText);
-  PrintCentred(identity::RightsText);
-  PrintCentred(identity::BoardText);
-  console::SetColour(12);
-  PrintCentred(identity::ContactText);
-  PrintCentred(identity::CompiledText);
+  console::SetColour(console::colour::kLightRed);
+  PrintCentered(std::string(identity::TitleText) + std::string(identity::VersionText));
+  console::SetColour(console::colour::kGreen);
+  PrintCentered(identity::NoticeText);
+  PrintCentered(identity::RightsText);
+  PrintCentered(identity::BoardText);
+  console::SetColour(console::colour::kLightRed);
+  PrintCentered(identity::ContactText);
+  PrintCentered(identity::CompiledText);
 }
 
 void ShowSummary(double day_count) {
   console::MoveCursor(12, 1);
-  console::SetColour(14);
+  console::SetColour(console::colour::kYellow);
   console::PrintFormattedLine("There are ### days left till Christmas.", day_count);
-  console::SetColour(15);
+  console::SetColour(console::colour::kBrightWhite);
   console::PrintLine("Finished....");
 }
 
 }  // namespace
 
 int ErrorTrap(int error_number) {
-  console::SetColour(12);
+  console::SetColour(console::colour::kLightRed);
   console::PrintText("Error :");
   console::PrintNumber(static_cast<std::int16_t>(error_number));
   console::PrintLine("");
-  console::SetColour(3);
+  console::SetColour(console::colour::kCyan);
   // A failed run must be visible to cron and board schedulers: the error number is the status.
   return error_number;
 }

@@ -5,6 +5,7 @@
 #include "base/identity_strings.h"
 #include "console/center_text.h"
 #include "console/console.h"
+#include "console/pc_colours.h"
 
 namespace yulira::config {
 
@@ -12,16 +13,16 @@ void ShowUsageScreen() {
   using namespace identity;
   console::ClearScreen();
   console::MoveCursor(2, 1);
-  console::SetColour(15);
+  console::SetColour(console::colour::kBrightWhite);
   console::PrintLine(console::CenterText(
       ">>>>>>>>>>>>>>>>>>>>>>>>>>>> " + std::string(TitleText) + " <<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<",
-      79));
+      console::kCenterWidth));
   console::PrintLine("");
-  console::SetColour(14);
+  console::SetColour(console::colour::kYellow);
   console::PrintLine("YULIRA requires a Config file.  It must be listed on the command");
   console::PrintLine("line for YULIRA to run.  The format of the CFG file is as follows:");
   console::PrintLine("");
-  console::SetColour(11);
+  console::SetColour(console::colour::kLightCyan);
   console::PrintLine("The Brisel Board BBS     <- List your BBS Name");
   console::PrintLine(
       "WC                       <- 'WC' for WC!3.x Color Codes or blank for ANSI/ASCii ");
@@ -29,14 +30,14 @@ void ShowUsageScreen() {
   console::PrintLine(
       "                         <- Path for ASCii file [BLANK] if using WC!3.x color");
   console::PrintLine("");
-  console::SetColour(14);
+  console::SetColour(console::colour::kYellow);
   console::PrintLine("The CFG file requires 4 lines and they all must be included.");
   console::PrintLine("");
-  console::SetColour(12);
+  console::SetColour(console::colour::kLightRed);
   console::PrintLine("Thanks for using " + std::string(TitleText) + std::string(VersionText));
   console::PrintLine(std::string(NoticeText) + "     " + std::string(RightsText));
   console::PrintLine(CompiledText);
-  console::SetColour(3);
+  console::SetColour(console::colour::kCyan);
 }
 
 }  // namespace yulira::config

@@ -16,7 +16,7 @@ inline constexpr NativeHandle kNoHandle = -1;
 
 // What was being done when the operating system refused: the same reason can mean different
 // things (no space when creating a name is a full directory, when writing a full disk).
-enum class FileAction { kOpenForReading, kCreate, kWrite, kClose };
+enum class FileAction { OpenForReading, Create, Write, Close };
 
 // The error number for the host's error code (errno, or GetLastError on Windows) met during the
 // given action.

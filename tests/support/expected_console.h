@@ -5,7 +5,7 @@
 
 namespace yulira::testing {
 
-// One row of the title banner: where it stands, its colour and its text after centring.
+// One row of the title banner: where it stands, its colour and its text after centering.
 struct BannerRow {
   int row;
   int colour;

@@ -203,6 +203,16 @@ TEST(AnsiGreeting, PictureRowsKeepTheirShape) {
         << "row " << expected.row;
     EXPECT_EQ(Sequences(text), Split(expected.sequences)) << "row " << expected.row;
   }
+  // A row ends in a sequence only where the design says "at the end of the row"; elsewhere its
+  // last sequence colours cells that follow it.
+  const std::regex ends_in_sequence("\x1b\\[[0-9;]*[A-Za-z]$");
+  for (const GreetingRow& expected : kGreetingRows) {
+    const bool at_the_end =
+        expected.row == 16 || expected.row == 17 || expected.row == 18 || expected.row == 21;
+    EXPECT_EQ(std::regex_search(body[static_cast<size_t>(expected.row - 1)], ends_in_sequence),
+              at_the_end)
+        << "row " << expected.row;
+  }
   for (int row : {16, 17, 18})
     EXPECT_TRUE(body[static_cast<size_t>(row - 1)].ends_with("␛[40m"_cp437)) << row;
   EXPECT_TRUE(body[20].ends_with("␛[0m"_cp437));

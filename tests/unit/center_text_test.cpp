@@ -7,7 +7,7 @@
 namespace yulira::console {
 namespace {
 
-struct CentringCase {
+struct CenteringCase {
   const char* name;
   std::string text;
   std::string expected;
@@ -15,8 +15,8 @@ struct CentringCase {
 
 std::string Blanks(size_t count) { return std::string(count, ' '); }
 
-TEST(CenterText, CentresToWidth79ByTheTrimmedLength) {
-  const CentringCase cases[] = {
+TEST(CenterText, CentersToWidth79ByTheTrimmedLength) {
+  const CenteringCase cases[] = {
       {"title and version", "Yulira Xmas v1.0", Blanks(31) + "Yulira Xmas v1.0"},
       {"blanks around are trimmed first", "  abc   ", Blanks(38) + "abc"},
       {"odd blank is dropped", "ab", Blanks(38) + "ab"},

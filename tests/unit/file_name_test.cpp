@@ -1,9 +1,8 @@
-#include "config/path_rules.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "config/path_rules.h"
 #include "error_of.h"
 
 namespace yulira::config {

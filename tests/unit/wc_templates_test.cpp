@@ -37,7 +37,7 @@ const std::vector<std::vector<Ornament>> kOrnamentsOfRows11To14 = {
     {{30, 14}, {33, 11}, {35, 5}, {39, 12}, {43, 4}, {45, 12}, {47, 14}, {50, 9}},
 };
 
-TEST(WcTree, StarTreeAndTrunkStandCentredOnColumn40) {
+TEST(WcTree, StarTreeAndTrunkStandCenteredOnColumn40) {
   const Picture picture = ReadWcRows(WcBody(Design::Tree, "Board", "17"));
   ASSERT_EQ(picture.size(), 18u);
   const PictureCell& star = At(picture, 3, 40);

@@ -14,22 +14,22 @@ TEST(WindowsErrorNumberFor, MapsWindowsErrorCodes) {
     A action;
     int number;
   } cases[] = {
-      {ERROR_FILE_NOT_FOUND, A::kOpenForReading, 53},
-      {ERROR_FILE_NOT_FOUND, A::kCreate, 76},
-      {ERROR_PATH_NOT_FOUND, A::kOpenForReading, 76},
-      {ERROR_INVALID_NAME, A::kCreate, 64},
-      {ERROR_FILENAME_EXCED_RANGE, A::kCreate, 64},
-      {ERROR_ACCESS_DENIED, A::kCreate, 75},
-      {ERROR_WRITE_PROTECT, A::kWrite, 75},
-      {ERROR_TOO_MANY_OPEN_FILES, A::kCreate, 67},
-      {ERROR_SHARING_VIOLATION, A::kCreate, 70},
-      {ERROR_LOCK_VIOLATION, A::kWrite, 70},
-      {ERROR_INVALID_DRIVE, A::kOpenForReading, 68},
-      {ERROR_NOT_READY, A::kCreate, 68},
-      {ERROR_DISK_FULL, A::kWrite, 61},
-      {ERROR_HANDLE_DISK_FULL, A::kClose, 61},
-      {ERROR_DISK_FULL, A::kCreate, 67},
-      {ERROR_GEN_FAILURE, A::kWrite, 75},
+      {ERROR_FILE_NOT_FOUND, A::OpenForReading, 53},
+      {ERROR_FILE_NOT_FOUND, A::Create, 76},
+      {ERROR_PATH_NOT_FOUND, A::OpenForReading, 76},
+      {ERROR_INVALID_NAME, A::Create, 64},
+      {ERROR_FILENAME_EXCED_RANGE, A::Create, 64},
+      {ERROR_ACCESS_DENIED, A::Create, 75},
+      {ERROR_WRITE_PROTECT, A::Write, 75},
+      {ERROR_TOO_MANY_OPEN_FILES, A::Create, 67},
+      {ERROR_SHARING_VIOLATION, A::Create, 70},
+      {ERROR_LOCK_VIOLATION, A::Write, 70},
+      {ERROR_INVALID_DRIVE, A::OpenForReading, 68},
+      {ERROR_NOT_READY, A::Create, 68},
+      {ERROR_DISK_FULL, A::Write, 61},
+      {ERROR_HANDLE_DISK_FULL, A::Close, 61},
+      {ERROR_DISK_FULL, A::Create, 67},
+      {ERROR_GEN_FAILURE, A::Write, 75},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ErrorNumberFor(static_cast<int>(c.code), c.action), c.number) << c.code;

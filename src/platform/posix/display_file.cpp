@@ -53,7 +53,7 @@ constexpr size_t kAttributeValueMax = 64 * 1024;
 
 Descriptor OpenDirectory(int parent, const std::string& name) {
   const int descriptor = openat(parent, name.c_str(), kDirectoryFlags);
-  if (descriptor < 0) RaiseErrno(FileAction::kCreate);
+  if (descriptor < 0) RaiseErrno(FileAction::Create);
   return Descriptor(descriptor);
 }
 
@@ -71,7 +71,7 @@ std::deque<std::string> Components(const std::string& path) {
 std::string ReadLink(int directory, const std::string& name) {
   std::string target(PATH_MAX, '\0');
   const ssize_t length = readlinkat(directory, name.c_str(), target.data(), target.size());
-  if (length < 0) RaiseErrno(FileAction::kCreate);
+  if (length < 0) RaiseErrno(FileAction::Create);
   target.resize(static_cast<size_t>(length));
   return target;
 }
@@ -100,7 +100,7 @@ Location LocateFile(const std::string& path) {
     struct stat info;
     if (fstatat(directory.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT && pending.empty()) return {std::move(directory), name};  // a new file
-      RaiseErrno(FileAction::kCreate);
+      RaiseErrno(FileAction::Create);
     }
     if (S_ISLNK(info.st_mode)) {
       if (as_root && info.st_uid != 0) throw RunError(error::kPathFileAccess);
@@ -135,7 +135,7 @@ FileIdentity IdentityOf(const struct stat& info) {
 Descriptor CreateTemporary(int directory, const std::string& beside, std::string& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char random[6];
-    if (getrandom(random, sizeof random, 0) != sizeof random) RaiseErrno(FileAction::kCreate);
+    if (getrandom(random, sizeof random, 0) != sizeof random) RaiseErrno(FileAction::Create);
     name.assign(1, '.');
     name.append(beside, 0, 200);
     name += '.';
@@ -198,7 +198,7 @@ OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size,
   DisplayTarget target;
   target.name = location.name;
   struct stat directory_info;
-  if (fstat(directory, &directory_info) != 0) RaiseErrno(FileAction::kCreate);
+  if (fstat(directory, &directory_info) != 0) RaiseErrno(FileAction::Create);
   target.directory_identity = IdentityOf(directory_info);
 
   // The file there now is opened first and everything is learnt from the open file, so that
@@ -216,10 +216,10 @@ OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size,
         IdentityOf(refused) == never_replaced) {
       throw RunError(error::kFileAlreadyOpen);
     }
-    throw RunError(ErrorNumberFor(refusal, FileAction::kCreate));
+    throw RunError(ErrorNumberFor(refusal, FileAction::Create));
   }
   if (exists) {
-    if (fstat(existing.Get(), &info) != 0) RaiseErrno(FileAction::kCreate);
+    if (fstat(existing.Get(), &info) != 0) RaiseErrno(FileAction::Create);
     target.replaced_file = IdentityOf(info);
     if (*target.replaced_file == never_replaced) throw RunError(error::kFileAlreadyOpen);
     if (!S_ISREG(info.st_mode)) {
@@ -237,7 +237,7 @@ OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size,
 
   Descriptor temporary = CreateTemporary(directory, target.name, target.temporary_name);
   if (temporary.Get() < 0) {
-    if (!exists || !MayNotAddFiles(errno)) RaiseErrno(FileAction::kCreate);
+    if (!exists || !MayNotAddFiles(errno)) RaiseErrno(FileAction::Create);
     target.truncate_before_writing = true;
     target.directory = location.directory.Release();
     return OutputFile(existing.Release(), buffer_size, std::move(target));
@@ -253,7 +253,7 @@ OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size,
     const int host_error = errno;
     unlinkat(directory, target.temporary_name.c_str(), 0);
     errno = host_error;
-    RaiseErrno(FileAction::kCreate);
+    RaiseErrno(FileAction::Create);
   }
   target.directory = location.directory.Release();
   return OutputFile(temporary.Release(), buffer_size, std::move(target));
@@ -265,21 +265,21 @@ void WriteAll(NativeHandle handle, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t count = write(static_cast<int>(handle), bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) RaiseErrno(FileAction::kWrite);
+    if (count < 0) RaiseErrno(FileAction::Write);
     bytes.remove_prefix(static_cast<size_t>(count));
   }
 }
 
 void Truncate(NativeHandle handle) {
-  if (ftruncate(static_cast<int>(handle), 0) != 0) RaiseErrno(FileAction::kWrite);
+  if (ftruncate(static_cast<int>(handle), 0) != 0) RaiseErrno(FileAction::Write);
 }
 
 void FlushToDisk(NativeHandle handle) {
-  if (fsync(static_cast<int>(handle)) != 0) RaiseErrno(FileAction::kClose);
+  if (fsync(static_cast<int>(handle)) != 0) RaiseErrno(FileAction::Close);
 }
 
 void Close(NativeHandle handle) {
-  if (close(static_cast<int>(handle)) != 0 && errno != EINTR) RaiseErrno(FileAction::kClose);
+  if (close(static_cast<int>(handle)) != 0 && errno != EINTR) RaiseErrno(FileAction::Close);
 }
 
 void CloseQuietly(NativeHandle handle) noexcept { close(static_cast<int>(handle)); }
@@ -287,7 +287,7 @@ void CloseQuietly(NativeHandle handle) noexcept { close(static_cast<int>(handle)
 void Replace(const DisplayTarget& target) {
   const int directory = static_cast<int>(target.directory);
   if (renameat(directory, target.temporary_name.c_str(), directory, target.name.c_str()) != 0) {
-    RaiseErrno(FileAction::kCreate);
+    RaiseErrno(FileAction::Create);
   }
   // The directory is not flushed: a power cut may then lose the rename, which leaves the old
   // file, whole; the new one was on the disk before its name changed.

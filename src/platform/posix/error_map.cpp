@@ -8,7 +8,7 @@ namespace yulira::platform {
 int ErrorNumberFor(int host_error, FileAction action) {
   switch (host_error) {
     case ENOENT:
-      return action == FileAction::kOpenForReading ? error::kFileNotFound : error::kPathNotFound;
+      return action == FileAction::OpenForReading ? error::kFileNotFound : error::kPathNotFound;
     case ENOTDIR:
     case ELOOP:
       return error::kPathNotFound;
@@ -32,11 +32,11 @@ int ErrorNumberFor(int host_error, FileAction action) {
     case ENOSPC:
     case EDQUOT:
       // No room for a new name is a full directory; no room for the data, a full disk.
-      return action == FileAction::kCreate ? error::kTooManyFiles : error::kDiskFull;
+      return action == FileAction::Create ? error::kTooManyFiles : error::kDiskFull;
     case EFBIG:
       return error::kDiskFull;
     default:
-      return action == FileAction::kOpenForReading ? error::kFileNotFound : error::kPathFileAccess;
+      return action == FileAction::OpenForReading ? error::kFileNotFound : error::kPathFileAccess;
   }
 }
 

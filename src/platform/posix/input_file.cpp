@@ -19,7 +19,7 @@ size_t InputFile::Read(char* buffer, size_t size) {
   for (;;) {
     const ssize_t count = read(static_cast<int>(handle_), buffer, size);
     if (count >= 0) return static_cast<size_t>(count);
-    if (errno != EINTR) throw RunError(ErrorNumberFor(errno, FileAction::kOpenForReading));
+    if (errno != EINTR) throw RunError(ErrorNumberFor(errno, FileAction::OpenForReading));
   }
 }
 
@@ -34,7 +34,7 @@ InputFile OpenForReading(std::string_view path) {
   if (!found.exists) throw RunError(error::kFileNotFound);
   // Non-blocking, so that a FIFO named by mistake cannot hang the run before it is refused.
   const int descriptor = open(found.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) throw RunError(ErrorNumberFor(errno, FileAction::kOpenForReading));
+  if (descriptor < 0) throw RunError(ErrorNumberFor(errno, FileAction::OpenForReading));
   InputFile file(descriptor);
   struct stat info;
   if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -27,7 +27,7 @@ bool Exists(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) == 0) return true;
   if (errno == ENOENT || errno == ENOTDIR) return false;
-  Raise(ErrorNumberFor(errno, FileAction::kOpenForReading));
+  Raise(ErrorNumberFor(errno, FileAction::OpenForReading));
 }
 
 // The name in the directory that matches the component: the spelling given when it exists,

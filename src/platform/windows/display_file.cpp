@@ -68,7 +68,7 @@ OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size,
   const HANDLE existing = CreateFileA(target.name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   const bool exists = existing != INVALID_HANDLE_VALUE;
-  if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) RaiseLastError(FileAction::kCreate);
+  if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) RaiseLastError(FileAction::Create);
   if (exists) {
     target.replaced_file = IdentityOf(existing);
     if (*target.replaced_file == never_replaced) {
@@ -81,12 +81,12 @@ OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size,
   }
   const HANDLE temporary = CreateTemporary(target.name, target.temporary_name);
   if (temporary == INVALID_HANDLE_VALUE) {
-    if (!exists) RaiseLastError(FileAction::kCreate);
+    if (!exists) RaiseLastError(FileAction::Create);
     const DWORD reason = GetLastError();
     if (reason != ERROR_ACCESS_DENIED) {
       CloseHandle(existing);
       SetLastError(reason);
-      RaiseLastError(FileAction::kCreate);
+      RaiseLastError(FileAction::Create);
     }
     // The directory takes no new file, but the file may be written: in place.
     target.truncate_before_writing = true;
@@ -103,7 +103,7 @@ void WriteAll(NativeHandle handle, std::string_view bytes) {
     DWORD count = 0;
     if (!WriteFile(AsHandle(handle), bytes.data(), static_cast<DWORD>(bytes.size()), &count,
                    nullptr)) {
-      RaiseLastError(FileAction::kWrite);
+      RaiseLastError(FileAction::Write);
     }
     bytes.remove_prefix(count);
   }
@@ -112,16 +112,16 @@ void WriteAll(NativeHandle handle, std::string_view bytes) {
 void Truncate(NativeHandle handle) {
   if (SetFilePointer(AsHandle(handle), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
       !SetEndOfFile(AsHandle(handle))) {
-    RaiseLastError(FileAction::kWrite);
+    RaiseLastError(FileAction::Write);
   }
 }
 
 void FlushToDisk(NativeHandle handle) {
-  if (!FlushFileBuffers(AsHandle(handle))) RaiseLastError(FileAction::kClose);
+  if (!FlushFileBuffers(AsHandle(handle))) RaiseLastError(FileAction::Close);
 }
 
 void Close(NativeHandle handle) {
-  if (!CloseHandle(AsHandle(handle))) RaiseLastError(FileAction::kClose);
+  if (!CloseHandle(AsHandle(handle))) RaiseLastError(FileAction::Close);
 }
 
 void CloseQuietly(NativeHandle handle) noexcept { CloseHandle(AsHandle(handle)); }
@@ -129,7 +129,7 @@ void CloseQuietly(NativeHandle handle) noexcept { CloseHandle(AsHandle(handle));
 void Replace(const DisplayTarget& target) {
   if (!MoveFileExA(target.temporary_name.c_str(), target.name.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    RaiseLastError(FileAction::kCreate);
+    RaiseLastError(FileAction::Create);
   }
 }
 

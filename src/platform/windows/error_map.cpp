@@ -8,7 +8,7 @@ namespace yulira::platform {
 int ErrorNumberFor(int host_error, FileAction action) {
   switch (static_cast<DWORD>(host_error)) {
     case ERROR_FILE_NOT_FOUND:
-      return action == FileAction::kOpenForReading ? error::kFileNotFound : error::kPathNotFound;
+      return action == FileAction::OpenForReading ? error::kFileNotFound : error::kPathNotFound;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_BAD_NETPATH:
     case ERROR_DIRECTORY:
@@ -31,9 +31,9 @@ int ErrorNumberFor(int host_error, FileAction action) {
       return error::kDeviceUnavailable;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return action == FileAction::kCreate ? error::kTooManyFiles : error::kDiskFull;
+      return action == FileAction::Create ? error::kTooManyFiles : error::kDiskFull;
     default:
-      return action == FileAction::kOpenForReading ? error::kFileNotFound : error::kPathFileAccess;
+      return action == FileAction::OpenForReading ? error::kFileNotFound : error::kPathFileAccess;
   }
 }
 

@@ -37,7 +37,7 @@ InputFile::~InputFile() {
 size_t InputFile::Read(char* buffer, size_t size) {
   DWORD count = 0;
   if (!ReadFile(AsHandle(handle_), buffer, static_cast<DWORD>(size), &count, nullptr)) {
-    RaiseLastError(FileAction::kOpenForReading);
+    RaiseLastError(FileAction::OpenForReading);
   }
   return count;
 }
@@ -46,7 +46,7 @@ InputFile OpenForReading(std::string_view path) {
   const std::string name = ResolvePath(path).path;
   const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) RaiseLastError(FileAction::kOpenForReading);
+  if (handle == INVALID_HANDLE_VALUE) RaiseLastError(FileAction::OpenForReading);
   InputFile file(AsNative(handle));
   if (GetFileType(handle) != FILE_TYPE_DISK) throw RunError(error::kPathFileAccess);
   return file;
