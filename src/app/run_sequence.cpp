@@ -85,7 +85,7 @@ int RunSequence(std::string_view raw_command_tail, std::optional<std::string_vie
       return 0;
     }
     const config::Configuration configuration = config::ReadConfiguration(typed_tail);
-    display::WriteDisplayFiles(configuration.ConfigRecord, day_count, configuration.File);
+    display::WriteDisplayFiles(configuration.record, day_count, configuration.file);
     ShowSummary(day_count);
     return 0;
   } catch (const RunError& raised) {

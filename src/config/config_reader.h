@@ -18,8 +18,8 @@ struct ConfigValues {
 // What the configuration step makes: the ConfigRecord, and which file it was read from, so that
 // no display file is ever written over it.
 struct Configuration {
-  ConfigValues ConfigRecord;
-  platform::FileIdentity File;
+  ConfigValues record;
+  platform::FileIdentity file;
 };
 
 // Opens the file the command tail names (looked up as typed first), reads its four values and

@@ -78,11 +78,6 @@ TEST(ConsoleLayout, EmptyTextPastTheEndWritesNothing) {
   EXPECT_EQ(state.column, 81);
 }
 
-}  // namespace
-}  // namespace yulira::console
-
-namespace yulira::console {
-namespace {
 
 TEST(ConsoleLayout, ADeviceThatWrapsByItselfGetsNoLineEndAfterAFullRow) {
   ConsoleState state{1, 1, 7, true};
