@@ -16,14 +16,13 @@ if x86_64-w64-mingw32-objdump -p build-windows/yulira.exe | grep -i 'DLL Name' |
 fi
 linux_build=$PWD/${LINUX_BUILD_DIR:-build-test}
 # wine runs in a prefix of its own, made here and removed at the end: nothing depends on the
-# user's prefix, and no other wine user shares its server. The server stays up on the real clock
-# while the tests fix the clock of their own programs.
+# user's prefix, and no other wine user shares its server. The server is not kept up: the helper
+# programs it starts hold the output of the first wine program of their server, and ctest reads
+# that output to its end.
 WINEPREFIX=$(mktemp -d /tmp/yulira-wineprefix-XXXXXX)
 export WINEPREFIX
 trap 'wineserver -k 2> /dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 wineboot --init > /dev/null 2>&1
-wineserver -w
-wineserver -p
 ctest --preset windows
 # The Linux build's tests fix their clock with this libfaketime; the comparison uses it for both.
 faketime_library=$(sed -n 's/^FAKETIME_LIBRARY:FILEPATH=//p' "$linux_build/CMakeCache.txt")

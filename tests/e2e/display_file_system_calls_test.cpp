@@ -40,14 +40,14 @@ class DisplayFileSystemCalls : public ::testing::Test {
     options.command_prefix = kRunTimeLimit + prefix;
     return options;
   }
-  // The run under strace; the trace names each descriptor's file (-y).
+  // The run under strace; the trace names each descriptor's file (-y). In the sanitizer build
+  // the leak checker is left out, since it cannot work under a tracer.
   RunResult Traced(const std::string& calls, const std::string& then = "",
                    const std::string& date_time = "2026-12-08 12:00:00") {
-    // A sanitizer build's leak checker cannot work under strace; it is told to stand aside.
-    return RunYulira(Options("strace -f -qq -y -e trace=" + calls + " -o " +
-                                 ShellQuote((trace_dir / "trace").string()) + " " + then +
-                                 " env ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
-                             date_time));
+    return RunYulira(Options(
+        "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -y -e trace=" + calls +
+            " -o " + ShellQuote((trace_dir / "trace").string()) + " " + then,
+        date_time));
   }
   std::vector<std::string> TraceLines() {
     std::vector<std::string> lines;
