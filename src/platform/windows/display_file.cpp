@@ -7,31 +7,23 @@
 #include "base/run_error.h"
 #include "platform/files.h"
 #include "platform/native_file.h"
+#include "platform/windows/handles.h"
 
 // Display files on Windows: the new contents go into a new file in the same directory, which
 // MoveFileEx puts in the old file's place once every file of the run is written.
 namespace yulira::platform {
 namespace {
 
-[[noreturn]] void RaiseLastError(FileAction action) {
-  throw RunError(ErrorNumberFor(static_cast<int>(GetLastError()), action));
-}
-
-HANDLE AsHandle(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
-NativeHandle AsNative(HANDLE handle) { return reinterpret_cast<NativeHandle>(handle); }
+using windows::AsHandle;
+using windows::AsNative;
+using windows::IdentityOf;
+using windows::RaiseLastError;
 
 std::string FullPath(const std::string& path) {
   char buffer[MAX_PATH + 1];
   const DWORD length = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
   if (length == 0 || length > MAX_PATH) throw RunError(error::kBadFileName);
   return std::string(buffer, length);
-}
-
-FileIdentity IdentityOf(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(handle, &info)) return {};
-  return {info.dwVolumeSerialNumber,
-          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
 // A new file under an unused name beside the target, ".NAME." and a number; an existing file of

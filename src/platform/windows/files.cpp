@@ -3,18 +3,17 @@
 #include <windows.h>
 
 #include "base/run_error.h"
+#include "platform/windows/handles.h"
 
 // Windows matches names without regard to case, takes "\" and "/" alike and drops blanks at the
 // end of a name by itself, so paths go to it as they are.
 namespace yulira::platform {
 namespace {
 
-[[noreturn]] void RaiseLastError(FileAction action) {
-  throw RunError(ErrorNumberFor(static_cast<int>(GetLastError()), action));
-}
-
-HANDLE AsHandle(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
-NativeHandle AsNative(HANDLE handle) { return reinterpret_cast<NativeHandle>(handle); }
+using windows::AsHandle;
+using windows::AsNative;
+using windows::IdentityOf;
+using windows::RaiseLastError;
 
 }  // namespace
 
@@ -52,12 +51,7 @@ InputFile OpenForReading(std::string_view path) {
   return file;
 }
 
-FileIdentity InputFile::Identity() const {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(AsHandle(handle_), &info)) return {};
-  return {info.dwVolumeSerialNumber,
-          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-}
+FileIdentity InputFile::Identity() const { return IdentityOf(AsHandle(handle_)); }
 
 std::string CurrentDirectory() {
   char buffer[MAX_PATH + 1];
