@@ -66,7 +66,6 @@ int main(int argc, char **argv) {
   const int config = open(argv[1], O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (config < 0 || read(config, buffer, sizeof buffer) < 0) fail(argv[1]);
   close(config);
-  memset(buffer, ' ', sizeof buffer);
 
   struct display displays[kMaxFiles];
   const int count = (argc - 3) / 2;
@@ -75,6 +74,11 @@ int main(int argc, char **argv) {
     displays[index].bytes = bytes_from(argv[4 + 2 * index]);
     open_display(&displays[index]);
   }
+  size_t most = bytes_from(argv[2]);
+  for (int index = 0; index < count; ++index) {
+    if (displays[index].bytes > most) most = displays[index].bytes;
+  }
+  memset(buffer, ' ', most);
   for (int index = 0; index < count; ++index) {
     const struct display *display = &displays[index];
     if (write(display->file, buffer, display->bytes) != (ssize_t)display->bytes) fail("write");
