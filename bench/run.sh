@@ -34,33 +34,34 @@ for format in wc ansi; do
   floor_arguments[$format]=$arguments
 done
 
-nanoseconds_for() {  # runs the command $1 times, prints the total in nanoseconds
+microseconds_for() {  # runs the command $1 times, prints the total in microseconds
   local count=$1 start end
   shift
-  start=$(date +%s%N)
+  start=${EPOCHREALTIME/./}
   for ((i = 0; i < count; i++)); do "$@" > /dev/null; done
-  end=$(date +%s%N)
+  end=${EPOCHREALTIME/./}
   echo $((end - start))
 }
 
-# Blocks of runs in turn, each program's blocks summed.
-blocks=10
-block_runs=$(((runs + blocks - 1) / blocks))
+# Short blocks of runs in turn, each program's blocks summed: a burst of load on the shared disk
+# (every run flushes its files) falls on neighbouring blocks of all alike.
+block_runs=5
+blocks=$(((runs + block_runs - 1) / block_runs))
 runs=$((blocks * block_runs))
 declare -A spent=([true]=0 [yulira_wc]=0 [yulira_ansi]=0 [floor_wc]=0 [floor_ansi]=0)
 for ((block = 0; block < blocks; block++)); do
-  spent[true]=$((spent[true] + $(nanoseconds_for "$block_runs" /bin/true)))
+  spent[true]=$((spent[true] + $(microseconds_for "$block_runs" /bin/true)))
   for format in wc ansi; do
-    spent[yulira_$format]=$((spent[yulira_$format] + $(nanoseconds_for "$block_runs" "$yulira" "$format.cfg")))
+    spent[yulira_$format]=$((spent[yulira_$format] + $(microseconds_for "$block_runs" "$yulira" "$format.cfg")))
     # shellcheck disable=SC2086 # the arguments are words
-    spent[floor_$format]=$((spent[floor_$format] + $(cd floor && nanoseconds_for "$block_runs" "$floor" ${floor_arguments[$format]})))
+    spent[floor_$format]=$((spent[floor_$format] + $(cd floor && microseconds_for "$block_runs" "$floor" ${floor_arguments[$format]})))
   done
 done
 for format in wc ansi; do
   awk -v t="${spent[true]}" -v y="${spent[yulira_$format]}" -v f="${spent[floor_$format]}" \
     -v n="$runs" -v fmt="$format" 'BEGIN {
     printf "%-4s %d runs: %.0f us a run; /bin/true %.0f us: ratio %.2f; floor %.0f us: ratio %.2f\n",
-           fmt, n, y / n / 1000, t / n / 1000, y / t, f / n / 1000, y / f }'
+           fmt, n, y / n, t / n, y / t, f / n, y / f }'
 done
 
 if ! command -v strace > /dev/null; then
