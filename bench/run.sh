@@ -43,18 +43,21 @@ microseconds_for() {  # runs the command $1 times, prints the total in microseco
   echo $((end - start))
 }
 
-# Short blocks of runs in turn, each program's blocks summed: a burst of load on the shared disk
-# (every run flushes its files) falls on neighbouring blocks of all alike.
-block_runs=5
-blocks=$(((runs + block_runs - 1) / block_runs))
-runs=$((blocks * block_runs))
+# Single runs in turn, each program's summed, the order of yulira and the floor swapped every
+# round: a burst of load on the shared disk (every run flushes its files) falls on both alike.
 declare -A spent=([true]=0 [yulira_wc]=0 [yulira_ansi]=0 [floor_wc]=0 [floor_ansi]=0)
-for ((block = 0; block < blocks; block++)); do
-  spent[true]=$((spent[true] + $(microseconds_for "$block_runs" /bin/true)))
+for ((round = 0; round < runs; round++)); do
+  spent[true]=$((spent[true] + $(microseconds_for 1 /bin/true)))
   for format in wc ansi; do
-    spent[yulira_$format]=$((spent[yulira_$format] + $(microseconds_for "$block_runs" "$yulira" "$format.cfg")))
+    yulira_first=$((round % 2 == 0))
+    if ((yulira_first)); then
+      spent[yulira_$format]=$((spent[yulira_$format] + $(microseconds_for 1 "$yulira" "$format.cfg")))
+    fi
     # shellcheck disable=SC2086 # the arguments are words
-    spent[floor_$format]=$((spent[floor_$format] + $(cd floor && microseconds_for "$block_runs" "$floor" ${floor_arguments[$format]})))
+    spent[floor_$format]=$((spent[floor_$format] + $(cd floor && microseconds_for 1 "$floor" ${floor_arguments[$format]})))
+    if ((!yulira_first)); then
+      spent[yulira_$format]=$((spent[yulira_$format] + $(microseconds_for 1 "$yulira" "$format.cfg")))
+    fi
   done
 done
 for format in wc ansi; do
