@@ -34,30 +34,27 @@ for format in wc ansi; do
   floor_arguments[$format]=$arguments
 done
 
-microseconds_for() {  # runs the command $1 times, prints the total in microseconds
-  local count=$1 start end
+declare -A spent=([true]=0 [yulira_wc]=0 [yulira_ansi]=0 [floor_wc]=0 [floor_ansi]=0)
+time_run() {  # adds the wall time of one run of the command to spent[$1], in microseconds
+  local key=$1 start end
   shift
   start=${EPOCHREALTIME/./}
-  for ((i = 0; i < count; i++)); do "$@" > /dev/null; done
+  "$@" > /dev/null
   end=${EPOCHREALTIME/./}
-  echo $((end - start))
+  spent[$key]=$((spent[$key] + end - start))
 }
 
 # Single runs in turn, each program's summed, the order of yulira and the floor swapped every
 # round: a burst of load on the shared disk (every run flushes its files) falls on both alike.
-declare -A spent=([true]=0 [yulira_wc]=0 [yulira_ansi]=0 [floor_wc]=0 [floor_ansi]=0)
 for ((round = 0; round < runs; round++)); do
-  spent[true]=$((spent[true] + $(microseconds_for 1 /bin/true)))
+  time_run true /bin/true
   for format in wc ansi; do
-    yulira_first=$((round % 2 == 0))
-    if ((yulira_first)); then
-      spent[yulira_$format]=$((spent[yulira_$format] + $(microseconds_for 1 "$yulira" "$format.cfg")))
-    fi
+    if ((round % 2 == 0)); then time_run "yulira_$format" "$yulira" "$format.cfg"; fi
+    cd floor
     # shellcheck disable=SC2086 # the arguments are words
-    spent[floor_$format]=$((spent[floor_$format] + $(cd floor && microseconds_for 1 "$floor" ${floor_arguments[$format]})))
-    if ((!yulira_first)); then
-      spent[yulira_$format]=$((spent[yulira_$format] + $(microseconds_for 1 "$yulira" "$format.cfg")))
-    fi
+    time_run "floor_$format" "$floor" ${floor_arguments[$format]}
+    cd ..
+    if ((round % 2 == 1)); then time_run "yulira_$format" "$yulira" "$format.cfg"; fi
   done
 done
 for format in wc ansi; do
