@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # How close a whole run comes to the cost of starting a process at all, and how it uses the disk.
-#   - times RUNS runs of yulira (WC and ANSI format) and of /bin/true, and prints the ratio;
+#   - times RUNS runs of yulira (WC and ANSI format), of /bin/true and of the floor (bench/floor.c:
+#     a C program that does only the same file work as the run), in interleaved blocks so that
+#     the machine's load falls on all alike, and prints the ratios against both;
 #   - counts system calls with strace: the configuration must be read in one read, and each
 #     display file must reach the disk in one write.
 # Usage: bench/run.sh [runs, default 500]. Builds into build-bench/ (the bench preset: Release).
@@ -10,25 +12,56 @@ runs=${1:-500}
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)" >/dev/null
 yulira=$PWD/build-bench/yulira
+floor=$PWD/build-bench/floor
+"${CC:-cc}" -O2 -Wall -Wextra -o "$floor" bench/floor.c
 work=$(mktemp -d /tmp/yulira-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
+mkdir "$work/floor"
 cd "$work"
 printf 'The Brisel Board BBS\r\nWC\r\nxmas.bbs\r\n\r\n' > wc.cfg
 printf 'The Brisel Board BBS\r\n\r\nxmas.ans\r\nxmas.asc\r\n' > ansi.cfg
+cp wc.cfg ansi.cfg floor/
 
-nanoseconds_for() {  # runs the command $runs times, prints the total in nanoseconds
-  local start end
-  start=$(date +%s%N)
-  for ((i = 0; i < runs; i++)); do "$@" > /dev/null; done
-  end=$(date +%s%N)
-  echo $((end - start))
+# The floor writes as many bytes as a first run of yulira does, each file in its own directory.
+declare -A floor_arguments
+for format in wc ansi; do
+  console_bytes=$("$yulira" "$format.cfg" | wc -c)
+  arguments="$format.cfg $console_bytes"
+  for name in $(tail -n +3 "$format.cfg" | tr -d '\r'); do
+    arguments+=" $name $(stat -c %s "$name")"
+    cp "$name" floor/
+  done
+  floor_arguments[$format]=$arguments
+done
+
+declare -A spent=([true]=0 [yulira_wc]=0 [yulira_ansi]=0 [floor_wc]=0 [floor_ansi]=0)
+time_run() {  # adds the wall time of one run of the command to spent[$1], in microseconds
+  local key=$1 start end
+  shift
+  start=${EPOCHREALTIME/./}
+  "$@" > /dev/null
+  end=${EPOCHREALTIME/./}
+  spent[$key]=$((spent[$key] + end - start))
 }
 
-floor=$(nanoseconds_for /bin/true)
+# Single runs in turn, each program's summed, the order of yulira and the floor swapped every
+# round: a burst of load on the shared disk (every run flushes its files) falls on both alike.
+for ((round = 0; round < runs; round++)); do
+  time_run true /bin/true
+  for format in wc ansi; do
+    if ((round % 2 == 0)); then time_run "yulira_$format" "$yulira" "$format.cfg"; fi
+    cd floor
+    # shellcheck disable=SC2086 # the arguments are words
+    time_run "floor_$format" "$floor" ${floor_arguments[$format]}
+    cd ..
+    if ((round % 2 == 1)); then time_run "yulira_$format" "$yulira" "$format.cfg"; fi
+  done
+done
 for format in wc ansi; do
-  spent=$(nanoseconds_for "$yulira" "$format.cfg")
-  awk -v f="$floor" -v s="$spent" -v n="$runs" -v fmt="$format" 'BEGIN {
-    printf "%-4s %d runs: %.0f us a run, /bin/true %.0f us: ratio %.2f\n", fmt, n, s / n / 1000, f / n / 1000, s / f }'
+  awk -v t="${spent[true]}" -v y="${spent[yulira_$format]}" -v f="${spent[floor_$format]}" \
+    -v n="$runs" -v fmt="$format" 'BEGIN {
+    printf "%-4s %d runs: %.0f us a run; /bin/true %.0f us: ratio %.2f; floor %.0f us: ratio %.2f\n",
+           fmt, n, y / n, t / n, y / t, f / n, y / f }'
 done
 
 if ! command -v strace > /dev/null; then

@@ -1,7 +1,5 @@
 #include "calendar/day_count.h"
 
-#include <cmath>
-
 #include "calendar/day_number.h"
 
 namespace yulira::calendar {
@@ -20,7 +18,8 @@ std::string FormatCountText(double day_count) {
 }
 
 std::int16_t ComputeDesignParity(double day_count) {
-  const auto whole = static_cast<std::int32_t>(std::nearbyint(day_count));
+  // The count is whole, so the conversion is exact (and needs no maths library).
+  const auto whole = static_cast<std::int32_t>(day_count);
   return static_cast<std::int16_t>(whole % 2);
 }
 

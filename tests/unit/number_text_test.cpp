@@ -32,6 +32,12 @@ TEST(FormatLine, FillsTheThreeCharacterFieldRightAligned) {
       {-100, "There are %-100 days left till Christmas."},
       {2.5, "There are   3 days left till Christmas."},
       {-2.5, "There are  -3 days left till Christmas."},
+      // The largest double below a half, and those beside a whole number, round to the nearest.
+      {0.49999999999999994, "There are   0 days left till Christmas."},
+      {-0.49999999999999994, "There are   0 days left till Christmas."},
+      {-0.5, "There are  -1 days left till Christmas."},
+      {1.4999999999999998, "There are   1 days left till Christmas."},
+      {16.999999999999996, "There are  17 days left till Christmas."},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatLine(kTemplate, c.value), c.expected) << c.value;
 }

@@ -171,6 +171,8 @@ bool StickyDirectoryRefusesReplacing(const struct stat& directory, const struct 
 // The extended attributes that decide who may read the file (its access list) and the user's
 // own, carried over from the old file; any that cannot be carried are left behind.
 void CopyAttributes(int from, int to) {
+  // Most files have none: asking first spares zeroing a buffer of the largest list each run.
+  if (flistxattr(from, nullptr, 0) <= 0) return;
   std::string names(kAttributeNamesMax, '\0');
   const ssize_t length = flistxattr(from, names.data(), names.size());
   for (size_t at = 0; length > 0 && at < static_cast<size_t>(length);) {

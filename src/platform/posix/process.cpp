@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -11,11 +12,13 @@
 namespace yulira::platform {
 
 void PrepareProcess() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1) {
-      // open() returns the lowest free descriptor, which is the closed one.
-      open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    }
+  // One poll() learns which of the three are closed (POLLNVAL); should it fail, each is asked.
+  pollfd standard[] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+  const bool polled = poll(standard, 3, 0) >= 0;
+  for (const pollfd& entry : standard) {
+    const bool closed = polled ? (entry.revents & POLLNVAL) != 0 : fcntl(entry.fd, F_GETFD) == -1;
+    // open() returns the lowest free descriptor, which is the closed one.
+    if (closed) open("/dev/null", entry.fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
   }
   std::signal(SIGPIPE, SIG_IGN);
   // Past a file-size limit a write fails (a full disk, 61) instead of killing the run midway.
