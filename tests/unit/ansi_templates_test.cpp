@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/cp437_literal.h"
+#include "pc_colour.h"
 #include "picture.h"
 
 namespace yulira::display {
@@ -26,10 +27,9 @@ constexpr char kOrnament = '\x0F';
 
 // "5;33;42" (bold still on from the shading: the light form) or "0;5;34;42" (reset: dark form).
 int OrnamentColour(const std::string& attributes) {
-  constexpr int kPcOfSgr[] = {0, 4, 2, 6, 1, 5, 3, 7};
   const bool reset = attributes.starts_with("0;");
   const int sgr = attributes[attributes.find("5;3") + 3] - '0';
-  return kPcOfSgr[sgr] + (reset ? 0 : 8);
+  return testing::PcColourOfSgrIndex(sgr) + (reset ? 0 : 8);
 }
 
 struct Ornament {
