@@ -4,6 +4,7 @@
 # sequences of the same colours first, since ansilove does not read them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tests/support/faketime.sh
 faketime_library=$(dpkg -L libfaketime | grep '/libfaketime\.so\.1$')
 cmake --preset example > /dev/null
 cmake --build --preset example -j "$(nproc)" > /dev/null
@@ -24,7 +25,7 @@ wc_to_ansi() {
 for design in tree:2026-12-08 greeting:2026-12-21; do
   name=${design%%:*} date=${design#*:}
   for format in wc ansi; do
-    (cd "$work" && env TZ=UTC LD_PRELOAD="$faketime_library" FAKETIME="@$date 12:00:00" \
+    (cd "$work" && at_fixed_time "$faketime_library" "$date 12:00:00" \
       "$OLDPWD/build-example/yulira" "$format.cfg" > /dev/null)
   done
   wc_to_ansi "$work/xmas.bbs" > "$work/$name-wc.ans"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "run_program.h"
 #include "temp_dir.h"
 
 namespace yulira::testing {
@@ -23,12 +24,10 @@ struct Usage {
 
 // Runs the program on the configuration at a fixed date, console to /dev/null, and measures it.
 Usage Measure(const std::string& config) {
-  const std::vector<std::string> words = {"/usr/bin/env",
-                                          "TZ=UTC",
-                                          std::string("LD_PRELOAD=") + FAKETIME_LIBRARY,
-                                          "FAKETIME=@2026-12-08 12:00:00",
-                                          YULIRA_BINARY,
-                                          config};
+  std::vector<std::string> words = {"/usr/bin/env", "TZ=UTC"};
+  for (const auto& variable : FixedClockVariables("2026-12-08 12:00:00")) words.push_back(variable);
+  words.push_back(YULIRA_BINARY);
+  words.push_back(config);
   std::vector<char*> argv;
   for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);

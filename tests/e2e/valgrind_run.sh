@@ -5,23 +5,25 @@
 # Usage: valgrind_run.sh YULIRA FAKETIME_LIBRARY GOLDEN_DIR
 set -euo pipefail
 yulira=$1 faketime_library=$2 golden=$3
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../support/faketime.sh"
 work=$(mktemp -d /tmp/yulira-valgrind-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-printf 'Test Board BBS\r\nWC\r\nxmas.bbs\r\n\r\n' > wc.cfg
-printf 'Test Board BBS\r\n\r\nxmas.ans\r\nxmas.asc\r\n' > ansi.cfg
+cp "$here/../../examples/wc.cfg" "$here/../../examples/ansi.cfg" .
+mkdir out
 
 run() {
-  env TZ=UTC LD_PRELOAD="$faketime_library" FAKETIME="@$1" \
+  at_fixed_time "$faketime_library" "$1" \
     valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect,possible \
     --show-leak-kinds=definite,indirect,possible "$yulira" "$2" > console.txt
 }
 
 run "2026-12-08 12:00:00" wc.cfg
-cmp xmas.bbs "$golden/wc-tree-17.bbs"
+cmp out/xmas.bbs "$golden/wc-tree-17.bbs"
 run "2026-12-21 12:00:00" ansi.cfg
-cmp xmas.ans "$golden/ansi-greeting-4.ans"
-cmp xmas.asc "$golden/plain-greeting-4.asc"
+cmp out/xmas.ans "$golden/ansi-greeting-4.ans"
+cmp out/xmas.asc "$golden/plain-greeting-4.asc"
 # An error report ends the run through the same path.
 printf 'Test Board BBS\r\nWC\r\n' > short.cfg
 status=0

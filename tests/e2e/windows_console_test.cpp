@@ -37,8 +37,7 @@ void ExpectSameScreens(const Screen& linux_screen, const Screen& windows_screen)
 // prefix by file times: both stay real.
 std::string WineCommandLine(const std::string& windows_exe, const std::string& date_time,
                             const std::string& arguments) {
-  return "env TZ=UTC LD_PRELOAD=" + ShellQuote(FAKETIME_LIBRARY) +
-         " FAKETIME=" + ShellQuote("@" + date_time) +
+  return "env TZ=UTC " + FixedClockAssignments(date_time) +
          " FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 WINEDEBUG=-all wine " +
          ShellQuote(windows_exe) + arguments;
 }

@@ -7,6 +7,7 @@ mode=$1 build=$2 source=$3 faketime_library=$4 golden=$5
 work=$(mktemp -d /tmp/yulira-packaging-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+. "$source/tests/support/faketime.sh"
 
 # Runs an installed program on the example WC!3.x configuration at a fixed date and compares
 # the display file with the reviewed one.
@@ -14,7 +15,7 @@ run_installed() {
   local program=$1 examples=$2
   mkdir -p "$work/run/out"
   cp "$examples/wc.cfg" "$work/run/"
-  (cd "$work/run" && env TZ=UTC LD_PRELOAD="$faketime_library" FAKETIME="@2026-12-08 12:00:00" \
+  (cd "$work/run" && at_fixed_time "$faketime_library" "2026-12-08 12:00:00" \
     "$program" wc.cfg > console.txt) || fail "$program exited with $?"
   cmp "$work/run/out/xmas.bbs" "$golden/wc-tree-17.bbs" || fail "installed program wrote another file"
 }

@@ -1,18 +1,39 @@
 #include "picture.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <regex>
+
+#include "display/cp437_literal.h"
+#include "pc_colour.h"
 
 namespace yulira::testing {
 namespace {
-
-constexpr std::array<int, 8> kPcColourOfSgrIndex = {0, 4, 2, 6, 1, 5, 3, 7};
 
 int HexDigit(char digit) {
   if (digit >= '0' && digit <= '9') return digit - '0';
   if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
   return -1;
+}
+
+void AppendUtf8(std::string& text, char32_t code_point) {
+  auto byte = [](char32_t bits) { return static_cast<char>(bits); };
+  if (code_point < 0x80) {
+    text += byte(code_point);
+  } else if (code_point < 0x800) {
+    text += byte(0xC0 | (code_point >> 6));
+    text += byte(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    text += byte(0xE0 | (code_point >> 12));
+    text += byte(0x80 | ((code_point >> 6) & 0x3F));
+    text += byte(0x80 | (code_point & 0x3F));
+  } else {
+    text += byte(0xF0 | (code_point >> 18));
+    text += byte(0x80 | ((code_point >> 12) & 0x3F));
+    text += byte(0x80 | ((code_point >> 6) & 0x3F));
+    text += byte(0x80 | (code_point & 0x3F));
+  }
 }
 
 void Draw(std::vector<PictureCell>& row, size_t column, PictureCell cell) {
@@ -79,9 +100,8 @@ Picture ReadAnsiRows(const std::vector<std::string>& rows) {
       if (text[index] != '\x1b') {
         PictureCell cell;
         cell.glyph = text[index++];
-        cell.foreground =
-            kPcColourOfSgrIndex[static_cast<size_t>(foreground_index)] + (bold ? 8 : 0);
-        cell.background = kPcColourOfSgrIndex[static_cast<size_t>(background_index)];
+        cell.foreground = PcColourOfSgrIndex(foreground_index) + (bold ? 8 : 0);
+        cell.background = PcColourOfSgrIndex(background_index);
         cell.blink = blink;
         Draw(row, column++, cell);
         continue;
@@ -166,39 +186,16 @@ namespace yulira::testing {
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string text;
   for (const char byte : bytes) {
-    switch (static_cast<unsigned char>(byte)) {
-      case 0x0F:
-        text += "☼";
-        break;
-      case 0x9D:
-        text += "¥";
-        break;
-      case 0xB0:
-        text += "░";
-        break;
-      case 0xB1:
-        text += "▒";
-        break;
-      case 0xB2:
-        text += "▓";
-        break;
-      case 0xDB:
-        text += "█";
-        break;
-      case 0xDC:
-        text += "▄";
-        break;
-      case 0xDD:
-        text += "▌";
-        break;
-      case 0xDE:
-        text += "▐";
-        break;
-      case 0xDF:
-        text += "▀";
-        break;
-      default:
-        text += byte;
+    const auto glyph =
+        std::find_if(std::begin(display::kCp437Glyphs), std::end(display::kCp437Glyphs),
+                     [&](const display::Cp437Glyph& entry) {
+                       return entry.byte == static_cast<unsigned char>(byte);
+                     });
+    // The escape byte stays itself: an emulator reads it as the start of a sequence.
+    if (glyph == std::end(display::kCp437Glyphs) || byte == '\x1b') {
+      text += byte;
+    } else {
+      AppendUtf8(text, glyph->code_point);
     }
   }
   return text;

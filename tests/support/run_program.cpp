@@ -29,10 +29,7 @@ std::string CommandLineOf(const RunOptions& options, const std::string& program,
   command += user_switch;
   command += " env TZ=UTC ";
   if (!options.date_time.empty()) {
-    command += "LD_PRELOAD=";
-    command += ShellQuote(FAKETIME_LIBRARY);
-    command += " FAKETIME=";
-    command += ShellQuote("@" + options.date_time);
+    command += FixedClockAssignments(options.date_time);
     command += ' ';
   }
   command += ShellQuote(program);
@@ -55,6 +52,23 @@ std::string ShellQuote(std::string_view text) {
     }
   }
   return quoted + "'";
+}
+
+std::vector<std::string> FixedClockVariables(const std::string& date_time) {
+  std::string preload = "LD_PRELOAD=";
+  preload += FAKETIME_LIBRARY;
+  std::string start = "FAKETIME=@";
+  start += date_time;
+  return {preload, start};
+}
+
+std::string FixedClockAssignments(const std::string& date_time) {
+  std::string assignments;
+  for (const auto& variable : FixedClockVariables(date_time)) {
+    if (!assignments.empty()) assignments += ' ';
+    assignments += ShellQuote(variable);
+  }
+  return assignments;
 }
 
 std::string YuliraCommandLine(const RunOptions& options) {

@@ -31,6 +31,11 @@ RunResult RunYulira(const RunOptions& options);
 
 std::string ShellQuote(std::string_view text);
 
+// The environment assignments that fix a program's clock at a local date and time (libfaketime
+// preloaded; the caller sets TZ=UTC): as words for env, and as shell-quoted words on one line.
+std::vector<std::string> FixedClockVariables(const std::string& date_time);
+std::string FixedClockAssignments(const std::string& date_time);
+
 // The shell command line that RunYulira runs, without its output redirection, for options that
 // do not ask for the unprivileged user.
 std::string YuliraCommandLine(const RunOptions& options);

@@ -1,17 +1,14 @@
 #include "screen.h"
 
-#include <array>
 #include <cstdlib>
 #include <stdexcept>
 
+#include "pc_colour.h"
 #include "run_program.h"
 #include "temp_dir.h"
 
 namespace yulira::testing {
 namespace {
-
-// SGR colour index (ECMA-48 order: black, red, green, yellow, blue, ...) to PC colour number.
-constexpr std::array<int, 8> kPcColourOfSgrIndex = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct Attributes {
   int foreground_index = 7;
@@ -90,9 +87,9 @@ Screen ParseCapture(std::string_view capture, int width) {
       const size_t length = GlyphLength(static_cast<unsigned char>(byte));
       Cell cell;
       cell.glyph = std::string(capture.substr(index, length));
-      cell.foreground = kPcColourOfSgrIndex[static_cast<size_t>(attributes.foreground_index)] +
+      cell.foreground = PcColourOfSgrIndex(attributes.foreground_index) +
                         (attributes.bold || attributes.bright ? 8 : 0);
-      cell.background = kPcColourOfSgrIndex[static_cast<size_t>(attributes.background_index)];
+      cell.background = PcColourOfSgrIndex(attributes.background_index);
       cell.blink = attributes.blink;
       row.push_back(cell);
       index += length;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display/cp437_literal.h"
+#include "pc_colour.h"
 #include "picture.h"
 
 namespace yulira::testing {
@@ -12,7 +13,7 @@ namespace {
 using display::operator""_cp437;
 
 // PC colour numbers by name, as the palette numbers them.
-constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kRed = 4, kMagenta = 5, kBrown = 6;
+constexpr int kBlack = 0, kGreen = 2, kRed = 4, kBrown = 6;
 constexpr int kDarkGrey = 8, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11, kLightRed = 12;
 constexpr int kYellow = 14, kBrightWhite = 15;
 
@@ -22,10 +23,9 @@ std::string Text(std::string_view bytes) { return std::string(bytes); }
 // dark colours (ECMA-48 order); without a leading reset the bold of the shading is still in
 // force and gives the light form.
 int AnsiOrnamentColour(std::string_view parameters) {
-  constexpr int kPcOfSgr[] = {kBlack, kRed, kGreen, kBrown, kBlue, kMagenta, 3, 7};
   const bool reset = parameters.starts_with("0;");
   const size_t at = parameters.find(";3");
-  const int dark = kPcOfSgr[parameters[at + 2] - '0'];
+  const int dark = PcColourOfSgrIndex(parameters[at + 2] - '0');
   return reset ? dark : dark + 8;
 }
 
@@ -291,8 +291,8 @@ std::vector<std::string> StatedColourDifferences(
     what += Cp437ToUtf8(run.glyphs);
     what += '"';
     for (size_t index = 0; index < run.glyphs.size(); ++index) {
-      expect(run.row, run.column + static_cast<int>(index), what, run.glyphs[index],
-             run.foreground, run.background, run.blink);
+      expect(run.row, run.column + static_cast<int>(index), what, run.glyphs[index], run.foreground,
+             run.background, run.blink);
     }
   }
   for (const ColourArea& area : stated.areas) {

@@ -11,6 +11,7 @@
 
 #include "display/cp437_literal.h"
 #include "picture.h"
+#include "stated_colours.h"
 
 namespace yulira::display {
 namespace {
@@ -23,37 +24,6 @@ using testing::StripAnsiRow;
 
 constexpr char kShade = '\xB0';
 constexpr char kOrnament = '\x0F';
-
-// "5;33;42" (bold still on from the shading: the light form) or "0;5;34;42" (reset: dark form).
-int OrnamentColour(const std::string& attributes) {
-  constexpr int kPcOfSgr[] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const bool reset = attributes.starts_with("0;");
-  const int sgr = attributes[attributes.find("5;3") + 3] - '0';
-  return kPcOfSgr[sgr] + (reset ? 0 : 8);
-}
-
-struct Ornament {
-  int column;
-  std::string attributes;
-};
-const std::vector<std::vector<Ornament>> kOrnamentsOfRows12To16 = {
-    {{35, "0;5;34;42"}, {38, "5;33;42"}, {40, "5;34;42"}, {43, "5;36;42"}, {47, "5;34;42"}},
-    {{34, "0;5;31;42"}, {36, "5;33;42"}, {41, "5;37;42"}, {45, "0;5;34;42"}},
-    {{32, "5;37;42"}, {35, "5;36;42"}, {38, "5;36;42"}, {42, "5;31;42"}, {47, "5;33;42"}},
-    {{30, "5;31;42"},
-     {34, "0;5;34;42"},
-     {36, "5;35;42"},
-     {39, "5;37;42"},
-     {44, "5;35;42"},
-     {49, "5;37;42"}},
-    {{31, "5;37;42"},
-     {33, "0;5;31;42"},
-     {37, "5;34;42"},
-     {41, "5;31;42"},
-     {46, "0;5;34;42"},
-     {48, "5;34;42"},
-     {50, "5;31;42"}},
-};
 
 TEST(AnsiTree, StarTreeOrnamentsAndTrunkInTheirCells) {
   const std::vector<std::string> body = AnsiBody(Design::Tree, "Board", "17");
@@ -80,15 +50,19 @@ TEST(AnsiTree, StarTreeOrnamentsAndTrunkInTheirCells) {
       }
     }
   }
+  const std::vector<testing::StatedOrnament> ornaments =
+      testing::AnsiTreeColours("Board", "17").ornaments;
   for (int row = 12; row <= 16; ++row) {
     std::set<int> columns;
-    for (const Ornament& ornament : kOrnamentsOfRows12To16[static_cast<size_t>(row - 12)]) {
+    for (const testing::StatedOrnament& ornament : ornaments) {
+      if (ornament.row != row) continue;
       EXPECT_EQ(At(picture, row, ornament.column).glyph, kOrnament)
           << row << " " << ornament.column;
-      EXPECT_EQ(At(picture, row, ornament.column).foreground, OrnamentColour(ornament.attributes))
+      EXPECT_EQ(At(picture, row, ornament.column).foreground, ornament.colour)
           << row << " " << ornament.column;
       columns.insert(ornament.column);
     }
+    EXPECT_FALSE(columns.empty()) << "no ornament stated for row " << row;
     for (int column = 1; column <= static_cast<int>(picture[static_cast<size_t>(row - 1)].size());
          ++column) {
       if (columns.count(column) == 0) {

@@ -129,51 +129,37 @@ struct GreetingRow {
   int leading_blanks;
   int first_column;
   int last_column;
-  std::string characters;
+  std::string_view characters;  // code page 437 bytes
   std::vector<std::string> codes;
 };
 
-std::string Blocks(std::string_view utf8_glyphs) {
-  std::string bytes;
-  for (size_t index = 0; index < utf8_glyphs.size(); index += 3) {
-    const std::string_view glyph = utf8_glyphs.substr(index, 3);
-    if (glyph == "▄") bytes += '\xDC';
-    if (glyph == "▀") bytes += '\xDF';
-    if (glyph == "█") bytes += '\xDB';
-    if (glyph == "▌") bytes += '\xDD';
-    if (glyph == "▐") bytes += '\xDE';
-    if (glyph == "▓") bytes += '\xB2';
-  }
-  return bytes;
-}
-
 const std::vector<GreetingRow> kGreetingRows = {
-    {2, 12, 13, 30, "▄▀█", {"@04@", "@0F@"}},
-    {4, 7, 8, 33, "▄▀█▌", {"@04@", "@0F@", "@4C@", "@0F@", "@0C@", "@0F@"}},
+    {2, 12, 13, 30, "▄▀█"_cp437, {"@04@", "@0F@"}},
+    {4, 7, 8, 33, "▄▀█▌"_cp437, {"@04@", "@0F@", "@4C@", "@0F@", "@0C@", "@0F@"}},
     {5,
      6,
      7,
      33,
-     "▄▀█▌▐",
+     "▄▀█▌▐"_cp437,
      {"@0C@", "@4C@", "@1B@", "@4C@", "@1B@", "@0C@", "@4C@", "@0C@", "@0F@"}},
-    {6, 7, 8, 33, "▄▀█▌▐▓", {"@4C@", "@0C@", "@4C@", "@0C@", "@0F@"}},
-    {7, 10, 11, 35, "▄▀█▌", {"@04@", "@0F@", "@0C@", "@0F@", "@4F@", "@0F@"}},
-    {8, 8, 9, 36, "▄▀█", {"@04@", "@0F@", "@7F@", "@0F@", "@04@", "@0F@"}},
-    {9, 6, 7, 38, "▄▀█", {"@04@", "@0F@", "@04@", "@0F@"}},
-    {11, 4, 5, 40, "▄▀█", {"@04@", "@0F@", "@04@", "@0F@"}},
-    {13, 2, 3, 50, "▄▀█", {"@08@", "@04@", "@0F@", "@04@", "@0F@", "@02@", "@0F@"}},
-    {15, 0, 1, 51, "▄▀█▌", {"@08@", "@0F@", "@02@", "@08@", "@02@", "@0F@"}},
-    {16, 0, 1, 69, "▄▀█▌▐", {"@7F@", "@0F@", "@02@", "@0F@", "@7F@", "@42@"}},
+    {6, 7, 8, 33, "▄▀█▌▐▓"_cp437, {"@4C@", "@0C@", "@4C@", "@0C@", "@0F@"}},
+    {7, 10, 11, 35, "▄▀█▌"_cp437, {"@04@", "@0F@", "@0C@", "@0F@", "@4F@", "@0F@"}},
+    {8, 8, 9, 36, "▄▀█"_cp437, {"@04@", "@0F@", "@7F@", "@0F@", "@04@", "@0F@"}},
+    {9, 6, 7, 38, "▄▀█"_cp437, {"@04@", "@0F@", "@04@", "@0F@"}},
+    {11, 4, 5, 40, "▄▀█"_cp437, {"@04@", "@0F@", "@04@", "@0F@"}},
+    {13, 2, 3, 50, "▄▀█"_cp437, {"@08@", "@04@", "@0F@", "@04@", "@0F@", "@02@", "@0F@"}},
+    {15, 0, 1, 51, "▄▀█▌"_cp437, {"@08@", "@0F@", "@02@", "@08@", "@02@", "@0F@"}},
+    {16, 0, 1, 69, "▄▀█▌▐"_cp437, {"@7F@", "@0F@", "@02@", "@0F@", "@7F@", "@42@"}},
     {17,
      0,
      1,
      69,
-     "▄▀█",
+     "▄▀█"_cp437,
      {"@07@", "@7F@", "@77@", "@7F@", "@77@", "@7F@", "@77@", "@72@", "@77@", "@7F@", "@77@",
       "@7F@", "@77@", "@42@", "@42@", "@42@", "@02@"}},
-    {18, 2, 3, 40, "▄▀█", {"@4F@", "@44@", "@0F@"}},
-    {19, 2, 3, 40, "█", {"@44@", "@4F@", "@0F@", "@4F@", "@44@", "@4F@", "@44@", "@0F@"}},
-    {20, 2, 3, 40, "▄▀█", {"@44@", "@44@", "@4F@"}},
+    {18, 2, 3, 40, "▄▀█"_cp437, {"@4F@", "@44@", "@0F@"}},
+    {19, 2, 3, 40, "█"_cp437, {"@44@", "@4F@", "@0F@", "@4F@", "@44@", "@4F@", "@44@", "@0F@"}},
+    {20, 2, 3, 40, "▄▀█"_cp437, {"@44@", "@44@", "@4F@"}},
 };
 
 TEST(WcGreeting, PictureRowsKeepTheirShape) {
@@ -188,8 +174,7 @@ TEST(WcGreeting, PictureRowsKeepTheirShape) {
     const testing::RowShape shape = testing::ShapeOf(cells);
     EXPECT_EQ(shape.first_column, expected.first_column) << "row " << expected.row;
     EXPECT_EQ(shape.last_column, expected.last_column) << "row " << expected.row;
-    const std::string characters = Blocks(expected.characters);
-    EXPECT_EQ(shape.glyphs, std::set<char>(characters.begin(), characters.end()))
+    EXPECT_EQ(shape.glyphs, std::set<char>(expected.characters.begin(), expected.characters.end()))
         << "row " << expected.row;
     std::vector<std::string> codes;
     const std::regex code("@[0-9A-F]{2}@");

@@ -23,11 +23,15 @@ wineserver -w
 wineserver -p
 failures=0
 
+here=$(cd "$(dirname "$0")" && pwd)
+examples=$here/../../examples
+. "$here/../support/faketime.sh"
+
 # DATE_TIME COMMAND...: runs the command with the local time (UTC) starting at the given moment.
 at_time() {
   local when=$1
   shift
-  TZ=UTC LD_PRELOAD=$faketime FAKETIME="@$when" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 "$@"
+  at_fixed_time "$faketime" "$when" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 "$@"
 }
 
 # Writes a scenario's files into the directory given: a configuration (or none) and extras.
@@ -35,7 +39,8 @@ prepare() {
   local dir=$1 scenario=$2
   mkdir -p "$dir"
   case "$scenario" in
-    wc) printf 'Test Board BBS\r\nWC\r\nxmas.bbs\r\n\r\n' > "$dir/xmas.cfg" ;;
+    wc) cp "$examples/wc.cfg" "$dir/xmas.cfg"
+      mkdir "$dir/out" ;;
     ansi) printf '"Joe, the Board"\r\nansi\r\nDisplay\\xmas.ans\r\ndisplay/XMAS.ASC\r\n' > "$dir/xmas.cfg"
       mkdir "$dir/display" ;;
     replace) printf 'Test Board BBS\r\nwc\r\nxmas.bbs\r\n\r\n' > "$dir/xmas.cfg"
@@ -178,10 +183,10 @@ expect_status "drive-c" 76 "$work/drives/windows.status" "$work/drives/windows.c
 # held, so the ANSI file's new contents are already open when the run fails: they are removed,
 # and the old ANSI file stays as it was.
 lock=$work/lock/windows
-mkdir -p "$lock"
-printf 'Test Board BBS\r\n\r\nxmas.ans\r\nxmas.asc\r\n' > "$lock/xmas.cfg"
-printf "yesterday's screen" > "$lock/xmas.ans"
-(cd "$lock" && exec wine "$hold_file" xmas.asc 30 > held.txt) &
+mkdir -p "$lock/out"
+cp "$examples/ansi.cfg" "$lock/xmas.cfg"
+printf "yesterday's screen" > "$lock/out/xmas.ans"
+(cd "$lock" && exec wine "$hold_file" 'out\xmas.asc' 30 > held.txt) &
 holder=$!
 for _ in $(seq 100); do grep -q held "$lock/held.txt" 2> /dev/null && break; sleep 0.1; done
 rm -f "$lock/held.txt"
@@ -189,9 +194,10 @@ run_build "$lock" "$when" "$windows" xmas.cfg
 kill "$holder" 2> /dev/null || true
 wait "$holder" 2> /dev/null || true
 expect_status "locked" 70 "$work/lock/windows.status" "$work/lock/windows.console"
-[ "$(cat "$lock/xmas.ans")" = "yesterday's screen" ] && [ ! -s "$lock/xmas.asc" ] ||
+[ "$(cat "$lock/out/xmas.ans")" = "yesterday's screen" ] && [ ! -s "$lock/out/xmas.asc" ] ||
   { echo "a file of the failed run was changed"; failures=$((failures + 1)); }
-[ "$(ls -A "$lock")" = "$(printf 'xmas.ans\nxmas.asc\nxmas.cfg')" ] ||
-  { echo "left in the directory: $(ls -A "$lock" | tr '\n' ' ')"; failures=$((failures + 1)); }
+[ "$(ls -A "$lock")" = "$(printf 'out\nxmas.cfg')" ] &&
+  [ "$(ls -A "$lock/out")" = "$(printf 'xmas.ans\nxmas.asc')" ] ||
+  { echo "left in the directory: $(ls -AR "$lock" | tr '\n' ' ')"; failures=$((failures + 1)); }
 
 [ "$failures" -eq 0 ] && echo "windows: same as linux" || { echo "windows: $failures difference(s)"; exit 1; }
