@@ -78,7 +78,6 @@ TEST(ConsoleLayout, EmptyTextPastTheEndWritesNothing) {
   EXPECT_EQ(state.column, 81);
 }
 
-
 TEST(ConsoleLayout, ADeviceThatWrapsByItselfGetsNoLineEndAfterAFullRow) {
   ConsoleState state{1, 1, 7, true};
   EXPECT_EQ(LayOutText(state, std::string(80, 'x')), std::string(80, 'x'));
