@@ -80,7 +80,7 @@ struct DisplayTarget {
 
 // A display file being written. Its bytes collect in a buffer of its own that goes out whenever
 // it is full and at Close, so a small file is one write. A regular file is written into a new
-// temporary file beside it, which takes its place only in ReplaceOldFile; until then the
+// temporary file beside it, which takes its place only in FinishDisplayFiles; until then the
 // old file stays whole. A device or FIFO, or a file in a directory that takes no new file, is
 // written in place. Going out of scope unreplaced removes the temporary file and writes nothing
 // more: an error elsewhere leaves the old file as it was.
@@ -94,16 +94,18 @@ class OutputFile {
   OutputFile& operator=(OutputFile&&) = delete;
 
   void Write(std::string_view bytes);  // raises 61 for a full disk, 75 or 70 otherwise
-  void Close();                        // flushes to the disk: the same numbers
-  // After Close: the new contents take the old file's place (nothing to do in place).
-  void ReplaceOldFile();
 
   // Whether both end up as the same file: the same existing file, or names in the same
   // directory that differ at most in case.
   bool IsSameFileAs(const OutputFile& other) const;
-  bool WritesInPlace() const { return target_.temporary_name.empty(); }
 
  private:
+  // Only FinishDisplayFiles closes and replaces, in the order that keeps old files whole.
+  friend void FinishDisplayFiles(OutputFile& first, OutputFile* second);
+  void Close();  // flushes to the disk: the same numbers as Write
+  // After Close: the new contents take the old file's place (nothing to do in place).
+  void ReplaceOldFile();
+  bool WritesInPlace() const { return target_.temporary_name.empty(); }
   void Flush();
   NativeHandle handle_;
   size_t buffer_size_;

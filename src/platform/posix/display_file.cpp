@@ -48,8 +48,6 @@ constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 #endif
 constexpr int kMaxLinks = 40;  // as many as the kernel follows in one path
-constexpr size_t kAttributeNamesMax = 64 * 1024;
-constexpr size_t kAttributeValueMax = 64 * 1024;
 
 Descriptor OpenDirectory(int parent, const std::string& name) {
   const int descriptor = openat(parent, name.c_str(), kDirectoryFlags);
@@ -171,15 +169,18 @@ bool StickyDirectoryRefusesReplacing(const struct stat& directory, const struct 
 // The extended attributes that decide who may read the file (its access list) and the user's
 // own, carried over from the old file; any that cannot be carried are left behind.
 void CopyAttributes(int from, int to) {
-  // Most files have none: asking first spares zeroing a buffer of the largest list each run.
-  if (flistxattr(from, nullptr, 0) <= 0) return;
-  std::string names(kAttributeNamesMax, '\0');
+  // Each list and value is asked for its size first; most files have none at all.
+  const ssize_t names_size = flistxattr(from, nullptr, 0);
+  if (names_size <= 0) return;
+  std::string names(static_cast<size_t>(names_size), '\0');
   const ssize_t length = flistxattr(from, names.data(), names.size());
   for (size_t at = 0; length > 0 && at < static_cast<size_t>(length);) {
     const std::string name(names.c_str() + at);
     at += name.size() + 1;
     if (name != "system.posix_acl_access" && !name.starts_with("user.")) continue;
-    std::string value(kAttributeValueMax, '\0');
+    const ssize_t value_size = fgetxattr(from, name.c_str(), nullptr, 0);
+    if (value_size < 0) continue;
+    std::string value(static_cast<size_t>(value_size), '\0');
     const ssize_t size = fgetxattr(from, name.c_str(), value.data(), value.size());
     if (size >= 0) fsetxattr(to, name.c_str(), value.data(), static_cast<size_t>(size), 0);
   }
@@ -208,6 +209,12 @@ OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size,
   // is not replaced either. The open does not wait for the reader of a FIFO (68 instead).
   Descriptor existing(
       openat(directory, target.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  // A file that cannot be replaced by a new one is written where it is.
+  auto written_in_place = [&](bool truncate_first) {
+    target.truncate_before_writing = truncate_first;
+    target.directory = location.directory.Release();
+    return OutputFile(existing.Release(), buffer_size, std::move(target));
+  };
   struct stat info;
   const bool exists = existing.Get() >= 0;
   if (!exists && errno != ENOENT) {
@@ -227,38 +234,30 @@ OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size,
     if (!S_ISREG(info.st_mode)) {
       // A device or FIFO is written as it is; a renamed file would take its place.
       fcntl(existing.Get(), F_SETFL, fcntl(existing.Get(), F_GETFL) & ~O_NONBLOCK);
-      target.directory = location.directory.Release();
-      return OutputFile(existing.Release(), buffer_size, std::move(target));
+      return written_in_place(false);
     }
-    if (StickyDirectoryRefusesReplacing(directory_info, info)) {
-      target.truncate_before_writing = true;
-      target.directory = location.directory.Release();
-      return OutputFile(existing.Release(), buffer_size, std::move(target));
-    }
+    if (StickyDirectoryRefusesReplacing(directory_info, info)) return written_in_place(true);
   }
 
   Descriptor temporary = CreateTemporary(directory, target.name, target.temporary_name);
   if (temporary.Get() < 0) {
     if (!exists || !MayNotAddFiles(errno)) RaiseErrno(FileAction::Create);
-    target.truncate_before_writing = true;
-    target.directory = location.directory.Release();
-    return OutputFile(existing.Release(), buffer_size, std::move(target));
+    return written_in_place(true);
   }
+  // From here a failure removes the new file again, as the OutputFile goes out of scope.
+  const int new_file = temporary.Get();
+  target.directory = location.directory.Release();
+  OutputFile file(temporary.Release(), buffer_size, std::move(target));
   // The new file is the old one's successor: same owner and group where the run may set them,
   // same permission bits. The mode goes last, since a change of owner clears set-id bits.
-  if (exists && fchown(temporary.Get(), info.st_uid, info.st_gid) != 0) {
-    [[maybe_unused]] const int ignored =
-        fchown(temporary.Get(), static_cast<uid_t>(-1), info.st_gid);
+  if (exists && fchown(new_file, info.st_uid, info.st_gid) != 0) {
+    [[maybe_unused]] const int ignored = fchown(new_file, static_cast<uid_t>(-1), info.st_gid);
   }
-  if (exists) CopyAttributes(existing.Get(), temporary.Get());
-  if (fchmod(temporary.Get(), exists ? (info.st_mode & 07777) : ModeOfANewFile()) != 0) {
-    const int host_error = errno;
-    unlinkat(directory, target.temporary_name.c_str(), 0);
-    errno = host_error;
+  if (exists) CopyAttributes(existing.Get(), new_file);
+  if (fchmod(new_file, exists ? (info.st_mode & 07777) : ModeOfANewFile()) != 0) {
     RaiseErrno(FileAction::Create);
   }
-  target.directory = location.directory.Release();
-  return OutputFile(temporary.Release(), buffer_size, std::move(target));
+  return file;
 }
 
 namespace native {
