@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/paths.h"
 
 namespace yulira::config {
 

@@ -4,7 +4,7 @@
 
 #include "base/ascii.h"
 #include "base/run_error.h"
-#include "platform/files.h"
+#include "platform/paths.h"
 
 namespace yulira::config {
 namespace {

@@ -11,7 +11,7 @@
 #include "display/display_choice.h"
 #include "display/file_footer.h"
 #include "display/wc_templates.h"
-#include "platform/files.h"
+#include "platform/display_file.h"
 
 namespace yulira::display {
 namespace {
@@ -28,12 +28,6 @@ void CheckDisplayPath(std::string_view path) {
   config::CheckFileName(path);
 }
 
-platform::OutputFile PrepareDisplayFile(std::string_view path, size_t buffer_size,
-                                        const platform::FileIdentity& config_file) {
-  CheckDisplayPath(path);
-  return platform::OpenDisplayFile(path, buffer_size, config_file);
-}
-
 void WriteRows(platform::OutputFile& file, const std::vector<std::string>& rows) {
   for (const std::string& row : rows) {
     file.Write(row);
@@ -43,31 +37,30 @@ void WriteRows(platform::OutputFile& file, const std::vector<std::string>& rows)
 
 void WriteWcFile(const config::ConfigValues& record, Design design, const std::string& count_text,
                  const platform::FileIdentity& config_file) {
-  platform::OutputFile file = PrepareDisplayFile(record.ColourFilePath, kWcBufferSize, config_file);
-  WriteRows(file, WcBody(design, record.BbsName, count_text));
-  WriteRows(file, FileFooter(FileKind::Wc, design));
-  platform::FinishDisplayFiles(file);
+  CheckDisplayPath(record.ColourFilePath);
+  const platform::DisplayFileRequest requests[] = {{record.ColourFilePath, kWcBufferSize}};
+  platform::DisplayFiles display = platform::OpenDisplayFiles(requests, config_file);
+  WriteRows(display.files[0], WcBody(design, record.BbsName, count_text));
+  WriteRows(display.files[0], FileFooter(FileKind::Wc, design));
+  platform::FinishDisplayFiles(display);
 }
 
 void WriteAnsiFiles(const config::ConfigValues& record, Design design,
                     const std::string& count_text, const platform::FileIdentity& config_file) {
-  // Both files are open before the first row is written, and neither replaces its old file
-  // until both are written and closed: a failure anywhere leaves the old pair as it was.
-  platform::OutputFile ansi =
-      PrepareDisplayFile(record.ColourFilePath, kAnsiBufferSize, config_file);
+  // Both paths are checked before either file is looked for, and both files are open before the
+  // first row is written; they take their places together or not at all.
+  CheckDisplayPath(record.ColourFilePath);
   CheckDisplayPath(record.PlainFilePath);
-  if (config::SameFileName(record.ColourFilePath, record.PlainFilePath,
-                           platform::CurrentDirectory())) {
-    throw RunError(error::kFileAlreadyOpen);
-  }
-  platform::OutputFile plain =
-      PrepareDisplayFile(record.PlainFilePath, kPlainBufferSize, config_file);
-  if (plain.IsSameFileAs(ansi)) throw RunError(error::kFileAlreadyOpen);
+  const platform::DisplayFileRequest requests[] = {{record.ColourFilePath, kAnsiBufferSize},
+                                                   {record.PlainFilePath, kPlainBufferSize}};
+  platform::DisplayFiles display = platform::OpenDisplayFiles(requests, config_file);
+  platform::OutputFile& ansi = display.files[0];
+  platform::OutputFile& plain = display.files[1];
   WriteRows(ansi, AnsiBody(design, record.BbsName, count_text));
   WriteRows(ansi, FileFooter(FileKind::Ansi, design));
   WriteRows(plain, PlainBody(design, record.BbsName, count_text));
   WriteRows(plain, FileFooter(FileKind::Plain, design));
-  platform::FinishDisplayFiles(ansi, &plain);
+  platform::FinishDisplayFiles(display);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/config_reader.h"
-#include "platform/files.h"
+#include "platform/paths.h"
 
 namespace yulira::display {
 

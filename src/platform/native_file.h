@@ -2,31 +2,29 @@
 
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/display_file.h"
 
-// What each host provides for an open display file; OutputFile builds its buffering on these.
+// What each host provides for a display file; the shared code builds buffering and the order of
+// the replacement on these.
 namespace yulira::platform::native {
 
-// Writes all the bytes, raising the mapped error of the first failure.
-void WriteAll(NativeHandle handle, std::string_view bytes);
+// Writes bytes to the successor, raising the mapped error of the first failure.
+void WriteToSuccessor(DisplayTarget& target, std::string_view bytes);
 
-// Cuts the file to length 0.
-void Truncate(NativeHandle handle);
+// Flushes the successor to the disk and closes it: a power cut after its rename must find the
+// new contents, not an empty file.
+void CloseSuccessor(DisplayTarget& target);
 
-// Waits until the file's bytes are on the disk.
-void FlushToDisk(NativeHandle handle);
+// Writes the whole contents into the file itself and closes it. Over a regular file they go
+// from its start and the file is cut to their length after: a reader sees the old bytes or
+// the new, never an empty file.
+void WriteInPlace(DisplayTarget& target, std::string_view contents, WriteMode mode);
 
-// Closes the file, raising the mapped error of a failure; or ignoring it.
-void Close(NativeHandle handle);
-void CloseQuietly(NativeHandle handle) noexcept;
-
-// Renames the temporary file over the target's name.
-void Replace(const DisplayTarget& target);
-
-// Removes the temporary file, if there is one, and lets go of the directory.
-void Discard(const DisplayTarget& target) noexcept;
-
-// Whether two targets end up as the same file.
-bool SameTarget(const DisplayTarget& first, const DisplayTarget& second);
+// Renames the successor over the file at the path, keeping the old file aside where the file
+// system allows it, so that UndoReplacement can put it back.
+void ReplaceOldFile(DisplayTarget& target);
+void UndoReplacement(DisplayTarget& target) noexcept;
+// Removes the old file kept aside, once every file of the run is in place.
+void RemoveOldFile(DisplayTarget& target) noexcept;
 
 }  // namespace yulira::platform::native

@@ -6,9 +6,20 @@
 namespace yulira::platform {
 
 // Makes the process safe to run from cron or a pipe: a closed standard descriptor is reopened on
-// /dev/null (so that no display file can land on it) and a broken pipe or a file-size limit does
-// not kill the run.
+// /dev/null (so that no display file can land on it), a broken pipe or a file-size limit does
+// not kill the run, and a termination signal (a stop, Ctrl-C, a hang-up) first removes the
+// display files' unfinished successors, then ends the process as the signal would.
 void PrepareProcess();
+
+// Holds termination signals back while it lives: the display files' renames are not cut in
+// two. A signal that came meanwhile takes effect when the hold ends.
+class TerminationHold {
+ public:
+  TerminationHold();
+  ~TerminationHold();
+  TerminationHold(const TerminationHold&) = delete;
+  TerminationHold& operator=(const TerminationHold&) = delete;
+};
 
 // The command-line text after the program's name. This host hands the arguments over one by
 // one; they are joined by single blanks, as a DOS command line would carry them.

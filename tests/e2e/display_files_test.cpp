@@ -218,7 +218,7 @@ TEST_F(DisplayFiles, AFileTheUserMayNotWriteIsError75AndStaysAsItWas) {
 TEST_F(DisplayFiles, NoDescriptorLeftForThePlainFileIsError67) {
   if (YULIRA_SANITIZED) GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own";
   // Three descriptors beyond standard input, output and error: enough for the configuration, and
-  // for the ANSI file's directory and new contents, not for the plain file's as well. The real
+  // for both files' directories and the lock on them, not for the new files as well. The real
   // clock is used, since libfaketime would take a descriptor of its own.
   Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
   RunOptions options;
@@ -232,7 +232,7 @@ TEST_F(DisplayFiles, NoDescriptorLeftForThePlainFileIsError67) {
   options.command_prefix = Replaced(limited, "LIMIT", "6");
   ExpectError(RunYulira(options), 67);
   EXPECT_EQ(Entries(), 1u);  // nothing created, nothing left behind
-  options.command_prefix = Replaced(limited, "LIMIT", "7");
+  options.command_prefix = Replaced(limited, "LIMIT", "8");
   EXPECT_EQ(RunYulira(options).exit_status, 0);  // on the real date: any picture
   EXPECT_TRUE(File("xmas.asc").ends_with("All Rights Reserved\r\n"));
 }

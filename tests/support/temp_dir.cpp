@@ -17,8 +17,10 @@ TempDir::TempDir() {
     path_ = std::filesystem::temp_directory_path() /
             ("yulira-test-" + std::to_string(stamp) + "-" + std::to_string(++counter));
   } while (!std::filesystem::create_directory(path_));
-  // Tests that run as an unprivileged user must be able to enter the directory.
-  std::filesystem::permissions(path_, std::filesystem::perms::all);
+  // Tests that run as an unprivileged user must be able to enter and write the directory; sticky,
+  // like /tmp, so that a root run still trusts the configuration root put there.
+  std::filesystem::permissions(path_,
+                               std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
 }
 
 TempDir::~TempDir() {

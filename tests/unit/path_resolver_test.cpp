@@ -7,7 +7,8 @@
 #include <string>
 
 #include "error_of.h"
-#include "platform/files.h"
+#include "platform/input_file.h"
+#include "platform/paths.h"
 #include "temp_dir.h"
 
 namespace yulira::platform {

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/files.h"
+#include "platform/error_map.h"
 
 namespace yulira::platform {
 namespace {

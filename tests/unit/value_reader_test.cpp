@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/run_error.h"
-#include "platform/files.h"
+#include "platform/input_file.h"
 #include "temp_dir.h"
 
 namespace yulira::config {

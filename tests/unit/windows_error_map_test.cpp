@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "platform/files.h"
+#include "platform/error_map.h"
+#include "platform/paths.h"
 
 namespace yulira::platform {
 namespace {

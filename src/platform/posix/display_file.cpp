@@ -1,170 +1,242 @@
+#include "platform/display_file.h"
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <deque>
+#include <cstdio>
+#include <ctime>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/ascii.h"
 #include "base/run_error.h"
-#include "platform/files.h"
+#include "platform/error_map.h"
 #include "platform/native_file.h"
+#include "platform/posix/descriptor.h"
+#include "platform/posix/path_walk.h"
+#include "platform/posix/termination.h"
+#include "platform/successor_name.h"
 
 namespace yulira::platform {
+
+using posix::Descriptor;
+using posix::WalkedPath;
+
+// A display file on this host. Its state, in `state`:
+//
+//   Open       the successor (or, in place, the file itself) is open and takes bytes
+//   Closed     the successor is on the disk and closed, waiting for its rename
+//   Exchanged  the successor is at the path; the old file is under the successor's name
+//   Linked     the successor is at the path; the old file is kept under `backup` too
+//   Created    the successor is at the path, where no file was
+//   Replaced   the successor was renamed over the old file, which is gone: no way back
+//   Done       nothing is left to do or to remove
+//
+// Deleted while Open or Closed, the successor is removed: the old file stays as it was.
+struct DisplayTarget {
+  enum class State { Open, Closed, Exchanged, Linked, Created, Replaced, Done };
+  State state = State::Open;
+  Descriptor directory;
+  std::string name;
+  Descriptor file;
+  std::string successor;  // empty when written in place
+  std::string backup;
+  int successor_slot = -1;
+  bool old_file_exists = false;
+};
+
+struct DirectoryLocks {
+  std::vector<Descriptor> held;
+};
+
 namespace {
 
 [[noreturn]] void RaiseErrno(FileAction action) { throw RunError(ErrorNumberFor(errno, action)); }
-
-// A descriptor that closes itself.
-class Descriptor {
- public:
-  explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
-  ~Descriptor() {
-    if (descriptor_ >= 0) close(descriptor_);
-  }
-  Descriptor(Descriptor&& other) noexcept : descriptor_(other.Release()) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(descriptor_, other.descriptor_);
-    return *this;
-  }
-  int Get() const { return descriptor_; }
-  int Release() { return std::exchange(descriptor_, -1); }
-
- private:
-  int descriptor_;
-};
-
-// A directory held open only to look names up in it: it needs search permission alone.
-#ifdef O_PATH
-constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-#else
-constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-#endif
-constexpr int kMaxLinks = 40;  // as many as the kernel follows in one path
-
-Descriptor OpenDirectory(int parent, const std::string& name) {
-  const int descriptor = openat(parent, name.c_str(), kDirectoryFlags);
-  if (descriptor < 0) RaiseErrno(FileAction::Create);
-  return Descriptor(descriptor);
-}
-
-std::deque<std::string> Components(const std::string& path) {
-  std::deque<std::string> components;
-  size_t start = 0;
-  while (start <= path.size()) {
-    const size_t end = std::min(path.find('/', start), path.size());
-    if (end > start) components.emplace_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return components;
-}
-
-std::string ReadLink(int directory, const std::string& name) {
-  std::string target(PATH_MAX, '\0');
-  const ssize_t length = readlinkat(directory, name.c_str(), target.data(), target.size());
-  if (length < 0) RaiseErrno(FileAction::Create);
-  target.resize(static_cast<size_t>(length));
-  return target;
-}
-
-struct Location {
-  Descriptor directory;
-  std::string name;
-};
-
-// The directory that holds the file the path names, and the file's name in it, found one
-// component at a time so that no link is followed unseen: a link to a file leads to the file,
-// so that the file is replaced and the link stays. As root, a link owned by another user (who
-// could have planted it in a directory they may write) is refused, and so is a ".." that such a
-// user could redirect.
-Location LocateFile(const std::string& path) {
-  const bool as_root = geteuid() == 0;
-  std::deque<std::string> pending = Components(path);
-  Descriptor directory = OpenDirectory(AT_FDCWD, path.starts_with('/') ? "/" : ".");
-  bool under_other_users_control = false;
-  int links = 0;
-  for (;;) {
-    if (pending.empty()) throw RunError(error::kPathFileAccess);  // names a directory
-    const std::string name = std::move(pending.front());
-    pending.pop_front();
-    if (name == ".") continue;
-    struct stat info;
-    if (fstatat(directory.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT && pending.empty()) return {std::move(directory), name};  // a new file
-      RaiseErrno(FileAction::Create);
-    }
-    if (S_ISLNK(info.st_mode)) {
-      if (as_root && info.st_uid != 0) throw RunError(error::kPathFileAccess);
-      if (++links > kMaxLinks) throw RunError(error::kPathNotFound);
-      const std::string target = ReadLink(directory.Get(), name);
-      std::deque<std::string> inserted = Components(target);
-      pending.insert(pending.begin(), inserted.begin(), inserted.end());
-      if (target.starts_with('/')) directory = OpenDirectory(AT_FDCWD, "/");
-      continue;
-    }
-    if (pending.empty()) return {std::move(directory), name};
-    // As root, ".." is not taken out of a directory that another user owns or may write: they
-    // could move it elsewhere meanwhile, and ".." would lead there.
-    if (as_root && name == ".." && under_other_users_control) {
-      throw RunError(error::kPathFileAccess);
-    }
-    directory = OpenDirectory(directory.Get(), name);
-    struct stat opened;
-    if (fstat(directory.Get(), &opened) == 0 &&
-        (opened.st_uid != 0 || (opened.st_mode & S_IWOTH))) {
-      under_other_users_control = true;
-    }
-  }
-}
 
 FileIdentity IdentityOf(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-// Creates a new file under an unused name beside the target (a planted link or file of that
-// name is never opened), readable by the owner alone until its mode is set.
-Descriptor CreateTemporary(int directory, const std::string& beside, std::string& name) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned char random[6];
-    if (getrandom(random, sizeof random, 0) != sizeof random) RaiseErrno(FileAction::Create);
-    name.assign(1, '.');
-    name.append(beside, 0, 200);
-    name += '.';
-    for (const unsigned char byte : random) {
-      name += "0123456789abcdef"[byte >> 4];
-      name += "0123456789abcdef"[byte & 15];
-    }
-    const int descriptor =
-        openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (descriptor >= 0 || errno != EEXIST) {
-      if (descriptor < 0) name.clear();
-      return Descriptor(descriptor);
-    }
-  }
-  name.clear();
-  errno = EEXIST;
-  return Descriptor();
+bool Sleep(long milliseconds) {
+  const timespec pause = {0, milliseconds * 1'000'000};
+  return nanosleep(&pause, nullptr) == 0 || errno == EINTR;
 }
 
-// Whether a failure to create a file means that the run may not add files to the directory,
-// while a file already there may still be written. (No room for a new file is an error: the old
-// file is not given up to a write in place that could fail halfway.)
-bool MayNotAddFiles(int host_error) { return host_error == EACCES || host_error == EPERM; }
+// How long a run waits for another that holds the display directory, and for a program whose
+// lease on a display file the kernel is breaking (at most its lease-break-time, 45 s by default).
+constexpr int kLockAttempts = 400;    // 10 s
+constexpr int kLeaseAttempts = 1200;  // 60 s
+constexpr long kAttemptPause = 25;    // ms
 
-// Whether a rename over the file will be refused: in a sticky directory only the owner of the
-// file or of the directory (or root) may replace it, though others may write it.
+std::string RandomHexDigits() {
+  unsigned char random[kSuccessorSuffixDigits / 2];
+  if (getrandom(random, sizeof random, 0) != sizeof random) RaiseErrno(FileAction::Create);
+  std::string digits;
+  for (const unsigned char byte : random) {
+    digits += "0123456789abcdef"[byte >> 4];
+    digits += "0123456789abcdef"[byte & 15];
+  }
+  return digits;
+}
+
+// --- Finding the files -------------------------------------------------------------------------
+
+WalkedPath Locate(std::string_view path, const FileIdentity& never_replaced) {
+  WalkedPath walked = posix::WalkPath(path);
+  if (walked.exists && S_ISDIR(walked.status.st_mode)) throw RunError(error::kPathFileAccess);
+  // The configuration is never written, whatever name reaches it, even where the run may not.
+  if (walked.exists && IdentityOf(walked.status) == never_replaced) {
+    throw RunError(error::kFileAlreadyOpen);
+  }
+  return walked;
+}
+
+// One file, by two paths: the same existing file, or names in the same directory that differ
+// at most in case.
+bool SameFile(const WalkedPath& first, const WalkedPath& second) {
+  if (first.exists && second.exists && IdentityOf(first.status) == IdentityOf(second.status)) {
+    return true;
+  }
+  return IdentityOf(first.directory_status) == IdentityOf(second.directory_status) &&
+         base::SameIgnoringCase(first.name, second.name);
+}
+
+// --- Taking turns with other runs --------------------------------------------------------------
+
+// An exclusive lock on the directory, held open for reading; none when it may not be read or
+// its file system has no locks. Raises 70 when another run keeps it beyond the wait.
+std::optional<Descriptor> LockDirectory(int directory) {
+  Descriptor lock(openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!lock.IsOpen()) return std::nullopt;
+  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    if (flock(lock.Get(), LOCK_EX | LOCK_NB) == 0) return lock;
+    if (errno != EWOULDBLOCK && errno != EINTR) return std::nullopt;
+    Sleep(kAttemptPause);
+  }
+  throw RunError(error::kPermissionDenied);
+}
+
+// Locks each display directory once, in the order of their identities, so that two runs that
+// share two directories cannot each wait for the other. Returns which directories are locked.
+std::vector<bool> LockDirectories(const std::vector<WalkedPath>& located, DirectoryLocks& locks) {
+  std::vector<size_t> order(located.size());
+  for (size_t index = 0; index < order.size(); ++index) order[index] = index;
+  auto identity = [&](size_t index) {
+    const FileIdentity id = IdentityOf(located[index].directory_status);
+    return std::pair(id.volume, id.number);
+  };
+  std::sort(order.begin(), order.end(),
+            [&](size_t left, size_t right) { return identity(left) < identity(right); });
+  std::vector<bool> locked(located.size(), false);
+  for (size_t position = 0; position < order.size(); ++position) {
+    const size_t index = order[position];
+    if (position > 0 && identity(order[position - 1]) == identity(index)) {
+      locked[index] = locked[order[position - 1]];
+      continue;
+    }
+    std::optional<Descriptor> lock = LockDirectory(located[index].directory.Get());
+    locked[index] = lock.has_value();
+    if (lock) locks.held.push_back(std::move(*lock));
+  }
+  return locked;
+}
+
+// --- Clearing what killed runs left ------------------------------------------------------------
+
+// Removes the entry if it is a successor a killed run left: a regular file of this run's user
+// (or, run as root, of the display file's owner, whom a root run's successor is given), that no
+// running run holds.
+void RemoveIfLeftBehind(int directory, const char* entry, const WalkedPath& display) {
+  struct stat seen;
+  if (fstatat(directory, entry, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode)) return;
+  const uid_t self = geteuid();
+  const bool owner_fits = seen.st_uid == self || (self == 0 && display.exists &&
+                                                  seen.st_uid == display.status.st_uid);
+  if (!owner_fits) return;
+  const Descriptor opened(openat(directory, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat held;
+  if (!opened.IsOpen() || flock(opened.Get(), LOCK_EX | LOCK_NB) != 0 ||
+      fstat(opened.Get(), &held) != 0 || IdentityOf(held) != IdentityOf(seen)) {
+    return;
+  }
+  unlinkat(directory, entry, 0);
+}
+
+void ClearLeftBehind(const WalkedPath& display) {
+  const int listed = openat(display.directory.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(fdopendir(listed), closedir);
+  if (!listing) {
+    close(listed);
+    return;
+  }
+  while (const dirent* entry = readdir(listing.get())) {
+    if (IsSuccessorName(entry->d_name, display.name)) {
+      RemoveIfLeftBehind(display.directory.Get(), entry->d_name, display);
+    }
+  }
+}
+
+// --- Opening -----------------------------------------------------------------------------------
+
+// The file at the path now, opened for writing without truncating, so that everything after is
+// learnt from the open file and nothing can be swapped in between; a file the run may not write
+// is then not replaced either. The open does not wait for a FIFO's reader (68 instead); a file
+// under another program's lease is opened once the kernel has broken the lease.
+Descriptor OpenExisting(const WalkedPath& walked) {
+  const int flags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+  for (int attempt = 0;; ++attempt) {
+    const int descriptor = openat(walked.directory.Get(), walked.name.c_str(), flags);
+    if (descriptor >= 0 || errno == ENOENT) return Descriptor(descriptor);
+    const bool leased = errno == EWOULDBLOCK && S_ISREG(walked.status.st_mode);
+    if (!leased || attempt == kLeaseAttempts) RaiseErrno(FileAction::Create);
+    Sleep(kAttemptPause);
+  }
+}
+
+// In a sticky directory only the owner of a file or of the directory (or root) may rename over
+// the file, though others may write it.
 bool StickyDirectoryRefusesReplacing(const struct stat& directory, const struct stat& file) {
   const uid_t self = geteuid();
   return (directory.st_mode & S_ISVTX) && self != 0 && file.st_uid != self &&
          directory.st_uid != self;
 }
+
+struct Successor {
+  Descriptor file;
+  std::string name;
+  int error = 0;
+};
+
+// A new file under an unused name beside the display file (a planted link or file of that name
+// is never opened), readable by the owner alone until its mode is set, and locked, so that no
+// other run takes it for one left behind.
+Successor CreateSuccessor(int directory, const std::string& beside) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    Successor successor;
+    successor.name = SuccessorName(beside, RandomHexDigits());
+    successor.file = Descriptor(openat(directory, successor.name.c_str(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (successor.file.IsOpen()) {
+      flock(successor.file.Get(), LOCK_EX | LOCK_NB);
+      return successor;
+    }
+    if (errno != EEXIST) return {Descriptor(), {}, errno};
+  }
+  return {Descriptor(), {}, EEXIST};
+}
+
+// Whether a failure to create a file means that the run may not add files to the directory.
+bool MayNotAddFiles(int host_error) { return host_error == EACCES || host_error == EPERM; }
 
 // The extended attributes that decide who may read the file (its access list) and the user's
 // own, carried over from the old file; any that cannot be carried are left behind.
@@ -192,119 +264,218 @@ mode_t ModeOfANewFile() {
   return 0666 & ~mask;
 }
 
-}  // namespace
-
-OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size,
-                           const FileIdentity& never_replaced) {
-  Location location = LocateFile(ResolvePath(path).path);
-  const int directory = location.directory.Get();
-  DisplayTarget target;
-  target.name = location.name;
-  struct stat directory_info;
-  if (fstat(directory, &directory_info) != 0) RaiseErrno(FileAction::Create);
-  target.directory_identity = IdentityOf(directory_info);
-
-  // The file there now is opened first and everything is learnt from the open file, so that
-  // nothing can be swapped in between. Opened without truncating: a file the run may not write
-  // is not replaced either. The open does not wait for the reader of a FIFO (68 instead).
-  Descriptor existing(
-      openat(directory, target.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-  // A file that cannot be replaced by a new one is written where it is.
-  auto written_in_place = [&](bool truncate_first) {
-    target.truncate_before_writing = truncate_first;
-    target.directory = location.directory.Release();
-    return OutputFile(existing.Release(), buffer_size, std::move(target));
-  };
-  struct stat info;
-  const bool exists = existing.Get() >= 0;
-  if (!exists && errno != ENOENT) {
-    // A file the run may not write is refused as such, unless it is the configuration itself.
-    const int refusal = errno;
-    struct stat refused;
-    if (fstatat(directory, target.name.c_str(), &refused, AT_SYMLINK_NOFOLLOW) == 0 &&
-        IdentityOf(refused) == never_replaced) {
-      throw RunError(error::kFileAlreadyOpen);
+// The successor takes over from the old file: the same owner and group where the run may set
+// them, the same access list, the same permission bits. The mode goes last, since a change of
+// owner clears set-id bits.
+void CarryOver(int old_file, const struct stat* old_status, int successor) {
+  if (old_status != nullptr) {
+    if (fchown(successor, old_status->st_uid, old_status->st_gid) != 0) {
+      [[maybe_unused]] const int ignored =
+          fchown(successor, static_cast<uid_t>(-1), old_status->st_gid);
     }
-    throw RunError(ErrorNumberFor(refusal, FileAction::Create));
+    CopyAttributes(old_file, successor);
   }
-  if (exists) {
-    if (fstat(existing.Get(), &info) != 0) RaiseErrno(FileAction::Create);
-    target.replaced_file = IdentityOf(info);
-    if (*target.replaced_file == never_replaced) throw RunError(error::kFileAlreadyOpen);
-    if (!S_ISREG(info.st_mode)) {
-      // A device or FIFO is written as it is; a renamed file would take its place.
-      fcntl(existing.Get(), F_SETFL, fcntl(existing.Get(), F_GETFL) & ~O_NONBLOCK);
-      return written_in_place(false);
-    }
-    if (StickyDirectoryRefusesReplacing(directory_info, info)) return written_in_place(true);
-  }
-
-  Descriptor temporary = CreateTemporary(directory, target.name, target.temporary_name);
-  if (temporary.Get() < 0) {
-    if (!exists || !MayNotAddFiles(errno)) RaiseErrno(FileAction::Create);
-    return written_in_place(true);
-  }
-  // From here a failure removes the new file again, as the OutputFile goes out of scope.
-  const int new_file = temporary.Get();
-  target.directory = location.directory.Release();
-  OutputFile file(temporary.Release(), buffer_size, std::move(target));
-  // The new file is the old one's successor: same owner and group where the run may set them,
-  // same permission bits. The mode goes last, since a change of owner clears set-id bits.
-  if (exists && fchown(new_file, info.st_uid, info.st_gid) != 0) {
-    [[maybe_unused]] const int ignored = fchown(new_file, static_cast<uid_t>(-1), info.st_gid);
-  }
-  if (exists) CopyAttributes(existing.Get(), new_file);
-  if (fchmod(new_file, exists ? (info.st_mode & 07777) : ModeOfANewFile()) != 0) {
-    RaiseErrno(FileAction::Create);
-  }
-  return file;
+  const mode_t mode = old_status != nullptr ? (old_status->st_mode & 07777) : ModeOfANewFile();
+  if (fchmod(successor, mode) != 0) RaiseErrno(FileAction::Create);
 }
 
-namespace native {
+OutputFile OpenTarget(WalkedPath walked, size_t buffer_size, const FileIdentity& never_replaced) {
+  DisplayTargetPointer target(new DisplayTarget);
+  Descriptor existing = walked.exists ? OpenExisting(walked) : Descriptor();
+  TargetFacts facts;
+  struct stat info;
+  if (existing.IsOpen()) {
+    if (fstat(existing.Get(), &info) != 0) RaiseErrno(FileAction::Create);
+    if (IdentityOf(info) == never_replaced) throw RunError(error::kFileAlreadyOpen);
+    facts.exists = true;
+    facts.regular = S_ISREG(info.st_mode);
+    facts.replacing_refused = StickyDirectoryRefusesReplacing(walked.directory_status, info);
+  }
+  Successor successor;
+  if (WantsSuccessor(facts)) successor = CreateSuccessor(walked.directory.Get(), walked.name);
+  const std::optional<WriteMode> mode =
+      ChooseWriteMode(facts, successor.file.IsOpen(), MayNotAddFiles(successor.error));
+  if (!mode) {
+    errno = successor.error;
+    RaiseErrno(FileAction::Create);
+  }
+  target->directory = std::move(walked.directory);
+  target->name = std::move(walked.name);
+  target->old_file_exists = facts.exists;
+  if (*mode != WriteMode::Replace) {
+    // Written whole, in blocking mode: a FIFO's reader may take its time.
+    fcntl(existing.Get(), F_SETFL, fcntl(existing.Get(), F_GETFL) & ~O_NONBLOCK);
+    target->file = std::move(existing);
+    return OutputFile(*mode, buffer_size, std::move(target));
+  }
+  target->file = std::move(successor.file);
+  target->successor = std::move(successor.name);
+  target->successor_slot =
+      posix::RemoveOnTermination(target->directory.Get(), target->successor);
+  // From here a failure removes the successor again, as the target goes out of scope.
+  CarryOver(existing.Get(), facts.exists ? &info : nullptr, target->file.Get());
+  return OutputFile(*mode, buffer_size, std::move(target));
+}
 
-void WriteAll(NativeHandle handle, std::string_view bytes) {
+void WriteAll(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t count = write(static_cast<int>(handle), bytes.data(), bytes.size());
+    const ssize_t count = write(descriptor, bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) RaiseErrno(FileAction::Write);
     bytes.remove_prefix(static_cast<size_t>(count));
   }
 }
 
-void Truncate(NativeHandle handle) {
-  if (ftruncate(static_cast<int>(handle), 0) != 0) RaiseErrno(FileAction::Write);
+void CloseChecked(Descriptor& file) {
+  if (close(file.Release()) != 0 && errno != EINTR) RaiseErrno(FileAction::Close);
 }
 
-void FlushToDisk(NativeHandle handle) {
-  if (fsync(static_cast<int>(handle)) != 0) RaiseErrno(FileAction::Close);
+}  // namespace
+
+void DeleteDisplayTarget(DisplayTarget* target) noexcept {
+  using State = DisplayTarget::State;
+  if ((target->state == State::Open || target->state == State::Closed) &&
+      !target->successor.empty()) {
+    unlinkat(target->directory.Get(), target->successor.c_str(), 0);
+  }
+  posix::ForgetRemoval(target->successor_slot);
+  delete target;
 }
 
-void Close(NativeHandle handle) {
-  if (close(static_cast<int>(handle)) != 0 && errno != EINTR) RaiseErrno(FileAction::Close);
+void ReleaseDirectoryLocks(DirectoryLocks* locks) noexcept { delete locks; }
+
+DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
+                              const FileIdentity& never_replaced) {
+  std::vector<WalkedPath> located;
+  for (const DisplayFileRequest& request : requests) {
+    located.push_back(Locate(request.path, never_replaced));
+  }
+  for (size_t first = 0; first < located.size(); ++first) {
+    for (size_t second = first + 1; second < located.size(); ++second) {
+      if (SameFile(located[first], located[second])) throw RunError(error::kFileAlreadyOpen);
+    }
+  }
+  DisplayFiles display;
+  display.locks.reset(new DirectoryLocks);
+  const std::vector<bool> locked = LockDirectories(located, *display.locks);
+  // Only under the lock: no other run is between its successor and its rename there.
+  for (size_t index = 0; index < located.size(); ++index) {
+    if (locked[index]) ClearLeftBehind(located[index]);
+  }
+  for (size_t index = 0; index < located.size(); ++index) {
+    display.files.push_back(
+        OpenTarget(std::move(located[index]), requests[index].buffer_size, never_replaced));
+  }
+  return display;
 }
 
-void CloseQuietly(NativeHandle handle) noexcept { close(static_cast<int>(handle)); }
+namespace native {
 
-void Replace(const DisplayTarget& target) {
-  const int directory = static_cast<int>(target.directory);
-  if (renameat(directory, target.temporary_name.c_str(), directory, target.name.c_str()) != 0) {
+void WriteToSuccessor(DisplayTarget& target, std::string_view bytes) {
+  WriteAll(target.file.Get(), bytes);
+}
+
+void CloseSuccessor(DisplayTarget& target) {
+  if (fsync(target.file.Get()) != 0) RaiseErrno(FileAction::Close);
+  CloseChecked(target.file);
+  target.state = DisplayTarget::State::Closed;
+}
+
+void WriteInPlace(DisplayTarget& target, std::string_view contents, WriteMode mode) {
+  const int file = target.file.Get();
+  if (mode == WriteMode::Overwrite) {
+    const off_t length = static_cast<off_t>(contents.size());
+    for (off_t offset = 0; !contents.empty();) {
+      const ssize_t count = pwrite(file, contents.data(), contents.size(), offset);
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) RaiseErrno(FileAction::Write);
+      contents.remove_prefix(static_cast<size_t>(count));
+      offset += count;
+    }
+    // Cut only after the new bytes are in: a reader never finds the file empty.
+    if (ftruncate(file, length) != 0) RaiseErrno(FileAction::Write);
+  } else {
+    WriteAll(file, contents);
+  }
+  CloseChecked(target.file);
+  target.state = DisplayTarget::State::Done;
+}
+
+void ReplaceOldFile(DisplayTarget& target) {
+  using State = DisplayTarget::State;
+  const int directory = target.directory.Get();
+  const char* successor = target.successor.c_str();
+  const char* name = target.name.c_str();
+  if (target.old_file_exists) {
+    // Swapped, the old file survives under the successor's name until the run is through.
+    if (renameat2(directory, successor, directory, name, RENAME_EXCHANGE) == 0) {
+      target.state = State::Exchanged;
+      return;
+    }
+    const bool no_exchange = errno == EINVAL || errno == ENOSYS || errno == ENOTSUP;
+    if (!no_exchange && errno != ENOENT) RaiseErrno(FileAction::Create);
+    // A file system without the swap (a network share, FAT): the old file keeps a second name
+    // of its own, where it takes hard links.
+    if (no_exchange) {
+      for (int attempt = 0; attempt < 100 && target.backup.empty(); ++attempt) {
+        std::string backup = SuccessorName(target.name, RandomHexDigits());
+        if (linkat(directory, name, directory, backup.c_str(), 0) == 0) {
+          target.backup = std::move(backup);
+        } else if (errno != EEXIST) {
+          break;
+        }
+      }
+    }
+  }
+  if (renameat(directory, successor, directory, name) != 0) {
+    const int reason = errno;
+    if (!target.backup.empty()) unlinkat(directory, target.backup.c_str(), 0);
+    target.backup.clear();
+    errno = reason;
     RaiseErrno(FileAction::Create);
+  }
+  posix::ForgetRemoval(target.successor_slot);
+  target.successor_slot = -1;
+  if (!target.backup.empty()) {
+    target.state = State::Linked;
+  } else {
+    target.state = target.old_file_exists ? State::Replaced : State::Created;
   }
   // The directory is not flushed: a power cut may then lose the rename, which leaves the old
   // file, whole; the new one was on the disk before its name changed.
 }
 
-void Discard(const DisplayTarget& target) noexcept {
-  if (target.directory == kNoHandle) return;
-  const int directory = static_cast<int>(target.directory);
-  if (!target.temporary_name.empty()) unlinkat(directory, target.temporary_name.c_str(), 0);
-  close(directory);
+void UndoReplacement(DisplayTarget& target) noexcept {
+  using State = DisplayTarget::State;
+  const int directory = target.directory.Get();
+  switch (target.state) {
+    case State::Exchanged:
+      // Swapped back, the successor is under its own name again and goes with the target.
+      if (renameat2(directory, target.successor.c_str(), directory, target.name.c_str(),
+                    RENAME_EXCHANGE) == 0) {
+        target.state = State::Closed;
+      }
+      return;
+    case State::Linked:
+      renameat(directory, target.backup.c_str(), directory, target.name.c_str());
+      break;
+    case State::Created:
+      unlinkat(directory, target.name.c_str(), 0);
+      break;
+    default:
+      return;
+  }
+  target.state = State::Done;
 }
 
-bool SameTarget(const DisplayTarget& first, const DisplayTarget& second) {
-  const bool same_file = first.replaced_file && first.replaced_file == second.replaced_file;
-  return same_file || (first.directory_identity == second.directory_identity &&
-                       base::SameIgnoringCase(first.name, second.name));
+void RemoveOldFile(DisplayTarget& target) noexcept {
+  using State = DisplayTarget::State;
+  const int directory = target.directory.Get();
+  if (target.state == State::Exchanged) unlinkat(directory, target.successor.c_str(), 0);
+  if (target.state == State::Linked) unlinkat(directory, target.backup.c_str(), 0);
+  posix::ForgetRemoval(target.successor_slot);
+  target.successor_slot = -1;
+  target.state = State::Done;
 }
 
 }  // namespace native

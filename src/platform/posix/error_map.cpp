@@ -1,7 +1,7 @@
 #include <cerrno>
 
 #include "base/run_error.h"
-#include "platform/files.h"
+#include "platform/error_map.h"
 
 namespace yulira::platform {
 

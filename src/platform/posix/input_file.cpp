@@ -1,13 +1,15 @@
+#include "platform/input_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
 
 #include "base/run_error.h"
-#include "platform/files.h"
+#include "platform/error_map.h"
+#include "platform/posix/path_walk.h"
+#include "platform/posix/trust_rules.h"
 
 namespace yulira::platform {
 
@@ -30,22 +32,24 @@ FileIdentity InputFile::Identity() const {
 }
 
 InputFile OpenForReading(std::string_view path) {
-  const ResolvedPath found = ResolvePath(path);
+  const posix::WalkedPath found = posix::WalkPath(path);
   if (!found.exists) throw RunError(error::kFileNotFound);
   // Non-blocking, so that a FIFO named by mistake cannot hang the run before it is refused.
-  const int descriptor = open(found.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int descriptor = openat(found.directory.Get(), found.name.c_str(),
+                                O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (descriptor < 0) throw RunError(ErrorNumberFor(errno, FileAction::OpenForReading));
   InputFile file(descriptor);
   struct stat info;
   if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
     throw RunError(error::kPathFileAccess);
   }
+  // Root takes its orders only from root, as cron and sudo do: a configuration that another user
+  // owns or may write, or could have put in its place, could name any file for root to replace.
+  if (geteuid() == 0 &&
+      (found.redirectable || posix::ControlledByAnotherUser(&info, 0))) {
+    throw RunError(error::kPathFileAccess);
+  }
   return file;  // O_NONBLOCK changes nothing on a regular file
-}
-
-std::string CurrentDirectory() {
-  std::unique_ptr<char, void (*)(void*)> path(getcwd(nullptr, 0), free);
-  return path ? std::string(path.get()) : std::string();
 }
 
 }  // namespace yulira::platform

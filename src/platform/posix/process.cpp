@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/posix/termination.h"
 #include "platform/terminal.h"
 
 namespace yulira::platform {
@@ -23,6 +24,7 @@ void PrepareProcess() {
   std::signal(SIGPIPE, SIG_IGN);
   // Past a file-size limit a write fails (a full disk, 61) instead of killing the run midway.
   std::signal(SIGXFSZ, SIG_IGN);
+  posix::InstallTerminationHandlers();
 }
 
 std::string RawCommandTail(int argc, const char* const* argv) {

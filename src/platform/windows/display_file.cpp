@@ -1,23 +1,51 @@
+#include "platform/display_file.h"
+
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/ascii.h"
 #include "base/run_error.h"
-#include "platform/files.h"
 #include "platform/native_file.h"
+#include "platform/successor_name.h"
 #include "platform/windows/handles.h"
 
-// Display files on Windows: the new contents go into a new file in the same directory, which
-// MoveFileEx puts in the old file's place once every file of the run is written.
+// Display files on Windows: the new contents go into a successor in the same directory, which
+// takes the old file's place once every file of the run is written; ReplaceFile keeps the old
+// file under a backup name until the run is through, so that a failure can put it back.
 namespace yulira::platform {
-namespace {
 
 using windows::AsHandle;
 using windows::AsNative;
 using windows::IdentityOf;
 using windows::RaiseLastError;
+
+// A display file on this host. Its state, in `state`:
+//
+//   Open      the successor (or, in place, the file itself) is open and takes bytes
+//   Closed    the successor is on the disk and closed, waiting to take the old file's place
+//   Backed    the successor is at the path; the old file is under `backup`
+//   Created   the successor is at the path, where no file was
+//   Done      nothing is left to do or to remove
+//
+// Deleted while Open or Closed, the successor is removed: the old file stays as it was.
+struct DisplayTarget {
+  enum class State { Open, Closed, Backed, Created, Done };
+  State state = State::Open;
+  std::string path;       // the full path
+  HANDLE file = INVALID_HANDLE_VALUE;
+  std::string successor;  // empty when written in place
+  std::string backup;
+  bool old_file_exists = false;
+  FileIdentity identity;  // of the file at the path, when there is one
+};
+
+// Runs on Windows do not take turns: the board's event scheduler starts one at a time.
+struct DirectoryLocks {};
+
+namespace {
 
 std::string FullPath(const std::string& path) {
   char buffer[MAX_PATH + 1];
@@ -26,18 +54,25 @@ std::string FullPath(const std::string& path) {
   return std::string(buffer, length);
 }
 
-// A new file under an unused name beside the target, ".NAME." and a number; an existing file of
-// that name is never opened.
-HANDLE CreateTemporary(const std::string& target, std::string& name) {
-  const size_t separator = target.find_last_of("\\/");
-  const std::string directory =
-      separator == std::string::npos ? "" : target.substr(0, separator + 1);
-  const std::string base = target.substr(directory.size(), 200);
-  char suffix[32];
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::snprintf(suffix, sizeof suffix, ".%08lx%04x", GetCurrentProcessId() ^ GetTickCount(),
-                  static_cast<unsigned>(attempt));
-    name = directory + "." + base + suffix;
+std::string DirectoryOf(const std::string& path) {
+  const size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? "" : path.substr(0, separator + 1);
+}
+
+// A name beside the display file that nothing has yet: ".NAME." and 12 hex digits.
+std::string UnusedNameBeside(const std::string& path, unsigned attempt) {
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%08lx%04x", GetCurrentProcessId() ^ GetTickCount(),
+                attempt & 0xffff);
+  const std::string directory = DirectoryOf(path);
+  return directory + SuccessorName(path.substr(directory.size()), digits);
+}
+
+// A new file under an unused name beside the target; an existing file of that name is never
+// opened.
+HANDLE CreateSuccessor(const std::string& path, std::string& name) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    name = UnusedNameBeside(path, attempt);
     const HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
@@ -49,89 +84,157 @@ HANDLE CreateTemporary(const std::string& target, std::string& name) {
   return INVALID_HANDLE_VALUE;
 }
 
-}  // namespace
-
-OutputFile OpenDisplayFile(std::string_view path, size_t buffer_size,
-                           const FileIdentity& never_replaced) {
-  DisplayTarget target;
-  target.name = FullPath(ResolvePath(path).path);
+OutputFile OpenTarget(std::string path, size_t buffer_size, const FileIdentity& never_replaced) {
+  DisplayTargetPointer target(new DisplayTarget);
+  target->path = std::move(path);
   // Opened without truncating: a read-only file, a directory, or a file another program holds
   // without sharing is refused (75, 70) and left as it is.
-  const HANDLE existing = CreateFileA(target.name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  const bool exists = existing != INVALID_HANDLE_VALUE;
-  if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) RaiseLastError(FileAction::Create);
-  if (exists) {
-    target.replaced_file = IdentityOf(existing);
-    if (*target.replaced_file == never_replaced) {
-      CloseHandle(existing);
-      throw RunError(error::kFileAlreadyOpen);
-    }
-    if (GetFileType(existing) != FILE_TYPE_DISK) {
-      return OutputFile(AsNative(existing), buffer_size, std::move(target));  // a device
-    }
+  const HANDLE existing = CreateFileA(target->path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  TargetFacts facts;
+  facts.exists = existing != INVALID_HANDLE_VALUE;
+  if (!facts.exists && GetLastError() != ERROR_FILE_NOT_FOUND) RaiseLastError(FileAction::Create);
+  if (facts.exists) {
+    target->file = existing;  // closed with the target from here
+    target->identity = IdentityOf(existing);
+    if (target->identity == never_replaced) throw RunError(error::kFileAlreadyOpen);
+    facts.regular = GetFileType(existing) == FILE_TYPE_DISK;
   }
-  const HANDLE temporary = CreateTemporary(target.name, target.temporary_name);
-  if (temporary == INVALID_HANDLE_VALUE) {
-    if (!exists) RaiseLastError(FileAction::Create);
-    const DWORD reason = GetLastError();
-    if (reason != ERROR_ACCESS_DENIED) {
-      CloseHandle(existing);
-      SetLastError(reason);
-      RaiseLastError(FileAction::Create);
-    }
-    // The directory takes no new file, but the file may be written: in place.
-    target.truncate_before_writing = true;
-    return OutputFile(AsNative(existing), buffer_size, std::move(target));
+  HANDLE successor = INVALID_HANDLE_VALUE;
+  DWORD reason = 0;
+  if (WantsSuccessor(facts)) {
+    successor = CreateSuccessor(target->path, target->successor);
+    reason = GetLastError();
   }
-  if (exists) CloseHandle(existing);
-  return OutputFile(AsNative(temporary), buffer_size, std::move(target));
+  const std::optional<WriteMode> mode = ChooseWriteMode(
+      facts, successor != INVALID_HANDLE_VALUE, reason == ERROR_ACCESS_DENIED);
+  if (!mode) {
+    SetLastError(reason);
+    RaiseLastError(FileAction::Create);
+  }
+  target->old_file_exists = facts.exists;
+  if (*mode == WriteMode::Replace) {
+    if (facts.exists) CloseHandle(existing);
+    target->file = successor;
+  }
+  return OutputFile(*mode, buffer_size, std::move(target));
 }
 
-namespace native {
 
-void WriteAll(NativeHandle handle, std::string_view bytes) {
+void WriteAll(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD count = 0;
-    if (!WriteFile(AsHandle(handle), bytes.data(), static_cast<DWORD>(bytes.size()), &count,
-                   nullptr)) {
+    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr)) {
       RaiseLastError(FileAction::Write);
     }
     bytes.remove_prefix(count);
   }
 }
 
-void Truncate(NativeHandle handle) {
-  if (SetFilePointer(AsHandle(handle), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
-      !SetEndOfFile(AsHandle(handle))) {
+void CloseChecked(DisplayTarget& target) {
+  const HANDLE file = target.file;
+  target.file = INVALID_HANDLE_VALUE;
+  if (!CloseHandle(file)) RaiseLastError(FileAction::Close);
+}
+
+}  // namespace
+
+void DeleteDisplayTarget(DisplayTarget* target) noexcept {
+  using State = DisplayTarget::State;
+  if (target->file != INVALID_HANDLE_VALUE) CloseHandle(target->file);
+  if ((target->state == State::Open || target->state == State::Closed) &&
+      !target->successor.empty()) {
+    DeleteFileA(target->successor.c_str());
+  }
+  delete target;
+}
+
+void ReleaseDirectoryLocks(DirectoryLocks* locks) noexcept { delete locks; }
+
+DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
+                              const FileIdentity& never_replaced) {
+  // One file by two names: the same full path in any case, or the same file found open.
+  std::vector<std::string> paths;
+  for (const DisplayFileRequest& request : requests) {
+    paths.push_back(FullPath(ResolvePath(request.path).path));
+    for (size_t other = 0; other + 1 < paths.size(); ++other) {
+      if (base::SameIgnoringCase(paths[other], paths.back())) {
+        throw RunError(error::kFileAlreadyOpen);
+      }
+    }
+  }
+  DisplayFiles display;
+  display.locks.reset(new DirectoryLocks);
+  for (size_t index = 0; index < paths.size(); ++index) {
+    display.files.push_back(
+        OpenTarget(std::move(paths[index]), requests[index].buffer_size, never_replaced));
+    const DisplayTarget& opened = display.files.back().Target();
+    for (size_t other = 0; other < index; ++other) {
+      const DisplayTarget& earlier = display.files[other].Target();
+      if (opened.old_file_exists && earlier.old_file_exists &&
+          opened.identity == earlier.identity) {
+        throw RunError(error::kFileAlreadyOpen);
+      }
+    }
+  }
+  return display;
+}
+
+namespace native {
+
+void WriteToSuccessor(DisplayTarget& target, std::string_view bytes) {
+  WriteAll(target.file, bytes);
+}
+
+void CloseSuccessor(DisplayTarget& target) {
+  if (!FlushFileBuffers(target.file)) RaiseLastError(FileAction::Close);
+  CloseChecked(target);
+  target.state = DisplayTarget::State::Closed;
+}
+
+void WriteInPlace(DisplayTarget& target, std::string_view contents, WriteMode mode) {
+  if (mode == WriteMode::Overwrite &&
+      SetFilePointer(target.file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
     RaiseLastError(FileAction::Write);
   }
+  WriteAll(target.file, contents);
+  // Cut only after the new bytes are in: a reader never finds the file empty.
+  if (mode == WriteMode::Overwrite && !SetEndOfFile(target.file)) RaiseLastError(FileAction::Write);
+  CloseChecked(target);
+  target.state = DisplayTarget::State::Done;
 }
 
-void FlushToDisk(NativeHandle handle) {
-  if (!FlushFileBuffers(AsHandle(handle))) RaiseLastError(FileAction::Close);
-}
-
-void Close(NativeHandle handle) {
-  if (!CloseHandle(AsHandle(handle))) RaiseLastError(FileAction::Close);
-}
-
-void CloseQuietly(NativeHandle handle) noexcept { CloseHandle(AsHandle(handle)); }
-
-void Replace(const DisplayTarget& target) {
-  if (!MoveFileExA(target.temporary_name.c_str(), target.name.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+void ReplaceOldFile(DisplayTarget& target) {
+  using State = DisplayTarget::State;
+  if (!target.old_file_exists) {
+    if (!MoveFileExA(target.successor.c_str(), target.path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      RaiseLastError(FileAction::Create);
+    }
+    target.state = State::Created;
+    return;
+  }
+  target.backup = UnusedNameBeside(target.path, 0xffff);
+  if (!ReplaceFileA(target.path.c_str(), target.successor.c_str(), target.backup.c_str(),
+                    REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
     RaiseLastError(FileAction::Create);
   }
+  target.state = State::Backed;
 }
 
-void Discard(const DisplayTarget& target) noexcept {
-  if (!target.temporary_name.empty()) DeleteFileA(target.temporary_name.c_str());
+void UndoReplacement(DisplayTarget& target) noexcept {
+  using State = DisplayTarget::State;
+  if (target.state == State::Backed) {
+    MoveFileExA(target.backup.c_str(), target.path.c_str(),
+                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  } else if (target.state == State::Created) {
+    DeleteFileA(target.path.c_str());
+  }
+  target.state = State::Done;
 }
 
-bool SameTarget(const DisplayTarget& first, const DisplayTarget& second) {
-  const bool same_file = first.replaced_file && first.replaced_file == second.replaced_file;
-  return same_file || base::SameIgnoringCase(first.name, second.name);
+void RemoveOldFile(DisplayTarget& target) noexcept {
+  if (target.state == DisplayTarget::State::Backed) DeleteFileA(target.backup.c_str());
+  target.state = DisplayTarget::State::Done;
 }
 
 }  // namespace native

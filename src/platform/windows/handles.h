@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include "base/run_error.h"
-#include "platform/files.h"
+#include "platform/error_map.h"
+#include "platform/native_handle.h"
+#include "platform/paths.h"
 
 // What the Windows file code shares: HANDLEs in and out of the host-neutral handle type, and the
 // run's error for the last failure.

@@ -44,6 +44,10 @@ std::optional<std::string> SoleArgument(int argc, const char* const* argv) {
   return argv[1];
 }
 
+// Ctrl-C and Ctrl-Break are ignored while the display files change places.
+TerminationHold::TerminationHold() { SetConsoleCtrlHandler(nullptr, TRUE); }
+TerminationHold::~TerminationHold() { SetConsoleCtrlHandler(nullptr, FALSE); }
+
 void EndProcess(int status) {
   FlushOutput();
   if (console_code_page_before != 0) SetConsoleOutputCP(console_code_page_before);

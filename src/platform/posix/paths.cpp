@@ -1,0 +1,24 @@
+#include "platform/paths.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/posix/path_walk.h"
+
+namespace yulira::platform {
+
+bool DriveExists(char) { return false; }
+
+ResolvedPath ResolvePath(std::string_view path) {
+  const posix::WalkedPath walked = posix::WalkPath(path);
+  return {walked.found_path, walked.exists};
+}
+
+std::string CurrentDirectory() {
+  std::unique_ptr<char, void (*)(void*)> path(getcwd(nullptr, 0), free);
+  return path ? std::string(path.get()) : std::string();
+}
+
+}  // namespace yulira::platform

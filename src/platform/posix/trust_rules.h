@@ -1,0 +1,26 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// Who else could change what a path leads to. The run follows links and ".." itself, one
+// component at a time, so the kernel's own protections on path lookup do not apply; these
+// rules stand in for them.
+namespace yulira::platform::posix {
+
+// Whether a user other than root and `self` controls the file or directory: owns it, or may
+// write it through a group that is not root's, or as anyone. A status that could not be read
+// (null) counts as controlled.
+bool ControlledByAnotherUser(const struct stat* status, uid_t self);
+
+// Whether a user other than root and `self` could rename, remove or replace `entry` in
+// `directory`: the directory is controlled by another user, unless it is a sticky directory of
+// root's or self's and the entry is root's or self's (only they may then move it).
+bool AnotherUserMayReplace(const struct stat* directory, const struct stat& entry, uid_t self);
+
+// The kernel's rule for links in sticky world-writable directories (/tmp), for every user: a
+// link there is followed only when `self` or the directory's owner owns it; anyone else may
+// have planted it.
+bool LinkMayBeFollowed(const struct stat& directory, const struct stat& link, uid_t self);
+
+}  // namespace yulira::platform::posix
