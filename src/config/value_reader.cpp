@@ -93,7 +93,10 @@ std::string ReadUnquotedValue(ConfigStream& stream) {
 int PeekByte(ConfigStream& stream) {
   if (stream.ended) return kEndOfData;
   if (stream.unread.empty() && stream.file != nullptr) {
+    // A file that another program keeps growing, or a huge sparse one, must not hold the run.
+    if (stream.bytes_read >= kConfigReadLimit) throw RunError(error::kOutOfMemory);
     const size_t count = stream.file->Read(stream.buffer.get(), kConfigBufferSize);
+    stream.bytes_read += count;
     stream.unread = std::string_view(stream.buffer.get(), count);
   }
   if (stream.unread.empty() || stream.unread.front() == kCtrlZ) {

@@ -17,6 +17,10 @@ inline constexpr size_t kConfigBufferSize = YULIRA_CONFIG_BUFFER_SIZE;
 inline constexpr size_t kConfigBufferSize = 1024 * 1024;
 #endif
 
+// No real configuration comes near this: one whose four values do not end within it is refused
+// as too large (7), within a second or so, rather than read for ever.
+inline constexpr size_t kConfigReadLimit = size_t{256} * 1024 * 1024;
+
 // The configuration file as one stream of bytes, read through a buffer refilled from the file
 // when it is used up. The data ends at the end of the file or at the first Ctrl-Z (0x1A),
 // whichever comes first.
@@ -24,6 +28,7 @@ struct ConfigStream {
   platform::InputFile* file = nullptr;  // null: the data is `unread` alone
   std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kConfigBufferSize);
   std::string_view unread;
+  size_t bytes_read = 0;
   bool ended = false;
 };
 
