@@ -1,0 +1,336 @@
+// The ANSI file and its plain twin are one picture: a run replaces both or neither, two runs
+// take turns, a stopped or killed run leaves no mixed pair that the next run does not mend, and
+// a file written in place is never empty for a reader.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "display_fixture.h"
+#include "run_program.h"
+#include "scratch_mount.h"
+#include "temp_dir.h"
+
+namespace yulira::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTreeDay = "2026-12-08 12:00:00";      // count 17: the tree
+constexpr const char* kGreetingDay = "2026-12-21 12:00:00";  // count 4: the greeting
+
+class DisplayPair : public DisplayDirTest {
+ protected:
+  void SetUp() override {
+    Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
+    WriteFileBytes(dir / "xmas.ans", "old ansi");
+    WriteFileBytes(dir / "xmas.asc", "old plain");
+  }
+  void ExpectOldPair(const std::string& context = "") {
+    EXPECT_EQ(File("xmas.ans"), "old ansi") << context;
+    EXPECT_EQ(File("xmas.asc"), "old plain") << context;
+  }
+  void ExpectTreePair(const std::string& context = "") {
+    EXPECT_EQ(File("xmas.ans"), Golden("ansi-tree-17.ans")) << context;
+    EXPECT_EQ(File("xmas.asc"), Golden("plain-tree-17.asc")) << context;
+  }
+  // Whether the two files are one day's picture, either day's.
+  bool IsOnePicture() {
+    const std::string ansi = File("xmas.ans");
+    const std::string plain = File("xmas.asc");
+    return (ansi == Golden("ansi-tree-17.ans") && plain == Golden("plain-tree-17.asc")) ||
+           (ansi == Golden("ansi-greeting-4.ans") && plain == Golden("plain-greeting-4.asc"));
+  }
+  // Runs the program under strace with the given injections (strace's -e inject=...).
+  RunResult RunInjected(const std::string& injections) {
+    return Run(kTreeDay, "strace -f -qq -o /dev/null " + injections);
+  }
+};
+
+struct FailedRename {
+  const char* injection;
+  int error_number;
+};
+
+TEST_F(DisplayPair, ASecondRenameThatFailsPutsTheFirstFileBack) {
+  const FailedRename cases[] = {
+      {"-e trace=renameat2 -e inject=renameat2:error=EIO:when=2", 75},
+      {"-e trace=renameat2 -e inject=renameat2:error=EPERM:when=2", 75},
+      {"-e trace=renameat2 -e inject=renameat2:error=ENOSPC:when=2", 67},
+      {"-e trace=renameat2 -e inject=renameat2:error=EBUSY:when=2", 70},
+  };
+  for (const FailedRename& c : cases) {
+    ExpectError(RunInjected(c.injection), c.error_number);
+    ExpectOldPair(c.injection);
+    EXPECT_EQ(Entries(), 3u) << c.injection;  // no new file left behind
+  }
+}
+
+TEST_F(DisplayPair, AFileSystemWithoutTheSwapKeepsTheOldFileByAHardLink) {
+  // renameat2 refused (a network share): the old file gets a second name, the successor is
+  // renamed over it, and a failure renames the second name back.
+  const std::string no_swap = "-e trace=renameat2,renameat,linkat -e inject=renameat2:error=EINVAL";
+  ExpectError(RunInjected(no_swap + " -e inject=renameat:error=EIO:when=2"), 75);
+  ExpectOldPair();
+  EXPECT_EQ(Entries(), 3u);
+  EXPECT_EQ(RunInjected(no_swap).exit_status, 0);
+  ExpectTreePair();
+  EXPECT_EQ(Entries(), 3u);
+  // Without hard links either (FAT), the files are still replaced, one after the other.
+  WriteFileBytes(dir / "xmas.ans", "old ansi");
+  EXPECT_EQ(RunInjected(no_swap + " -e inject=linkat:error=EPERM").exit_status, 0);
+  ExpectTreePair();
+  EXPECT_EQ(Entries(), 3u);
+}
+
+TEST_F(DisplayPair, ANewPairIsRemovedWholeWhenItsSecondFileCannotBePut) {
+  fs::remove(dir / "xmas.ans");
+  fs::remove(dir / "xmas.asc");
+  ExpectError(RunInjected("-e trace=renameat -e inject=renameat:error=EIO:when=2"), 75);
+  EXPECT_EQ(Entries(), 1u);  // the configuration alone: the first new file went again
+}
+
+// A file bound over the plain path cannot be renamed over: the kernel says it is busy.
+class BoundFile {
+ public:
+  BoundFile(const fs::path& source, const fs::path& target) : target_(target) {
+    bound_ = mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
+  }
+  ~BoundFile() {
+    if (bound_) umount2(target_.c_str(), MNT_DETACH);
+  }
+  bool Bound() const { return bound_; }
+
+ private:
+  fs::path target_;
+  bool bound_ = false;
+};
+
+TEST_F(DisplayPair, ABindMountOverThePlainFileLeavesThePairAsItWas) {
+  WriteFileBytes(dir / "source.asc", "old plain");
+  const BoundFile bound(dir / "source.asc", dir / "xmas.asc");
+  if (!bound.Bound()) GTEST_SKIP() << "a bind mount needs root (CI runs as root)";
+  ExpectError(Run(kTreeDay), 70);
+  ExpectOldPair();
+  EXPECT_EQ(Entries(), 4u);
+}
+
+TEST_F(DisplayPair, OverlappingRunsOnTwoDatesNeverLeaveAMixedPair) {
+  RunOptions tree;
+  tree.date_time = kTreeDay;
+  tree.arguments = {"xmas.cfg"};
+  tree.working_directory = dir.Path().string();
+  RunOptions greeting = tree;
+  greeting.date_time = kGreetingDay;
+  const std::string both = "( " + YuliraCommandLine(tree) + " >/dev/null & " +
+                           YuliraCommandLine(greeting) + " >/dev/null & wait )";
+  int mixed = 0;
+  for (int round = 0; round < 500; ++round) {
+    ASSERT_EQ(std::system(both.c_str()), 0);
+    if (!IsOnePicture()) ++mixed;
+  }
+  EXPECT_EQ(mixed, 0) << "of 500 rounds";
+  EXPECT_EQ(Entries(), 3u);
+}
+
+// Another program's lock on the display directory, as a second run holds it.
+class DirectoryLock {
+ public:
+  explicit DirectoryLock(const fs::path& directory)
+      : descriptor_(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    locked_ = descriptor_ >= 0 && flock(descriptor_, LOCK_EX | LOCK_NB) == 0;
+  }
+  ~DirectoryLock() { Release(); }
+  bool Locked() const { return locked_; }
+  void Release() {
+    if (descriptor_ >= 0) close(descriptor_);
+    descriptor_ = -1;
+  }
+
+ private:
+  int descriptor_;
+  bool locked_ = false;
+};
+
+TEST_F(DisplayPair, ARunWaitsForTheOtherAndGivesUpAfterAWhileWithError70) {
+  DirectoryLock held(dir.Path());
+  ASSERT_TRUE(held.Locked());
+  const auto start = std::chrono::steady_clock::now();
+  ExpectError(Run(kTreeDay), 70);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  ExpectOldPair();
+  EXPECT_EQ(Entries(), 3u);
+  // A lock let go while the run waits lets it through.
+  std::thread releaser([&held] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    held.Release();
+  });
+  const RunResult waited = Run(kTreeDay);
+  releaser.join();
+  EXPECT_EQ(waited.exit_status, 0);
+  ExpectTreePair();
+}
+
+struct StopSignal {
+  const char* name;
+  int number;
+};
+constexpr StopSignal kStopSignals[] = {{"TERM", SIGTERM}, {"INT", SIGINT}, {"HUP", SIGHUP}};
+
+TEST_F(DisplayPair, AStopBeforeTheRenamesRemovesTheNewFilesAndEndsAsTheSignalDoes) {
+  for (const StopSignal& stop : kStopSignals) {
+    // The signal comes when the plain file is flushed: both new files exist by then.
+    const RunResult stopped = RunInjected(std::string("-e trace=fsync -e inject=fsync:signal=") +
+                                          stop.name + ":when=2");
+    EXPECT_EQ(stopped.exit_status, 128 + stop.number) << stop.name;
+    ExpectOldPair(stop.name);
+    EXPECT_EQ(Entries(), 3u) << stop.name;
+  }
+}
+
+TEST_F(DisplayPair, AStopDuringTheRenamesWaitsUntilBothArePut) {
+  for (const StopSignal& stop : kStopSignals) {
+    WriteFileBytes(dir / "xmas.ans", "old ansi");
+    WriteFileBytes(dir / "xmas.asc", "old plain");
+    const RunResult stopped = RunInjected(
+        std::string("-e trace=renameat2 -e inject=renameat2:signal=") + stop.name + ":when=1");
+    EXPECT_EQ(stopped.exit_status, 128 + stop.number) << stop.name;
+    ExpectTreePair(stop.name);
+    EXPECT_EQ(Entries(), 3u) << stop.name;
+  }
+}
+
+TEST_F(DisplayPair, WhatKilledRunsLeaveIsClearedByTheNextRun) {
+  for (int kill = 0; kill < 5; ++kill) {
+    const RunResult killed = RunInjected("-e trace=fsync -e inject=fsync:signal=KILL:when=2");
+    EXPECT_EQ(killed.exit_status, 128 + SIGKILL);
+    ExpectOldPair();
+    // Each killed run cleared the one before it: one stray file per display file at most.
+    EXPECT_EQ(Entries(), 5u) << "after kill " << kill;
+  }
+  EXPECT_EQ(Run(kTreeDay).exit_status, 0);
+  ExpectTreePair();
+  EXPECT_EQ(Entries(), 3u);
+}
+
+TEST_F(DisplayPair, AKillBetweenTheRenamesIsMendedByTheNextRun) {
+  const RunResult killed = RunInjected("-e trace=renameat2 -e inject=renameat2:signal=KILL:when=2");
+  EXPECT_EQ(killed.exit_status, 128 + SIGKILL);
+  EXPECT_EQ(File("xmas.ans"), Golden("ansi-tree-17.ans"));  // what only a SIGKILL can do
+  EXPECT_EQ(Run(kGreetingDay).exit_status, 0);
+  EXPECT_TRUE(IsOnePicture());
+  EXPECT_EQ(Entries(), 3u);
+}
+
+TEST_F(DisplayPair, OnlyTheRunsOwnKindOfLeftoverIsRemoved) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+  WriteFileBytes(dir / ".xmas.ans.0123456789ab", "another user's");
+  ASSERT_EQ(chown((dir / ".xmas.ans.0123456789ab").c_str(), 12345, 12345), 0);
+  fs::create_symlink("xmas.asc", dir / ".xmas.ans.aaaaaaaaaaaa");
+  fs::create_directory(dir / ".xmas.ans.bbbbbbbbbbbb");
+  WriteFileBytes(dir / ".xmas.ans.ABCDEF012345", "not our digits");
+  WriteFileBytes(dir / ".xmas.ans.0123", "too short");
+  WriteFileBytes(dir / ".other.ans.cccccccccccc", "another file's");
+  WriteFileBytes(dir / ".xmas.ans.dddddddddddd", "a running run's");
+  const int running = open((dir / ".xmas.ans.dddddddddddd").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(running, LOCK_EX | LOCK_NB), 0);
+  WriteFileBytes(dir / ".xmas.ans.eeeeeeeeeeee", "a killed run's");
+  EXPECT_EQ(Run(kTreeDay).exit_status, 0);
+  close(running);
+  ExpectTreePair();
+  EXPECT_FALSE(fs::exists(dir / ".xmas.ans.eeeeeeeeeeee"));
+  for (const char* kept : {".xmas.ans.0123456789ab", ".xmas.ans.aaaaaaaaaaaa",
+                           ".xmas.ans.bbbbbbbbbbbb", ".xmas.ans.ABCDEF012345", ".xmas.ans.0123",
+                           ".other.ans.cccccccccccc", ".xmas.ans.dddddddddddd"}) {
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dir / kept))) << kept;
+  }
+}
+
+// The layout that leads to writing in place: the display directory is root's, the files the
+// board's user's, and the run is the board's user.
+class InPlace : public DisplayDirTest {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+    fs::create_directories(dir / "screens");
+    fs::permissions(dir / "screens", static_cast<fs::perms>(0755));
+  }
+  void Own(const std::string& name, const std::string& contents) {
+    WriteFileBytes(dir / "screens" / name, contents);
+    ASSERT_EQ(chown((dir / "screens" / name).c_str(), 65534, 65534), 0);
+  }
+};
+
+TEST_F(InPlace, AReaderNeverFindsAnEmptyFile) {
+  Own("xmas.ans", Golden("ansi-tree-17.ans"));
+  Own("xmas.asc", Golden("plain-tree-17.asc"));
+  Configure("Test Board BBS", "", "screens/xmas.ans", "screens/xmas.asc");
+  std::atomic<bool> done = false;
+  std::atomic<int> reads = 0, empty = 0;
+  std::thread reader([&] {
+    while (!done) {
+      for (const char* name : {"xmas.ans", "xmas.asc"}) {
+        if (ReadFileBytes(dir / "screens" / name).empty()) ++empty;
+        ++reads;
+      }
+    }
+  });
+  int failed = 0;
+  for (int round = 0; round < 200; ++round) {
+    if (RunAsNobody(round % 2 ? kTreeDay : kGreetingDay).exit_status != 0) ++failed;
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(empty, 0) << "of " << reads << " reads";
+  EXPECT_GT(reads, 200);
+  EXPECT_EQ(Entries(dir / "screens"), 2u);
+}
+
+TEST_F(InPlace, ALongerOldFileIsCutToTheNewPicture) {
+  Own("xmas.bbs", std::string(20'000, 'x'));
+  Configure("Test Board BBS", "WC", "screens/xmas.bbs", "");
+  EXPECT_EQ(RunAsNobody(kTreeDay).exit_status, 0);
+  EXPECT_EQ(File("screens/xmas.bbs"), Golden("wc-tree-17.bbs"));
+}
+
+TEST_F(InPlace, NothingIsWrittenInPlaceBeforeTheOtherFileIsWhole) {
+  // A board name larger than any write buffer: the in-place ANSI file must still wait for the
+  // plain file, whose new contents do not fit on their disk.
+  const fs::path disk = dir / "disk";
+  ScratchMount mount(disk, "size=8k");
+  ASSERT_TRUE(mount.Mounted());
+  Own("xmas.ans", "old ansi");
+  WriteFileBytes(disk / "xmas.asc", "old plain");
+  fs::permissions(disk / "xmas.asc", static_cast<fs::perms>(0666));
+  WriteFileBytes(disk / "filler", "a page");
+  Configure(std::string(10'000, 'N'), "", "screens/xmas.ans", "disk/xmas.asc");
+  ExpectError(RunAsNobody(kTreeDay), 61);
+  EXPECT_EQ(File("screens/xmas.ans"), "old ansi");
+  EXPECT_EQ(ReadFileBytes(disk / "xmas.asc"), "old plain");
+}
+
+TEST_F(InPlace, AStopWhileAFileIsWrittenInPlaceWaitsUntilItIsWhole) {
+  Own("xmas.ans", std::string(20'000, 'x'));
+  Own("xmas.asc", "old plain");
+  Configure("Test Board BBS", "", "screens/xmas.ans", "screens/xmas.asc");
+  const RunResult stopped =
+      Run(kTreeDay, "strace -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=TERM",
+          "xmas.cfg", true);
+  EXPECT_EQ(stopped.exit_status, 128 + SIGTERM);
+  EXPECT_EQ(File("screens/xmas.ans"), Golden("ansi-tree-17.ans"));
+  EXPECT_EQ(File("screens/xmas.asc"), Golden("plain-tree-17.asc"));
+}
+
+}  // namespace
+}  // namespace yulira::testing
