@@ -2,7 +2,8 @@
 // The bytes are a real file, opened and read by the program's own configuration step, through a
 // buffer made small for this build (fuzz/CMakeLists.txt) so that it is refilled in nearly every
 // input, at every offset the fuzzer tries; read from memory in one piece they
-// must give the same values, so a refill can neither lose, repeat nor invent a byte.
+// must give the same values, so a refill can neither lose, repeat nor invent a byte. The reading
+// from memory drops a leading UTF-8 byte-order mark by itself, so the file's must go the same way.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -52,6 +53,7 @@ Reading ReadThroughTheFileBuffer(const uint8_t* data, size_t size) {
 Reading ReadFromMemory(const uint8_t* data, size_t size) {
   yulira::config::ConfigStream stream;
   stream.unread = std::string_view(reinterpret_cast<const char*>(data), size);
+  if (stream.unread.starts_with("\xEF\xBB\xBF")) stream.unread.remove_prefix(3);
   Reading reading;
   try {
     while (reading.values.size() < 4) reading.values.push_back(yulira::config::ReadValue(stream));

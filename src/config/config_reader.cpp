@@ -10,6 +10,7 @@ Configuration ReadConfiguration(std::string_view typed_tail) {
   platform::InputFile file = platform::OpenForReading(typed_tail);
   ConfigStream stream;
   stream.file = &file;
+  SkipByteOrderMark(stream);
   // Nothing after the fourth value is read; the file closes when this step ends. The values
   // are read in file order.
   std::string bbs_name = ReadValue(stream);

@@ -37,19 +37,25 @@ std::string ReadQuotedBytes(ConfigStream& stream) {
   return value;
 }
 
-void SkipLineFeedAfterCarriageReturn(ConfigStream& stream) {
-  if (PeekByte(stream) == '\n') SkipByte(stream);
+bool IsLineEnd(int byte) { return byte == '\r' || byte == '\n'; }
+
+// A line end already taken is one byte, CR or LF; the other one right after it belongs to it,
+// so CR LF (DOS) and LF CR are one line end each, as LF (Linux) and CR alone are.
+void SkipPartnerOfLineEnd(ConfigStream& stream, int line_end) {
+  const int partner = line_end == '\r' ? '\n' : '\r';
+  if (PeekByte(stream) == partner) SkipByte(stream);
 }
 
 std::string ReadQuotedValue(ConfigStream& stream) {
   SkipByte(stream);  // the opening quote
   std::string value = ReadQuotedBytes(stream);
   while (PeekByte(stream) == ' ') SkipByte(stream);
-  if (PeekByte(stream) == ',') {
+  const int next = PeekByte(stream);
+  if (next == ',') {
     SkipByte(stream);
-  } else if (PeekByte(stream) == '\r') {
+  } else if (IsLineEnd(next)) {
     SkipByte(stream);
-    SkipLineFeedAfterCarriageReturn(stream);
+    SkipPartnerOfLineEnd(stream, next);
   }
   return value;
 }
@@ -74,14 +80,9 @@ std::string ReadUnquotedValue(ConfigStream& stream) {
     }
     SkipByte(stream);
     if (byte == ',') break;
-    if (byte == '\r') {
-      SkipLineFeedAfterCarriageReturn(stream);
+    if (IsLineEnd(byte)) {
+      SkipPartnerOfLineEnd(stream, byte);
       break;
-    }
-    if (byte == '\n') {
-      // A line feed does not end the value; it and a CR right after it are dropped.
-      if (PeekByte(stream) == '\r') SkipByte(stream);
-      continue;
     }
     collected += static_cast<char>(byte);
   }
@@ -89,6 +90,16 @@ std::string ReadUnquotedValue(ConfigStream& stream) {
 }
 
 }  // namespace
+
+void SkipByteOrderMark(ConfigStream& stream) {
+  // The first refill holds the file's first bytes (a regular file is read in full blocks), so
+  // the mark is seen whole there.
+  static_assert(kConfigBufferSize >= 3);
+  constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+  if (PeekByte(stream) != kEndOfData && stream.unread.starts_with(kUtf8ByteOrderMark)) {
+    stream.unread.remove_prefix(kUtf8ByteOrderMark.size());
+  }
+}
 
 int PeekByte(ConfigStream& stream) {
   if (stream.ended) return kEndOfData;

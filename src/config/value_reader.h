@@ -36,10 +36,15 @@ struct ConfigStream {
 int PeekByte(ConfigStream& stream);
 void SkipByte(ConfigStream& stream);
 
+// Drops a UTF-8 byte-order mark (EF BB BF), as Windows editors write it, when the data begins
+// with one; called once, before the first value.
+void SkipByteOrderMark(ConfigStream& stream);
+
 // Reads one value by the value rules: blanks skipped; a quoted value runs to the next quote
-// (commas and line ends included, NULs dropped), then blanks and one comma or CR LF are
-// consumed; an unquoted value runs to a comma or CR, drops line feeds and NULs and is trimmed.
-// Raises 62 when the data ends before the value begins.
+// (commas and line ends included, NULs dropped), then blanks and one comma or line end are
+// consumed; an unquoted value runs to a comma or line end, drops NULs and is trimmed. A line
+// end is CR or LF; CR LF and LF CR are one line end each. Raises 62 when the data ends before
+// the value begins.
 std::string ReadValue(ConfigStream& stream);
 
 }  // namespace yulira::config

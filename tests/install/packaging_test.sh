@@ -20,14 +20,26 @@ run_installed() {
   cmp "$work/run/out/xmas.bbs" "$golden/wc-tree-17.bbs" || fail "installed program wrote another file"
 }
 
+# Every picture the installed README shows is installed beside it, at the path it names.
+readme_pictures() {
+  local doc=$1 pictures
+  pictures=$(grep -oE '!\[[^]]*\]\([^)]+\)' "$doc/README.md" | sed -E 's/.*\(([^)]+)\)/\1/')
+  [ -n "$pictures" ] || fail "the installed README shows no pictures"
+  for picture in $pictures; do
+    [ -f "$doc/$picture" ] || fail "the installed README shows $picture, which is not installed"
+  done
+}
+
 case "$mode" in
 install)
   cmake --install "$build" --prefix "$work/stage" > /dev/null
   for file in bin/yulira share/man/man1/yulira.1 share/doc/yulira/README.md share/doc/yulira/LICENSE \
     share/doc/yulira/examples/wc.cfg share/doc/yulira/examples/ansi.cfg \
-    share/doc/yulira/systemd/yulira.service share/doc/yulira/systemd/yulira.timer; do
+    share/doc/yulira/systemd/yulira.service share/doc/yulira/systemd/yulira.timer \
+    share/doc/yulira/systemd/yulira@.service share/doc/yulira/systemd/yulira@.timer; do
     [ -f "$work/stage/$file" ] || fail "not installed: $file"
   done
+  readme_pictures "$work/stage/share/doc/yulira"
   [ -x "$work/stage/bin/yulira" ] || fail "bin/yulira is not executable"
   # The manual page: real roff, no warning from groff, rendered by man.
   warnings=$(groff -man -ww -z "$work/stage/share/man/man1/yulira.1" 2>&1)
@@ -75,6 +87,7 @@ deb)
     [ -f "$work/root/$file" ] || fail "not in the package: $file"
   done
   [ ! -e "$work/root/usr/share/man/man1/yulira.1" ] || fail "uncompressed manual page"
+  readme_pictures "$doc"
   grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
     fail "the copyright file is not machine-readable"
   grep -q 'Permission is hereby granted, free of charge' "$doc/copyright" || fail "no licence text"
@@ -108,11 +121,18 @@ systemd)
   mkdir -p "$work/root/usr/bin" "$work/root/usr/lib/systemd" "$work/root/etc/systemd/system"
   cp "$build/yulira" "$work/root/usr/bin/yulira"
   cp -r /usr/lib/systemd/system "$work/root/usr/lib/systemd/"
-  cp "$source/contrib/systemd/yulira.service" "$source/contrib/systemd/yulira.timer" "$work/root/etc/systemd/system/"
+  cp "$source"/contrib/systemd/yulira{,@}.{service,timer} "$work/root/etc/systemd/system/"
+  # The single board's units, and the template's instance for /etc/yulira/xmas.cfg.
   systemd-analyze verify --man=no --root="$work/root" /etc/systemd/system/yulira.service \
     /etc/systemd/system/yulira.timer || fail "systemd-analyze verify"
-  grep -q '^Persistent=true$' "$source/contrib/systemd/yulira.timer" || fail "timer is not persistent"
-  grep -q '^OnCalendar=\*-\*-\* 00:' "$source/contrib/systemd/yulira.timer" || fail "timer is not daily after midnight"
+  systemd-analyze verify --man=no --root="$work/root" /etc/systemd/system/yulira@xmas.service \
+    /etc/systemd/system/yulira@xmas.timer || fail "systemd-analyze verify of the template units"
+  grep -qx 'ExecStart=/usr/bin/yulira /etc/yulira/%i.cfg' "$source/contrib/systemd/yulira@.service" ||
+    fail "the template service does not read /etc/yulira/%i.cfg"
+  for timer in yulira.timer yulira@.timer; do
+    grep -q '^Persistent=true$' "$source/contrib/systemd/$timer" || fail "$timer is not persistent"
+    grep -q '^OnCalendar=\*-\*-\* 00:' "$source/contrib/systemd/$timer" || fail "$timer is not daily after midnight"
+  done
   ;;
 *)
   fail "unknown mode $mode"

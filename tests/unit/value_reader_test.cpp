@@ -16,9 +16,11 @@ using namespace std::string_literals;
 
 constexpr const char* kPastEnd = "<error 62>";
 
-// Reads up to four values; a read that fails with 62 shows as kPastEnd and ends the list.
+// Reads up to four values as the configuration step does, a byte-order mark first; a read that
+// fails with 62 shows as kPastEnd and ends the list.
 std::vector<std::string> ReadFourValues(ConfigStream& stream) {
   std::vector<std::string> values;
+  SkipByteOrderMark(stream);
   for (int index = 0; index < 4; ++index) {
     try {
       values.push_back(ReadValue(stream));
@@ -56,6 +58,7 @@ struct ValueCase {
 const std::string kLong(3 * kConfigBufferSize, 'L');
 const std::string kFillToTheLastByte(kConfigBufferSize - 1, 'f');
 const std::string kNulsPastTheBuffer(kConfigBufferSize + 5000, '\0');
+const std::string kMark = "\xEF\xBB\xBF";  // UTF-8's byte-order mark
 
 const ValueCase kCases[] = {
     {"four CR LF lines", "Board\r\nWC\r\nC:\\A.BBS\r\n\r\n", {"Board", "WC", "C:\\A.BBS", ""}},
@@ -74,9 +77,18 @@ const ValueCase kCases[] = {
     {"one line of four values", "a,b,c,d", {"a", "b", "c", "d"}},
     {"comma as the last byte", "a,b,c,", {"a", "b", "c", kPastEnd}},
     {"comma then line end gives an empty value", "a,b,c,\r\n", {"a", "b", "c", ""}},
-    {"LF-only lines join into one value", "aa\nbb\ncc\ndd\n", {"aabbccdd", kPastEnd}},
+    {"LF lines", "aa\nbb\ncc\ndd\n", {"aa", "bb", "cc", "dd"}},
+    {"LF lines of a WC configuration", "Board\nWC\nx.bbs\n\n", {"Board", "WC", "x.bbs", ""}},
+    {"three LF lines", "Board\nWC\nx.bbs\n", {"Board", "WC", "x.bbs", kPastEnd}},
     {"CR-only lines", "a\rb\rc\rd\r", {"a", "b", "c", "d"}},
-    {"LF CR inside a value is dropped", "a\n\rb\r\nc\r\nd\r\ne\r\n", {"ab", "c", "d", "e"}},
+    {"LF CR is one line end", "a\n\rb\n\rc\n\rd\n\re\n\r", {"a", "b", "c", "d"}},
+    {"mixed line ends", "a\nb\r\nc\rd\n\r", {"a", "b", "c", "d"}},
+    {"LF LF is two line ends", "a\n\nb\nc\n", {"a", "", "b", "c"}},
+    {"CR CR is two line ends", "a\r\rb\rc\r", {"a", "", "b", "c"}},
+    {"LF CR LF is two line ends", "a\n\r\nb\nc\n", {"a", "", "b", "c"}},
+    {"CR LF CR is two line ends", "a\r\n\rb\rc\r", {"a", "", "b", "c"}},
+    {"CR LF LF is two line ends", "a\r\n\nb\nc\n", {"a", "", "b", "c"}},
+    {"blanks before an LF are trimmed", "a  \n  b \nc\nd", {"a", "b", "c", "d"}},
     {"Ctrl-Z ends the data", "a\r\nb\x1a\r\nc\r\nd\r\n", {"a", "b", kPastEnd}},
     {"Ctrl-Z in the middle of a value", "a\r\nb\r\nc\r\nde\x1ag\r\n", {"a", "b", "c", "de"}},
     {"Ctrl-Z inside quotes also ends the data",
@@ -95,7 +107,12 @@ const ValueCase kCases[] = {
      "\"a\"xyz\r\nb\r\nc\r\n",
      {"a", "xyz", "b", "c"}},
     {"closing quote then CR alone", "\"a\"\rb\rc\rd", {"a", "b", "c", "d"}},
-    {"closing quote then LF stays for the next value", "\"a\"\nb\r\nc\r\nd", {"a", "b", "c", "d"}},
+    {"closing quote then LF", "\"a\"\nb\nc\nd", {"a", "b", "c", "d"}},
+    {"closing quote then LF CR", "\"a\"\n\rb\rc\rd", {"a", "b", "c", "d"}},
+    {"closing quote then LF LF gives an empty value", "\"a\"\n\nc\nd", {"a", "", "c", "d"}},
+    {"quoted value keeps its line feeds",
+     "\"one\ntwo\n\r\"\nb\nc\nd",
+     {"one\ntwo\n\r", "b", "c", "d"}},
     {"quoted value running to the end of the data",
      "\"open to the end\r\nb\r\n",
      {"open to the end\r\nb\r\n", kPastEnd}},
@@ -130,10 +147,35 @@ const ValueCase kCases[] = {
     {"NUL bytes inside quotes across a refill",
      "\"x" + kNulsPastTheBuffer + "y\"\r\nb\r\nc\r\nd",
      {"xy", "b", "c", "d"}},
-    {"a CR after NUL bytes does not directly follow the line feed",
+    {"LF CR straddles a buffer refill",
+     kFillToTheLastByte + "\n\rb\nc\nd",
+     {kFillToTheLastByte, "b", "c", "d"}},
+    {"NUL bytes between LF and CR make two line ends",
      "a\n" + kNulsPastTheBuffer + "\rb\r\nc\r\nd\r\ne",
-     {"a", "b", "c", "d"}},
-    {"a file of NUL bytes alone", kNulsPastTheBuffer, {"", kPastEnd}},
+     {"a", "", "b", "c"}},
+    {"NUL bytes between CR and LF make two line ends",
+     "a\r" + kNulsPastTheBuffer + "\nb\r\nc\r\nd\r\ne",
+     {"a", "", "b", "c"}},
+    {"byte-order mark before CR LF lines",
+     kMark + "Board\r\nWC\r\nx\r\n\r\n",
+     {"Board", "WC", "x", ""}},
+    {"byte-order mark before LF lines", kMark + "a\nb\nc\nd", {"a", "b", "c", "d"}},
+    {"byte-order mark before a quoted value",
+     kMark + "\"Joe, the Board\"\nWC\nx\n\n",
+     {"Joe, the Board", "WC", "x", ""}},
+    {"byte-order mark alone", kMark, {kPastEnd}},
+    {"only the first of two byte-order marks is dropped",
+     kMark + kMark + "a\nb\nc\nd",
+     {kMark + "a", "b", "c", "d"}},
+    {"byte-order mark after a blank is kept",
+     " " + kMark + "a\nb\nc\nd",
+     {kMark + "a", "b", "c", "d"}},
+    {"byte-order mark on the second line is kept",
+     "a\n" + kMark + "b\nc\nd",
+     {"a", kMark + "b", "c", "d"}},
+    {"a part of a byte-order mark is kept",
+     kMark.substr(0, 2) + "a\nb\nc\nd",
+     {kMark.substr(0, 2) + "a", "b", "c", "d"}},
 };
 
 TEST(ValueRules, EveryCaseInMemoryAndThroughTheFileBuffer) {

@@ -45,6 +45,8 @@ prepare() {
       mkdir "$dir/display" ;;
     replace) printf 'Test Board BBS\r\nwc\r\nxmas.bbs\r\n\r\n' > "$dir/xmas.cfg"
       head -c 9000 /dev/zero | tr '\0' 'x' > "$dir/xmas.bbs" ;;
+    lf) printf 'Test Board BBS\nWC\nxmas.bbs\n\n' > "$dir/xmas.cfg" ;;
+    bom-lf-cr) printf '\xef\xbb\xbfTest Board BBS\n\r\n\rxmas.ans\n\rxmas.asc\n\r' > "$dir/xmas.cfg" ;;
     short) printf 'Test Board BBS\r\nWC\r\n' > "$dir/xmas.cfg" ;;
     empty-path) printf 'Test Board BBS\r\nWC\r\n\r\n\r\n' > "$dir/xmas.cfg" ;;
     same-file) printf 'B\r\n\r\nxmas.ans\r\nXMAS.ANS\r\n' > "$dir/xmas.cfg" ;;
@@ -144,6 +146,10 @@ for day in "2026-12-08 12:00:00 17" "2026-12-21 12:00:00 4" "2026-12-25 12:00:00
 done
 when="2026-12-08 12:00:00"
 compare "$when" replace xmas.cfg
+for scenario in lf bom-lf-cr; do  # line ends of Linux and a byte-order mark: a run that ends well
+  compare "$when" "$scenario" xmas.cfg
+  expect_count "$scenario" "$when" 17
+done
 compare "$when" usage
 host_text=yes compare "$when" help --help
 host_text=yes compare "$when" version --version
