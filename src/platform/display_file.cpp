@@ -37,7 +37,8 @@ void FinishDisplayFiles(DisplayFiles& display) {
   }
   // A device may wait for its reader; a stop meanwhile still removes every successor.
   for (OutputFile& file : files) {
-    if (file.mode_ == WriteMode::Stream) native::WriteInPlace(*file.target_, file.pending_, file.mode_);
+    if (file.mode_ == WriteMode::Stream)
+      native::WriteInPlace(*file.target_, file.pending_, file.mode_);
   }
   const TerminationHold hold;
   for (OutputFile& file : files) {
@@ -48,11 +49,13 @@ void FinishDisplayFiles(DisplayFiles& display) {
   size_t replaced = 0;
   try {
     for (; replaced < files.size(); ++replaced) {
-      if (files[replaced].mode_ == WriteMode::Replace) native::ReplaceOldFile(*files[replaced].target_);
+      if (files[replaced].mode_ == WriteMode::Replace)
+        native::ReplaceOldFile(*files[replaced].target_);
     }
   } catch (...) {
     while (replaced-- > 0) {
-      if (files[replaced].mode_ == WriteMode::Replace) native::UndoReplacement(*files[replaced].target_);
+      if (files[replaced].mode_ == WriteMode::Replace)
+        native::UndoReplacement(*files[replaced].target_);
     }
     throw;
   }

@@ -190,8 +190,8 @@ constexpr StopSignal kStopSignals[] = {{"TERM", SIGTERM}, {"INT", SIGINT}, {"HUP
 TEST_F(DisplayPair, AStopBeforeTheRenamesRemovesTheNewFilesAndEndsAsTheSignalDoes) {
   for (const StopSignal& stop : kStopSignals) {
     // The signal comes when the plain file is flushed: both new files exist by then.
-    const RunResult stopped = RunInjected(std::string("-e trace=fsync -e inject=fsync:signal=") +
-                                          stop.name + ":when=2");
+    const RunResult stopped =
+        RunInjected(std::string("-e trace=fsync -e inject=fsync:signal=") + stop.name + ":when=2");
     EXPECT_EQ(stopped.exit_status, 128 + stop.number) << stop.name;
     ExpectOldPair(stop.name);
     EXPECT_EQ(Entries(), 3u) << stop.name;

@@ -159,8 +159,8 @@ void RemoveIfLeftBehind(int directory, const char* entry, const WalkedPath& disp
   struct stat seen;
   if (fstatat(directory, entry, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode)) return;
   const uid_t self = geteuid();
-  const bool owner_fits = seen.st_uid == self || (self == 0 && display.exists &&
-                                                  seen.st_uid == display.status.st_uid);
+  const bool owner_fits =
+      seen.st_uid == self || (self == 0 && display.exists && seen.st_uid == display.status.st_uid);
   if (!owner_fits) return;
   const Descriptor opened(openat(directory, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat held;
@@ -310,8 +310,7 @@ OutputFile OpenTarget(WalkedPath walked, size_t buffer_size, const FileIdentity&
   }
   target->file = std::move(successor.file);
   target->successor = std::move(successor.name);
-  target->successor_slot =
-      posix::RemoveOnTermination(target->directory.Get(), target->successor);
+  target->successor_slot = posix::RemoveOnTermination(target->directory.Get(), target->successor);
   // From here a failure removes the successor again, as the target goes out of scope.
   CarryOver(existing.Get(), facts.exists ? &info : nullptr, target->file.Get());
   return OutputFile(*mode, buffer_size, std::move(target));

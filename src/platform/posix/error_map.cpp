@@ -1,7 +1,8 @@
+#include "platform/error_map.h"
+
 #include <cerrno>
 
 #include "base/run_error.h"
-#include "platform/error_map.h"
 
 namespace yulira::platform {
 

@@ -45,8 +45,7 @@ InputFile OpenForReading(std::string_view path) {
   }
   // Root takes its orders only from root, as cron and sudo do: a configuration that another user
   // owns or may write, or could have put in its place, could name any file for root to replace.
-  if (geteuid() == 0 &&
-      (found.redirectable || posix::ControlledByAnotherUser(&info, 0))) {
+  if (geteuid() == 0 && (found.redirectable || posix::ControlledByAnotherUser(&info, 0))) {
     throw RunError(error::kPathFileAccess);
   }
   return file;  // O_NONBLOCK changes nothing on a regular file

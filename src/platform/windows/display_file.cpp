@@ -34,7 +34,7 @@ using windows::RaiseLastError;
 struct DisplayTarget {
   enum class State { Open, Closed, Backed, Created, Done };
   State state = State::Open;
-  std::string path;       // the full path
+  std::string path;  // the full path
   HANDLE file = INVALID_HANDLE_VALUE;
   std::string successor;  // empty when written in place
   std::string backup;
@@ -89,8 +89,8 @@ OutputFile OpenTarget(std::string path, size_t buffer_size, const FileIdentity& 
   target->path = std::move(path);
   // Opened without truncating: a read-only file, a directory, or a file another program holds
   // without sharing is refused (75, 70) and left as it is.
-  const HANDLE existing = CreateFileA(target->path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE existing = CreateFileA(target->path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   TargetFacts facts;
   facts.exists = existing != INVALID_HANDLE_VALUE;
   if (!facts.exists && GetLastError() != ERROR_FILE_NOT_FOUND) RaiseLastError(FileAction::Create);
@@ -106,8 +106,8 @@ OutputFile OpenTarget(std::string path, size_t buffer_size, const FileIdentity& 
     successor = CreateSuccessor(target->path, target->successor);
     reason = GetLastError();
   }
-  const std::optional<WriteMode> mode = ChooseWriteMode(
-      facts, successor != INVALID_HANDLE_VALUE, reason == ERROR_ACCESS_DENIED);
+  const std::optional<WriteMode> mode =
+      ChooseWriteMode(facts, successor != INVALID_HANDLE_VALUE, reason == ERROR_ACCESS_DENIED);
   if (!mode) {
     SetLastError(reason);
     RaiseLastError(FileAction::Create);
@@ -119,7 +119,6 @@ OutputFile OpenTarget(std::string path, size_t buffer_size, const FileIdentity& 
   }
   return OutputFile(*mode, buffer_size, std::move(target));
 }
-
 
 void WriteAll(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {
