@@ -53,7 +53,10 @@ class DisplayPair : public DisplayDirTest {
   }
   // Runs the program under strace with the given injections (strace's -e inject=...).
   RunResult RunInjected(const std::string& injections) {
-    return Run(kTreeDay, "strace -f -qq -o /dev/null " + injections);
+    // LeakSanitizer cannot run under ptrace: the sanitizer build leaves it out here.
+    return Run(kTreeDay,
+               "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o /dev/null " +
+                   injections);
   }
 };
 
@@ -325,7 +328,9 @@ TEST_F(InPlace, AStopWhileAFileIsWrittenInPlaceWaitsUntilItIsWhole) {
   Own("xmas.asc", "old plain");
   Configure("Test Board BBS", "", "screens/xmas.ans", "screens/xmas.asc");
   const RunResult stopped =
-      Run(kTreeDay, "strace -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=TERM",
+      Run(kTreeDay,
+          "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o /dev/null "
+          "-e trace=pwrite64 -e inject=pwrite64:signal=TERM",
           "xmas.cfg", true);
   EXPECT_EQ(stopped.exit_status, 128 + SIGTERM);
   EXPECT_EQ(File("screens/xmas.ans"), Golden("ansi-tree-17.ans"));

@@ -87,16 +87,23 @@ TEST(Scale, A64MiBNameIsWrittenWholeInLinearTimeAndBoundedMemory) {
 }
 
 // Sparse files: gigabytes of NUL bytes that take no room on the disk.
-TEST(Scale, FourGiBOfNulBytesIsReadThroughInSeconds) {
-  TempDir dir;
-  WriteFileBytes(dir / "nul.cfg", "");
-  std::filesystem::resize_file(dir / "nul.cfg", std::uintmax_t{4} << 30);
-  const Usage usage = Measure((dir / "nul.cfg").string());
-  EXPECT_EQ(usage.exit_status, 62);  // NUL bytes are dropped: one empty value, then the end
-  // Measured here: 1.7 s of CPU time; 8 s when read 1 KiB at a time (the bound leaves room for
-  // a loaded machine; the block size itself is checked below).
-  EXPECT_LT(usage.cpu_seconds, YULIRA_SANITIZED ? 60 : 15);
-  RecordProperty("cpu_seconds_4GiB_nul", std::to_string(usage.cpu_seconds));
+TEST(Scale, GigabytesOfNulBytesEndWithinSeconds) {
+  // NUL bytes are dropped: below the 256 MiB that are read, one empty value, then the end (62);
+  // beyond it, the four values have not ended there (7).
+  const struct {
+    std::uintmax_t size;
+    int exit_status;
+  } cases[] = {{std::uintmax_t{200} << 20, 62}, {std::uintmax_t{4} << 30, 7}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteFileBytes(dir / "nul.cfg", "");
+    std::filesystem::resize_file(dir / "nul.cfg", c.size);
+    const Usage usage = Measure((dir / "nul.cfg").string());
+    EXPECT_EQ(usage.exit_status, c.exit_status) << c.size;
+    // Measured here: 1.7 s of CPU time for all 4 GiB, before reading stopped at 256 MiB (the
+    // bound leaves room for a loaded machine; the block size itself is checked below).
+    EXPECT_LT(usage.cpu_seconds, YULIRA_SANITIZED ? 60 : 15) << c.size;
+  }
 }
 
 TEST(Scale, TheConfigurationIsReadInMebibyteBlocks) {
