@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,14 @@ struct Usage {
   long peak_kilobytes = 0;
 };
 
-// Runs the program on the configuration at a fixed date, console to /dev/null, and measures it.
+// Runs the program on the configuration at a fixed date, console to /dev/null, and measures it
+// with GNU time, which forks the program from its own small process: the peak that wait4 gives
+// for a child spawned here would include this process's own memory at the spawn, so a test that
+// grew this process before would skew every later measurement.
 Usage Measure(const std::string& config) {
-  std::vector<std::string> words = {"/usr/bin/env", "TZ=UTC"};
+  const std::string report = config + ".usage";
+  std::vector<std::string> words = {"/usr/bin/time", "-f",           "%x %U %S %M", "-o",
+                                    report,          "/usr/bin/env", "TZ=UTC"};
   for (const auto& variable : FixedClockVariables("2026-12-08 12:00:00")) words.push_back(variable);
   words.push_back(YULIRA_BINARY);
   words.push_back(config);
@@ -36,16 +42,24 @@ Usage Measure(const std::string& config) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   Usage usage;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return usage;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return usage;
   int status = 0;
-  rusage resources{};
-  wait4(pid, &status, 0, &resources);
-  usage.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  usage.cpu_seconds =
-      static_cast<double>(resources.ru_utime.tv_sec + resources.ru_stime.tv_sec) +
-      static_cast<double>(resources.ru_utime.tv_usec + resources.ru_stime.tv_usec) / 1e6;
-  usage.peak_kilobytes = resources.ru_maxrss;
+  waitpid(pid, &status, 0);
+  // The last line: time writes "Command exited with non-zero status N" above it when N is not 0.
+  std::istringstream lines(ReadFileBytes(report));
+  std::string line, last;
+  while (std::getline(lines, line)) {
+    if (!line.empty()) last = line;
+  }
+  std::istringstream fields(last);
+  double user = 0, system = 0;
+  if (fields >> usage.exit_status >> user >> system >> usage.peak_kilobytes) {
+    usage.cpu_seconds = user + system;
+  } else {
+    usage.exit_status = -1;
+  }
   return usage;
 }
 
