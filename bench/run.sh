@@ -4,13 +4,13 @@
 #     a C program that does only the same file work as the run), in interleaved blocks so that
 #     the machine's load falls on all alike, and prints the ratios against both;
 #   - counts system calls with strace: the configuration must be read in one read, and each
-#     display file must reach the disk in one write.
+#     display file must reach the disk in one write; after all the runs no successor is left.
 # Usage: bench/run.sh [runs, default 500]. Builds into build-bench/ (the bench preset: Release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-500}
 cmake --preset bench >/dev/null
-cmake --build --preset bench -j "$(nproc)" >/dev/null
+cmake --build --preset bench -j 6 >/dev/null
 yulira=$PWD/build-bench/yulira
 floor=$PWD/build-bench/floor
 "${CC:-cc}" -O2 -Wall -Wextra -o "$floor" bench/floor.c
@@ -85,7 +85,8 @@ for format in wc ansi; do
     }
     END {
       # A display file is opened to check that it may be written, then written as
-      # ".NAME.random" beside it and renamed: its counts are those of both.
+      # ".NAME.random" beside it and exchanged with it (the old file then removed under that
+      # name): its counts are those of both.
       for (i = 1; i <= count; i++) {
         if (name[i] !~ /(\.cfg|xmas\.[a-z]+(\.[0-9a-f]+)?)$/) continue
         shown = name[i]; sub(/^\./, "", shown); sub(/\.[0-9a-f]+$/, "", shown)
@@ -99,5 +100,11 @@ for format in wc ansi; do
 done | tee counts.txt
 # The configuration: one read; each display file: one write.
 awk '/\.cfg/ && $3 != 1 { bad = 1 } /xmas\./ && $5 != 1 { bad = 1 } END { exit bad }' counts.txt || status=1
+# Runs without faults leave no successor behind, neither yulira's nor the floor's.
+left=$(find . -name '.xmas.*')
+if [ -n "$left" ]; then
+  echo "left behind: $left"
+  status=1
+fi
 [ "$status" -eq 0 ] && echo "write pattern: as expected" || echo "write pattern: NOT as expected"
 exit "$status"
