@@ -171,17 +171,24 @@ void RemoveIfLeftBehind(int directory, const char* entry, const WalkedPath& disp
   unlinkat(directory, entry, 0);
 }
 
-void ClearLeftBehind(const WalkedPath& display) {
-  const int listed = openat(display.directory.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// One listing of the directory that holds `located[first]`, for every display file in it.
+void ClearLeftBehind(const std::vector<WalkedPath>& located, size_t first) {
+  const WalkedPath& holder = located[first];
+  const int listed = openat(holder.directory.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listed < 0) return;
   const std::unique_ptr<DIR, int (*)(DIR*)> listing(fdopendir(listed), closedir);
   if (!listing) {
     close(listed);
     return;
   }
+  const FileIdentity directory = IdentityOf(holder.directory_status);
   while (const dirent* entry = readdir(listing.get())) {
-    if (IsSuccessorName(entry->d_name, display.name)) {
-      RemoveIfLeftBehind(display.directory.Get(), entry->d_name, display);
+    for (size_t index = first; index < located.size(); ++index) {
+      const WalkedPath& display = located[index];
+      if (IdentityOf(display.directory_status) == directory &&
+          IsSuccessorName(entry->d_name, display.name)) {
+        RemoveIfLeftBehind(holder.directory.Get(), entry->d_name, display);
+      }
     }
   }
 }
@@ -359,7 +366,12 @@ DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
   const std::vector<bool> locked = LockDirectories(located, *display.locks);
   // Only under the lock: no other run is between its successor and its rename there.
   for (size_t index = 0; index < located.size(); ++index) {
-    if (locked[index]) ClearLeftBehind(located[index]);
+    bool listed_before = false;
+    for (size_t earlier = 0; earlier < index; ++earlier) {
+      listed_before = listed_before || IdentityOf(located[earlier].directory_status) ==
+                                           IdentityOf(located[index].directory_status);
+    }
+    if (locked[index] && !listed_before) ClearLeftBehind(located, index);
   }
   for (size_t index = 0; index < located.size(); ++index) {
     display.files.push_back(
