@@ -16,6 +16,9 @@ class RunError : public std::exception {
   int number_;
 };
 
+// Raises the run's error with the number; the one way every module raises.
+[[noreturn]] inline void Raise(int number) { throw RunError(number); }
+
 // Error numbers in use. They are what the sysop sees in "Error : N", so they never change.
 namespace error {
 inline constexpr int kIllegalFunctionCall = 5;

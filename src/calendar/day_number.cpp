@@ -20,7 +20,6 @@ long SerialOf(int year, int month, int day) {
 
 const long kSerialOfDayZero = SerialOf(1899, 12, 30);
 
-[[noreturn]] void RaiseOutOfRange() { throw RunError(error::kIllegalFunctionCall); }
 
 bool IsValidDate(int year, int month, int day) {
   return year >= kFirstYear && year <= kLastYear && month >= 1 && month <= 12 && day >= 1 &&
@@ -50,7 +49,7 @@ int MonthLength(int year, int month) {
 }
 
 double DayNumberOf(int year, int month, int day) {
-  if (!IsValidDate(year, month, day)) RaiseOutOfRange();
+  if (!IsValidDate(year, month, day)) Raise(error::kIllegalFunctionCall);
   return static_cast<double>(SerialOf(year, month, day) - kSerialOfDayZero);
 }
 
@@ -60,7 +59,7 @@ int YearOf(double day_number) {
   int year = static_cast<int>(static_cast<double>(serial) / 365.2425) + 1;
   while (SerialOf(year, 1, 1) > serial) --year;
   while (SerialOf(year + 1, 1, 1) <= serial) ++year;
-  if (year < kFirstYear || year > kLastYear) RaiseOutOfRange();
+  if (year < kFirstYear || year > kLastYear) Raise(error::kIllegalFunctionCall);
   return year;
 }
 
@@ -74,7 +73,7 @@ double ParseDateText(std::string_view date_text) {
   const bool well_formed = date_text.size() == 10 && date_text[2] == '-' && date_text[5] == '-' &&
                            IsDigits(date_text.substr(0, 2)) && IsDigits(date_text.substr(3, 2)) &&
                            IsDigits(date_text.substr(6, 4));
-  if (!well_formed) RaiseOutOfRange();
+  if (!well_formed) Raise(error::kIllegalFunctionCall);
   return DayNumberOf(NumberOf(date_text.substr(6, 4)), NumberOf(date_text.substr(0, 2)),
                      NumberOf(date_text.substr(3, 2)));
 }

@@ -52,10 +52,10 @@ void CheckFileName(std::string_view path) {
   for (size_t index = 0; index < path.size(); ++index) {
     const char byte = path[index];
     if (IsExcluded(byte) || (byte == ':' && !(has_drive && index == 1))) {
-      throw RunError(error::kBadFileName);
+      Raise(error::kBadFileName);
     }
   }
-  if (has_drive && !platform::DriveExists(path[0])) throw RunError(error::kDeviceUnavailable);
+  if (has_drive && !platform::DriveExists(path[0])) Raise(error::kDeviceUnavailable);
 }
 
 bool SameFileName(std::string_view first, std::string_view second,

@@ -105,7 +105,7 @@ int PeekByte(ConfigStream& stream) {
   if (stream.ended) return kEndOfData;
   if (stream.unread.empty() && stream.file != nullptr) {
     // A file that another program keeps growing, or a huge sparse one, must not hold the run.
-    if (stream.bytes_read >= kConfigReadLimit) throw RunError(error::kOutOfMemory);
+    if (stream.bytes_read >= kConfigReadLimit) Raise(error::kOutOfMemory);
     const size_t count = stream.file->Read(stream.buffer.get(), kConfigBufferSize);
     stream.bytes_read += count;
     stream.unread = std::string_view(stream.buffer.get(), count);
@@ -124,7 +124,7 @@ void SkipByte(ConfigStream& stream) {
 std::string ReadValue(ConfigStream& stream) {
   while (PeekByte(stream) == ' ') SkipByte(stream);
   const int first = PeekByte(stream);
-  if (first == kEndOfData) throw RunError(error::kInputPastEnd);
+  if (first == kEndOfData) Raise(error::kInputPastEnd);
   return first == '"' ? ReadQuotedValue(stream) : ReadUnquotedValue(stream);
 }
 

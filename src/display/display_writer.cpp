@@ -23,8 +23,8 @@ constexpr size_t kPlainBufferSize = 4096;
 // A path that cannot name a file is refused before anything is opened: empty (52), one that ends
 // in a directory separator (64), or one that breaks the file name rules.
 void CheckDisplayPath(std::string_view path) {
-  if (path.empty()) throw RunError(error::kBadFileNameOrNumber);
-  if (path.back() == '/' || path.back() == '\\') throw RunError(error::kBadFileName);
+  if (path.empty()) Raise(error::kBadFileNameOrNumber);
+  if (path.back() == '/' || path.back() == '\\') Raise(error::kBadFileName);
   config::CheckFileName(path);
 }
 

@@ -84,5 +84,17 @@ TEST_F(ProvokedErrors, PathsThatCannotBeFollowed) {
   }
 }
 
+TEST_F(ProvokedErrors, AFailingReadOfTheConfigurationIsError75) {
+  // A bad disk under the configuration: the file was found and opened, so it is not "file not
+  // found" (53) but no access to its contents. strace fails only the reads of that file.
+  Configure("Test Board BBS", "WC", "xmas.bbs", "");
+  ExpectError(
+      Run("2026-12-08 12:00:00",
+          "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o /dev/null -P " +
+              ShellQuote((dir / "xmas.cfg").string()) + " -e trace=read -e inject=read:error=EIO"),
+      75);
+  EXPECT_FALSE(fs::exists(dir / "xmas.bbs"));
+}
+
 }  // namespace
 }  // namespace yulira::testing

@@ -16,14 +16,14 @@ TEST(PosixErrorNumberFor, ReasonsNoTestCanProvoke) {
     A action;
     int number;
   } cases[] = {
-      {ENFILE, A::Create, 67},         // the whole system out of open files
-      {EBUSY, A::Write, 70},           // a file held busy by the kernel
-      {EPERM, A::Write, 75},           // a write refused after the open
-      {ENOSPC, A::Close, 61},          // a network file system full at the flush
-      {EDQUOT, A::Write, 61},          // a quota, where the file system keeps them
-      {ENXIO, A::OpenForReading, 68},  // a device gone while it is read
-      {EIO, A::OpenForReading, 53},    // a failing disk
-      {EIO, A::Write, 75},
+      {ENFILE, A::AddEntry, 67},         // the whole system out of open files
+      {EBUSY, A::WriteData, 70},           // a file held busy by the kernel
+      {EPERM, A::WriteData, 75},           // a write refused after the open
+      {ENOSPC, A::WriteData, 61},          // a network file system full at the flush
+      {EDQUOT, A::WriteData, 61},          // a quota, where the file system keeps them
+      {ENXIO, A::OpenConfiguration, 68},  // a device gone while it is read
+      {EIO, A::OpenConfiguration, 53},    // a failing disk
+      {EIO, A::WriteData, 75},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ErrorNumberFor(c.errno_value, c.action), c.number) << c.errno_value;

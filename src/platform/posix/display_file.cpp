@@ -60,8 +60,6 @@ struct DirectoryLocks {
 
 namespace {
 
-[[noreturn]] void RaiseErrno(FileAction action) { throw RunError(ErrorNumberFor(errno, action)); }
-
 FileIdentity IdentityOf(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
@@ -79,7 +77,7 @@ constexpr long kAttemptPause = 25;    // ms
 
 std::string RandomHexDigits() {
   unsigned char random[kSuccessorSuffixDigits / 2];
-  if (getrandom(random, sizeof random, 0) != sizeof random) RaiseErrno(FileAction::Create);
+  if (getrandom(random, sizeof random, 0) != sizeof random) RaiseHostError(FileAction::AddEntry);
   std::string digits;
   for (const unsigned char byte : random) {
     digits += "0123456789abcdef"[byte >> 4];
@@ -92,10 +90,10 @@ std::string RandomHexDigits() {
 
 WalkedPath Locate(std::string_view path, const FileIdentity& never_replaced) {
   WalkedPath walked = posix::WalkPath(path);
-  if (walked.exists && S_ISDIR(walked.status.st_mode)) throw RunError(error::kPathFileAccess);
+  if (walked.exists && S_ISDIR(walked.status.st_mode)) Raise(error::kPathFileAccess);
   // The configuration is never written, whatever name reaches it, even where the run may not.
   if (walked.exists && IdentityOf(walked.status) == never_replaced) {
-    throw RunError(error::kFileAlreadyOpen);
+    Raise(error::kFileAlreadyOpen);
   }
   return walked;
 }
@@ -122,7 +120,7 @@ std::optional<Descriptor> LockDirectory(int directory) {
     if (errno != EWOULDBLOCK && errno != EINTR) return std::nullopt;
     Sleep(kAttemptPause);
   }
-  throw RunError(error::kPermissionDenied);
+  Raise(error::kPermissionDenied);
 }
 
 // Locks each display directory once, in the order of their identities, so that two runs that
@@ -205,7 +203,7 @@ Descriptor OpenExisting(const WalkedPath& walked) {
     const int descriptor = openat(walked.directory.Get(), walked.name.c_str(), flags);
     if (descriptor >= 0 || errno == ENOENT) return Descriptor(descriptor);
     const bool leased = errno == EWOULDBLOCK && S_ISREG(walked.status.st_mode);
-    if (!leased || attempt == kLeaseAttempts) RaiseErrno(FileAction::Create);
+    if (!leased || attempt == kLeaseAttempts) RaiseHostError(FileAction::FindPath);
     Sleep(kAttemptPause);
   }
 }
@@ -283,7 +281,7 @@ void CarryOver(int old_file, const struct stat* old_status, int successor) {
     CopyAttributes(old_file, successor);
   }
   const mode_t mode = old_status != nullptr ? (old_status->st_mode & 07777) : ModeOfANewFile();
-  if (fchmod(successor, mode) != 0) RaiseErrno(FileAction::Create);
+  if (fchmod(successor, mode) != 0) RaiseHostError(FileAction::AddEntry);
 }
 
 OutputFile OpenTarget(WalkedPath walked, size_t buffer_size, const FileIdentity& never_replaced) {
@@ -292,8 +290,8 @@ OutputFile OpenTarget(WalkedPath walked, size_t buffer_size, const FileIdentity&
   TargetFacts facts;
   struct stat info;
   if (existing.IsOpen()) {
-    if (fstat(existing.Get(), &info) != 0) RaiseErrno(FileAction::Create);
-    if (IdentityOf(info) == never_replaced) throw RunError(error::kFileAlreadyOpen);
+    if (fstat(existing.Get(), &info) != 0) RaiseHostError(FileAction::FindPath);
+    if (IdentityOf(info) == never_replaced) Raise(error::kFileAlreadyOpen);
     facts.exists = true;
     facts.regular = S_ISREG(info.st_mode);
     facts.replacing_refused = StickyDirectoryRefusesReplacing(walked.directory_status, info);
@@ -304,7 +302,7 @@ OutputFile OpenTarget(WalkedPath walked, size_t buffer_size, const FileIdentity&
       ChooseWriteMode(facts, successor.file.IsOpen(), MayNotAddFiles(successor.error));
   if (!mode) {
     errno = successor.error;
-    RaiseErrno(FileAction::Create);
+    RaiseHostError(FileAction::AddEntry);
   }
   target->directory = std::move(walked.directory);
   target->name = std::move(walked.name);
@@ -327,13 +325,13 @@ void WriteAll(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t count = write(descriptor, bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) RaiseErrno(FileAction::Write);
+    if (count < 0) RaiseHostError(FileAction::WriteData);
     bytes.remove_prefix(static_cast<size_t>(count));
   }
 }
 
 void CloseChecked(Descriptor& file) {
-  if (close(file.Release()) != 0 && errno != EINTR) RaiseErrno(FileAction::Close);
+  if (close(file.Release()) != 0 && errno != EINTR) RaiseHostError(FileAction::WriteData);
 }
 
 }  // namespace
@@ -358,7 +356,7 @@ DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
   }
   for (size_t first = 0; first < located.size(); ++first) {
     for (size_t second = first + 1; second < located.size(); ++second) {
-      if (SameFile(located[first], located[second])) throw RunError(error::kFileAlreadyOpen);
+      if (SameFile(located[first], located[second])) Raise(error::kFileAlreadyOpen);
     }
   }
   DisplayFiles display;
@@ -387,7 +385,7 @@ void WriteToSuccessor(DisplayTarget& target, std::string_view bytes) {
 }
 
 void CloseSuccessor(DisplayTarget& target) {
-  if (fsync(target.file.Get()) != 0) RaiseErrno(FileAction::Close);
+  if (fsync(target.file.Get()) != 0) RaiseHostError(FileAction::WriteData);
   CloseChecked(target.file);
   target.state = DisplayTarget::State::Closed;
 }
@@ -399,12 +397,12 @@ void WriteInPlace(DisplayTarget& target, std::string_view contents, WriteMode mo
     for (off_t offset = 0; !contents.empty();) {
       const ssize_t count = pwrite(file, contents.data(), contents.size(), offset);
       if (count < 0 && errno == EINTR) continue;
-      if (count < 0) RaiseErrno(FileAction::Write);
+      if (count < 0) RaiseHostError(FileAction::WriteData);
       contents.remove_prefix(static_cast<size_t>(count));
       offset += count;
     }
     // Cut only after the new bytes are in: a reader never finds the file empty.
-    if (ftruncate(file, length) != 0) RaiseErrno(FileAction::Write);
+    if (ftruncate(file, length) != 0) RaiseHostError(FileAction::WriteData);
   } else {
     WriteAll(file, contents);
   }
@@ -424,7 +422,7 @@ void ReplaceOldFile(DisplayTarget& target) {
       return;
     }
     const bool no_exchange = errno == EINVAL || errno == ENOSYS || errno == ENOTSUP;
-    if (!no_exchange && errno != ENOENT) RaiseErrno(FileAction::Create);
+    if (!no_exchange && errno != ENOENT) RaiseHostError(FileAction::AddEntry);
     // A file system without the swap (a network share, FAT): the old file keeps a second name
     // of its own, where it takes hard links.
     if (no_exchange) {
@@ -443,7 +441,7 @@ void ReplaceOldFile(DisplayTarget& target) {
     if (!target.backup.empty()) unlinkat(directory, target.backup.c_str(), 0);
     target.backup.clear();
     errno = reason;
-    RaiseErrno(FileAction::Create);
+    RaiseHostError(FileAction::AddEntry);
   }
   posix::ForgetRemoval(target.successor_slot);
   target.successor_slot = -1;

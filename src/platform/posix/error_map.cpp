@@ -9,7 +9,7 @@ namespace yulira::platform {
 int ErrorNumberFor(int host_error, FileAction action) {
   switch (host_error) {
     case ENOENT:
-      return action == FileAction::OpenForReading ? error::kFileNotFound : error::kPathNotFound;
+      return action == FileAction::OpenConfiguration ? error::kFileNotFound : error::kPathNotFound;
     case ENOTDIR:
     case ELOOP:
       return error::kPathNotFound;
@@ -33,12 +33,14 @@ int ErrorNumberFor(int host_error, FileAction action) {
     case ENOSPC:
     case EDQUOT:
       // No room for a new name is a full directory; no room for the data, a full disk.
-      return action == FileAction::Create ? error::kTooManyFiles : error::kDiskFull;
+      return action == FileAction::AddEntry ? error::kTooManyFiles : error::kDiskFull;
     case EFBIG:
       return error::kDiskFull;
     default:
-      return action == FileAction::OpenForReading ? error::kFileNotFound : error::kPathFileAccess;
+      return action == FileAction::OpenConfiguration ? error::kFileNotFound : error::kPathFileAccess;
   }
 }
+
+void RaiseHostError(FileAction action) { Raise(ErrorNumberFor(errno, action)); }
 
 }  // namespace yulira::platform

@@ -21,7 +21,7 @@ size_t InputFile::Read(char* buffer, size_t size) {
   for (;;) {
     const ssize_t count = read(static_cast<int>(handle_), buffer, size);
     if (count >= 0) return static_cast<size_t>(count);
-    if (errno != EINTR) throw RunError(ErrorNumberFor(errno, FileAction::OpenForReading));
+    if (errno != EINTR) RaiseHostError(FileAction::ReadConfiguration);
   }
 }
 
@@ -33,20 +33,20 @@ FileIdentity InputFile::Identity() const {
 
 InputFile OpenForReading(std::string_view path) {
   const posix::WalkedPath found = posix::WalkPath(path);
-  if (!found.exists) throw RunError(error::kFileNotFound);
+  if (!found.exists) Raise(error::kFileNotFound);
   // Non-blocking, so that a FIFO named by mistake cannot hang the run before it is refused.
   const int descriptor = openat(found.directory.Get(), found.name.c_str(),
                                 O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (descriptor < 0) throw RunError(ErrorNumberFor(errno, FileAction::OpenForReading));
+  if (descriptor < 0) RaiseHostError(FileAction::OpenConfiguration);
   InputFile file(descriptor);
   struct stat info;
   if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-    throw RunError(error::kPathFileAccess);
+    Raise(error::kPathFileAccess);
   }
   // Root takes its orders only from root, as cron and sudo do: a configuration that another user
   // owns or may write, or could have put in its place, could name any file for root to replace.
   if (geteuid() == 0 && (found.redirectable || posix::ControlledByAnotherUser(&info, 0))) {
-    throw RunError(error::kPathFileAccess);
+    Raise(error::kPathFileAccess);
   }
   return file;  // O_NONBLOCK changes nothing on a regular file
 }

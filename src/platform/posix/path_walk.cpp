@@ -25,8 +25,6 @@ constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 #endif
 constexpr int kMaxLinks = 40;  // as many as the kernel follows in one path
 
-[[noreturn]] void RaiseErrno() { throw RunError(ErrorNumberFor(errno, FileAction::Create)); }
-
 struct Component {
   std::string name;
   bool typed = false;  // as the configuration spells it, not from a link
@@ -63,14 +61,14 @@ std::string Parent(const std::string& directory) {
 
 Descriptor OpenDirectory(int parent, const char* name) {
   const int descriptor = openat(parent, name, kDirectoryFlags);
-  if (descriptor < 0) RaiseErrno();
+  if (descriptor < 0) RaiseHostError(FileAction::FindPath);
   return Descriptor(descriptor);
 }
 
 std::string ReadLink(int directory, const std::string& name) {
   std::string target(PATH_MAX, '\0');
   const ssize_t length = readlinkat(directory, name.c_str(), target.data(), target.size());
-  if (length < 0) RaiseErrno();
+  if (length < 0) RaiseHostError(FileAction::FindPath);
   target.resize(static_cast<size_t>(length));
   return target;
 }
@@ -95,7 +93,7 @@ std::string MatchIgnoringCase(int directory, std::string_view component) {
 
 bool Lookup(int directory, const std::string& name, struct stat& status) {
   if (fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return true;
-  if (errno != ENOENT) RaiseErrno();
+  if (errno != ENOENT) RaiseHostError(FileAction::FindPath);
   return false;
 }
 
@@ -128,11 +126,11 @@ std::string NewFileName(const Component& component) {
 }  // namespace
 
 WalkedPath WalkPath(std::string_view path) {
-  if (path.size() >= PATH_MAX) throw RunError(error::kBadFileName);
+  if (path.size() >= PATH_MAX) Raise(error::kBadFileName);
   std::deque<Component> pending;
   Split(path, "/\\", true, pending);
   for (const Component& component : pending) {
-    if (component.name.size() > NAME_MAX) throw RunError(error::kBadFileName);
+    if (component.name.size() > NAME_MAX) Raise(error::kBadFileName);
   }
   const uid_t self = geteuid();
   const bool as_root = self == 0;
@@ -154,27 +152,27 @@ WalkedPath WalkPath(std::string_view path) {
   };
   int links = 0;
   for (;;) {
-    if (pending.empty()) throw RunError(error::kPathFileAccess);  // ends in a directory
+    if (pending.empty()) Raise(error::kPathFileAccess);  // ends in a directory
     const Component component = std::move(pending.front());
     pending.pop_front();
     if (component.name == "." || component.name == "..") {
-      if (pending.empty()) throw RunError(error::kPathFileAccess);
+      if (pending.empty()) Raise(error::kPathFileAccess);
       if (component.name == ".") {
         directory_path = Child(directory_path, ".");
         continue;
       }
       // Another user who could move a directory on the way could make ".." lead anywhere.
-      if (as_root && walked.redirectable) throw RunError(error::kPathFileAccess);
+      if (as_root && walked.redirectable) Raise(error::kPathFileAccess);
       enter(OpenDirectory(walked.directory.Get(), ".."), Parent(directory_path));
       continue;
     }
     struct stat status;
     std::string name = FindComponent(walked.directory.Get(), component, status);
     if (name.empty()) {
-      if (!pending.empty()) throw RunError(error::kPathNotFound);
+      if (!pending.empty()) Raise(error::kPathNotFound);
       walked.name = NewFileName(component);
       walked.found_path = Child(directory_path, walked.name);
-      if (directory_status() == nullptr) RaiseErrno();
+      if (directory_status() == nullptr) RaiseHostError(FileAction::FindPath);
       return walked;
     }
     if (as_root && AnotherUserMayReplace(directory_status(), status, self)) {
@@ -184,16 +182,16 @@ WalkedPath WalkPath(std::string_view path) {
       const struct stat* holder = directory_status();
       if (holder == nullptr || !LinkMayBeFollowed(*holder, status, self) ||
           (as_root && status.st_uid != 0)) {
-        throw RunError(error::kPathFileAccess);
+        Raise(error::kPathFileAccess);
       }
-      if (++links > kMaxLinks) throw RunError(error::kPathNotFound);
+      if (++links > kMaxLinks) Raise(error::kPathNotFound);
       const std::string target = ReadLink(walked.directory.Get(), name);
       Split(target, "/", false, pending);
       if (target.starts_with('/')) enter(OpenDirectory(AT_FDCWD, "/"), "/");
       continue;
     }
     if (pending.empty()) {
-      if (directory_status() == nullptr) RaiseErrno();
+      if (directory_status() == nullptr) RaiseHostError(FileAction::FindPath);
       walked.name = std::move(name);
       walked.found_path = Child(directory_path, walked.name);
       walked.exists = true;

@@ -20,7 +20,6 @@ namespace yulira::platform {
 using windows::AsHandle;
 using windows::AsNative;
 using windows::IdentityOf;
-using windows::RaiseLastError;
 
 // A display file on this host. Its state, in `state`:
 //
@@ -50,7 +49,7 @@ namespace {
 std::string FullPath(const std::string& path) {
   char buffer[MAX_PATH + 1];
   const DWORD length = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
-  if (length == 0 || length > MAX_PATH) throw RunError(error::kBadFileName);
+  if (length == 0 || length > MAX_PATH) Raise(error::kBadFileName);
   return std::string(buffer, length);
 }
 
@@ -93,11 +92,11 @@ OutputFile OpenTarget(std::string path, size_t buffer_size, const FileIdentity& 
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   TargetFacts facts;
   facts.exists = existing != INVALID_HANDLE_VALUE;
-  if (!facts.exists && GetLastError() != ERROR_FILE_NOT_FOUND) RaiseLastError(FileAction::Create);
+  if (!facts.exists && GetLastError() != ERROR_FILE_NOT_FOUND) RaiseHostError(FileAction::FindPath);
   if (facts.exists) {
     target->file = existing;  // closed with the target from here
     target->identity = IdentityOf(existing);
-    if (target->identity == never_replaced) throw RunError(error::kFileAlreadyOpen);
+    if (target->identity == never_replaced) Raise(error::kFileAlreadyOpen);
     facts.regular = GetFileType(existing) == FILE_TYPE_DISK;
   }
   HANDLE successor = INVALID_HANDLE_VALUE;
@@ -110,7 +109,7 @@ OutputFile OpenTarget(std::string path, size_t buffer_size, const FileIdentity& 
       ChooseWriteMode(facts, successor != INVALID_HANDLE_VALUE, reason == ERROR_ACCESS_DENIED);
   if (!mode) {
     SetLastError(reason);
-    RaiseLastError(FileAction::Create);
+    RaiseHostError(FileAction::AddEntry);
   }
   target->old_file_exists = facts.exists;
   if (*mode == WriteMode::Replace) {
@@ -124,7 +123,7 @@ void WriteAll(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD count = 0;
     if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr)) {
-      RaiseLastError(FileAction::Write);
+      RaiseHostError(FileAction::WriteData);
     }
     bytes.remove_prefix(count);
   }
@@ -133,7 +132,7 @@ void WriteAll(HANDLE file, std::string_view bytes) {
 void CloseChecked(DisplayTarget& target) {
   const HANDLE file = target.file;
   target.file = INVALID_HANDLE_VALUE;
-  if (!CloseHandle(file)) RaiseLastError(FileAction::Close);
+  if (!CloseHandle(file)) RaiseHostError(FileAction::WriteData);
 }
 
 }  // namespace
@@ -158,7 +157,7 @@ DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
     paths.push_back(FullPath(ResolvePath(request.path).path));
     for (size_t other = 0; other + 1 < paths.size(); ++other) {
       if (base::SameIgnoringCase(paths[other], paths.back())) {
-        throw RunError(error::kFileAlreadyOpen);
+        Raise(error::kFileAlreadyOpen);
       }
     }
   }
@@ -172,7 +171,7 @@ DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
       const DisplayTarget& earlier = display.files[other].Target();
       if (opened.old_file_exists && earlier.old_file_exists &&
           opened.identity == earlier.identity) {
-        throw RunError(error::kFileAlreadyOpen);
+        Raise(error::kFileAlreadyOpen);
       }
     }
   }
@@ -186,7 +185,7 @@ void WriteToSuccessor(DisplayTarget& target, std::string_view bytes) {
 }
 
 void CloseSuccessor(DisplayTarget& target) {
-  if (!FlushFileBuffers(target.file)) RaiseLastError(FileAction::Close);
+  if (!FlushFileBuffers(target.file)) RaiseHostError(FileAction::WriteData);
   CloseChecked(target);
   target.state = DisplayTarget::State::Closed;
 }
@@ -194,11 +193,11 @@ void CloseSuccessor(DisplayTarget& target) {
 void WriteInPlace(DisplayTarget& target, std::string_view contents, WriteMode mode) {
   if (mode == WriteMode::Overwrite &&
       SetFilePointer(target.file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
-    RaiseLastError(FileAction::Write);
+    RaiseHostError(FileAction::WriteData);
   }
   WriteAll(target.file, contents);
   // Cut only after the new bytes are in: a reader never finds the file empty.
-  if (mode == WriteMode::Overwrite && !SetEndOfFile(target.file)) RaiseLastError(FileAction::Write);
+  if (mode == WriteMode::Overwrite && !SetEndOfFile(target.file)) RaiseHostError(FileAction::WriteData);
   CloseChecked(target);
   target.state = DisplayTarget::State::Done;
 }
@@ -207,7 +206,7 @@ void ReplaceOldFile(DisplayTarget& target) {
   using State = DisplayTarget::State;
   if (!target.old_file_exists) {
     if (!MoveFileExA(target.successor.c_str(), target.path.c_str(), MOVEFILE_WRITE_THROUGH)) {
-      RaiseLastError(FileAction::Create);
+      RaiseHostError(FileAction::AddEntry);
     }
     target.state = State::Created;
     return;
@@ -215,7 +214,7 @@ void ReplaceOldFile(DisplayTarget& target) {
   target.backup = UnusedNameBeside(target.path, 0xffff);
   if (!ReplaceFileA(target.path.c_str(), target.successor.c_str(), target.backup.c_str(),
                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-    RaiseLastError(FileAction::Create);
+    RaiseHostError(FileAction::AddEntry);
   }
   target.state = State::Backed;
 }

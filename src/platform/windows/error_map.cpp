@@ -9,7 +9,7 @@ namespace yulira::platform {
 int ErrorNumberFor(int host_error, FileAction action) {
   switch (static_cast<DWORD>(host_error)) {
     case ERROR_FILE_NOT_FOUND:
-      return action == FileAction::OpenForReading ? error::kFileNotFound : error::kPathNotFound;
+      return action == FileAction::OpenConfiguration ? error::kFileNotFound : error::kPathNotFound;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_BAD_NETPATH:
     case ERROR_DIRECTORY:
@@ -32,10 +32,14 @@ int ErrorNumberFor(int host_error, FileAction action) {
       return error::kDeviceUnavailable;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return action == FileAction::Create ? error::kTooManyFiles : error::kDiskFull;
+      return action == FileAction::AddEntry ? error::kTooManyFiles : error::kDiskFull;
     default:
-      return action == FileAction::OpenForReading ? error::kFileNotFound : error::kPathFileAccess;
+      return action == FileAction::OpenConfiguration ? error::kFileNotFound : error::kPathFileAccess;
   }
+}
+
+void RaiseHostError(FileAction action) {
+  Raise(ErrorNumberFor(static_cast<int>(GetLastError()), action));
 }
 
 }  // namespace yulira::platform

@@ -14,10 +14,6 @@ namespace yulira::platform::windows {
 inline HANDLE AsHandle(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 inline NativeHandle AsNative(HANDLE handle) { return reinterpret_cast<NativeHandle>(handle); }
 
-[[noreturn]] inline void RaiseLastError(FileAction action) {
-  throw RunError(ErrorNumberFor(static_cast<int>(GetLastError()), action));
-}
-
 // Which file the handle is open on.
 inline FileIdentity IdentityOf(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info;

@@ -10,7 +10,6 @@ namespace yulira::platform {
 using windows::AsHandle;
 using windows::AsNative;
 using windows::IdentityOf;
-using windows::RaiseLastError;
 
 InputFile::~InputFile() {
   if (handle_ != kNoHandle) CloseHandle(AsHandle(handle_));
@@ -19,7 +18,7 @@ InputFile::~InputFile() {
 size_t InputFile::Read(char* buffer, size_t size) {
   DWORD count = 0;
   if (!ReadFile(AsHandle(handle_), buffer, static_cast<DWORD>(size), &count, nullptr)) {
-    RaiseLastError(FileAction::OpenForReading);
+    RaiseHostError(FileAction::ReadConfiguration);
   }
   return count;
 }
@@ -28,9 +27,9 @@ InputFile OpenForReading(std::string_view path) {
   const std::string name = ResolvePath(path).path;
   const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) RaiseLastError(FileAction::OpenForReading);
+  if (handle == INVALID_HANDLE_VALUE) RaiseHostError(FileAction::OpenConfiguration);
   InputFile file(AsNative(handle));
-  if (GetFileType(handle) != FILE_TYPE_DISK) throw RunError(error::kPathFileAccess);
+  if (GetFileType(handle) != FILE_TYPE_DISK) Raise(error::kPathFileAccess);
   return file;
 }
 

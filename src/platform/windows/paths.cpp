@@ -16,7 +16,7 @@ bool DriveExists(char letter) {
 }
 
 ResolvedPath ResolvePath(std::string_view path) {
-  if (path.size() >= MAX_PATH) throw RunError(error::kBadFileName);
+  if (path.size() >= MAX_PATH) Raise(error::kBadFileName);
   const std::string name(path);
   return {name, GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES};
 }
