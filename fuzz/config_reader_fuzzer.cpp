@@ -40,7 +40,7 @@ Reading ReadThroughTheFileBuffer(const uint8_t* data, size_t size) {
   }
   Reading reading;
   try {
-    const yulira::config::ConfigValues record =
+    const yulira::config::ConfigRecord record =
         yulira::config::ReadConfiguration("/proc/self/fd/" + std::to_string(file)).record;
     reading.values = {record.BbsName, record.ColourCodeFlag, record.ColourFilePath,
                       record.PlainFilePath};

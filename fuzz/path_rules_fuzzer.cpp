@@ -1,5 +1,5 @@
 // Any command line gives a normalised tail, and any path either passes the file name rules or
-// is refused with 64 or 68; the comparison of two names never fails.
+// is refused with 64 or 68.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,10 +22,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const yulira::RunError& raised) {
     if (raised.Number() != 64 && raised.Number() != 68) std::abort();
   }
-  const size_t half = raw.size() / 2;
-  const bool same = yulira::config::SameFileName(raw.substr(0, half), raw.substr(half), "/srv/bbs");
-  if (same != yulira::config::SameFileName(raw.substr(half), raw.substr(0, half), "/srv/bbs"))
-    std::abort();
-  if (!yulira::config::SameFileName(raw, raw, "/")) std::abort();
   return 0;
 }

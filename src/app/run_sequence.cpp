@@ -84,8 +84,8 @@ int RunSequence(std::string_view raw_command_tail, std::optional<std::string_vie
       config::ShowUsageScreen();
       return 0;
     }
-    const config::Configuration configuration = config::ReadConfiguration(typed_tail);
-    display::WriteDisplayFiles(configuration.record, day_count, configuration.file);
+    const config::ConfigurationFile configuration = config::ReadConfiguration(typed_tail);
+    display::WriteDisplayFiles(configuration.record, day_count, configuration.identity);
     ShowSummary(day_count);
     return 0;
   } catch (const RunError& raised) {

@@ -17,6 +17,12 @@ inline std::string AsciiUpper(std::string_view text) {
   return upper;
 }
 
+// The text without the blanks at its end (tabs and other bytes stay).
+constexpr std::string_view TrimTrailingBlanks(std::string_view text) {
+  const size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+}
+
 constexpr bool SameIgnoringCase(std::string_view left, std::string_view right) {
   if (left.size() != right.size()) return false;
   for (size_t index = 0; index < left.size(); ++index) {

@@ -5,7 +5,7 @@
 
 namespace yulira::config {
 
-Configuration ReadConfiguration(std::string_view typed_tail) {
+ConfigurationFile ReadConfiguration(std::string_view typed_tail) {
   CheckFileName(typed_tail);
   platform::InputFile file = platform::OpenForReading(typed_tail);
   ConfigStream stream;

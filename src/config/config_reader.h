@@ -8,7 +8,7 @@
 namespace yulira::config {
 
 // The four values of the configuration file, in file order.
-struct ConfigValues {
+struct ConfigRecord {
   std::string BbsName;
   std::string ColourCodeFlag;  // "WC" (any case) for a WC!3.x file, anything else for ANSI
   std::string ColourFilePath;
@@ -17,13 +17,13 @@ struct ConfigValues {
 
 // What the configuration step makes: the ConfigRecord, and which file it was read from, so that
 // no display file is ever written over it.
-struct Configuration {
-  ConfigValues record;
-  platform::FileIdentity file;
+struct ConfigurationFile {
+  ConfigRecord record;
+  platform::FileIdentity identity;
 };
 
 // Opens the file the command tail names (looked up as typed first), reads its four values and
 // closes it.
-Configuration ReadConfiguration(std::string_view typed_tail);
+ConfigurationFile ReadConfiguration(std::string_view typed_tail);
 
 }  // namespace yulira::config

@@ -1,8 +1,5 @@
 #include "config/path_rules.h"
 
-#include <vector>
-
-#include "base/ascii.h"
 #include "base/run_error.h"
 #include "platform/paths.h"
 
@@ -16,35 +13,6 @@ bool IsExcluded(char byte) {
   return static_cast<unsigned char>(byte) < 0x20 || kExcluded.find(byte) != std::string_view::npos;
 }
 
-std::vector<std::string> NormalisedComponents(std::string_view path,
-                                              std::string_view current_directory) {
-  std::string absolute;
-  if (path.empty() || (path.front() != '/' && path.front() != '\\')) {
-    absolute = std::string(current_directory) + "/";
-  }
-  absolute += path;
-  std::vector<std::string> components;
-  std::string component;
-  auto finish = [&] {
-    if (!component.empty() && component != ".") components.push_back(component);
-    component.clear();
-  };
-  for (const char byte : absolute) {
-    if (byte == '/' || byte == '\\') {
-      finish();
-    } else {
-      component += base::AsciiUpper(byte);
-    }
-  }
-  finish();
-  if (!components.empty()) {
-    std::string& last = components.back();
-    const auto end = last.find_last_not_of(' ');
-    if (end != std::string::npos) last.erase(end + 1);
-  }
-  return components;
-}
-
 }  // namespace
 
 void CheckFileName(std::string_view path) {
@@ -56,12 +24,6 @@ void CheckFileName(std::string_view path) {
     }
   }
   if (has_drive && !platform::DriveExists(path[0])) Raise(error::kDeviceUnavailable);
-}
-
-bool SameFileName(std::string_view first, std::string_view second,
-                  std::string_view current_directory) {
-  return NormalisedComponents(first, current_directory) ==
-         NormalisedComponents(second, current_directory);
 }
 
 }  // namespace yulira::config

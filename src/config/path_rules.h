@@ -11,10 +11,4 @@ namespace yulira::config {
 // ("C:...") that the host does not have is refused with 68; a POSIX host has no drives at all.
 void CheckFileName(std::string_view path);
 
-// Whether two paths spell the same name without regard to letter case: "\" and "/" alike,
-// repeated separators and "." components ignored, blanks at the end of the last name dropped,
-// and a relative path taken from the given current directory.
-bool SameFileName(std::string_view first, std::string_view second,
-                  std::string_view current_directory);
-
 }  // namespace yulira::config

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/run_error.h"
 
 namespace yulira::config {
@@ -68,7 +69,7 @@ std::string TrimUnquoted(const std::string& collected) {
     return collected.substr(start + 1,
                             close == std::string::npos ? std::string::npos : close - start - 1);
   }
-  return collected.substr(start, collected.find_last_not_of(' ') + 1 - start);
+  return std::string(base::TrimTrailingBlanks(std::string_view(collected).substr(start)));
 }
 
 std::string ReadUnquotedValue(ConfigStream& stream) {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
+
 namespace yulira::console {
 
 std::string CenterText(std::string_view text, int width) {
   // Only blanks are trimmed; a tab counts as text.
-  const auto last = text.find_last_not_of(' ');
-  const std::string_view trimmed =
-      last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+  const std::string_view trimmed = base::TrimTrailingBlanks(text);
   const std::string_view core =
       trimmed.substr(std::min(trimmed.find_first_not_of(' '), trimmed.size()));
   const long pad = static_cast<long>(width) - static_cast<long>(core.size());

@@ -35,7 +35,7 @@ void WriteRows(platform::OutputFile& file, const std::vector<std::string>& rows)
   }
 }
 
-void WriteWcFile(const config::ConfigValues& record, Design design, const std::string& count_text,
+void WriteWcFile(const config::ConfigRecord& record, Design design, const std::string& count_text,
                  const platform::FileIdentity& config_file) {
   CheckDisplayPath(record.ColourFilePath);
   const platform::DisplayFileRequest requests[] = {{record.ColourFilePath, kWcBufferSize}};
@@ -45,7 +45,7 @@ void WriteWcFile(const config::ConfigValues& record, Design design, const std::s
   platform::FinishDisplayFiles(display);
 }
 
-void WriteAnsiFiles(const config::ConfigValues& record, Design design,
+void WriteAnsiFiles(const config::ConfigRecord& record, Design design,
                     const std::string& count_text, const platform::FileIdentity& config_file) {
   // Both paths are checked before either file is looked for, and both files are open before the
   // first row is written; they take their places together or not at all.
@@ -65,7 +65,7 @@ void WriteAnsiFiles(const config::ConfigValues& record, Design design,
 
 }  // namespace
 
-void WriteDisplayFiles(const config::ConfigValues& record, double day_count,
+void WriteDisplayFiles(const config::ConfigRecord& record, double day_count,
                        const platform::FileIdentity& config_file) {
   const Design design = ChooseDesign(calendar::ComputeDesignParity(day_count));
   const std::string count_text = calendar::FormatCountText(day_count);

@@ -9,7 +9,7 @@ namespace yulira::display {
 namespace {
 
 // A Christmas tree with its star and ornaments, a greeting on its left, a verse on its right.
-std::vector<std::string> TreeBody(std::string_view bbs_name, std::string_view count_text) {
+std::vector<std::string> WcTree(std::string_view bbs_name, std::string_view count_text) {
   // One picture row per source line.
   // clang-format off
   return {
@@ -37,7 +37,7 @@ std::vector<std::string> TreeBody(std::string_view bbs_name, std::string_view co
 
 // Santa Claus leaning out of a brick chimney, his right mitten on a green-framed red panel;
 // the count, "Merry Christmas!", "from" and the board's name stand beside him.
-std::vector<std::string> GreetingBody(std::string_view bbs_name, std::string_view count_text) {
+std::vector<std::string> WcGreeting(std::string_view bbs_name, std::string_view count_text) {
   // One picture row per source line.
   // clang-format off
   return {
@@ -70,8 +70,7 @@ std::vector<std::string> GreetingBody(std::string_view bbs_name, std::string_vie
 
 std::vector<std::string> WcBody(Design design, std::string_view bbs_name,
                                 std::string_view count_text) {
-  return design == Design::Tree ? TreeBody(bbs_name, count_text)
-                                : GreetingBody(bbs_name, count_text);
+  return design == Design::Tree ? WcTree(bbs_name, count_text) : WcGreeting(bbs_name, count_text);
 }
 
 }  // namespace yulira::display

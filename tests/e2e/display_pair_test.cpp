@@ -103,6 +103,41 @@ TEST_F(DisplayPair, ANewPairIsRemovedWholeWhenItsSecondFileCannotBePut) {
   EXPECT_EQ(Entries(), 1u);  // the configuration alone: the first new file went again
 }
 
+TEST_F(DisplayPair, TwoSpellingsOfOneFileAreError55AndTouchNothing) {
+  fs::create_directories(dir / "disp");
+  fs::create_directories(dir / "a");
+  fs::create_directories(dir / "b");
+  const std::string absolute = (dir / "XMAS.ANS").string();
+  const struct {
+    std::string ansi, plain;
+    int status;
+  } cases[] = {
+      {"xmas.ans", "xmas.ans", 55},
+      {"xmas.ans", "XMAS.ANS", 55},
+      {"xmas.ans", "./Xmas.Ans", 55},
+      {"xmas.ans", "xmas.ans   ", 55},        // trailing blanks of the name
+      {"disp\\new.ans", "DISP/NEW.ANS", 55},  // DOS separators, a file not there yet
+      {"disp//new.ans", "disp/./new.ans", 55},
+      {"disp/../xmas.ans", "xmas.ans", 55},
+      {"xmas.ans", absolute, 55},  // relative to the current directory
+      {"xmas.ans", "xmas.asc", 0},
+      {"xmas.ans", "xmas.ans.", 0},
+      {"a/xmas.ans", "b/xmas.ans", 0},
+      {"xma s.ans", "xmas.ans", 0},
+      {"\xE4.ans", "\xC4.ans", 0},  // only a to z fold
+  };
+  for (const auto& c : cases) {
+    Configure("Test Board BBS", "", c.ansi, c.plain);
+    const size_t before = Entries() + Entries(dir / "disp");
+    const RunResult result = Run(kTreeDay);
+    EXPECT_EQ(result.exit_status, c.status) << c.ansi << " / " << c.plain;
+    if (c.status != 0) {
+      ExpectOldPair(c.ansi);
+      EXPECT_EQ(Entries() + Entries(dir / "disp"), before) << c.ansi;
+    }
+  }
+}
+
 // A file bound over the plain path cannot be renamed over: the kernel says it is busy.
 class BoundFile {
  public:

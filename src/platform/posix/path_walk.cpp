@@ -97,18 +97,13 @@ bool Lookup(int directory, const std::string& name, struct stat& status) {
   return false;
 }
 
-std::string_view WithoutTrailingBlanks(std::string_view name) {
-  const size_t last = name.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view{} : name.substr(0, last + 1);
-}
-
 // The name under which the component exists in the directory, by the case rule; empty when it
 // does not exist at all.
 std::string FindComponent(int directory, const Component& component, struct stat& status) {
   if (Lookup(directory, component.name, status)) return component.name;
   if (!component.typed) return {};
   std::string match = MatchIgnoringCase(directory, component.name);
-  const std::string_view trimmed = WithoutTrailingBlanks(component.name);
+  const std::string_view trimmed = base::TrimTrailingBlanks(component.name);
   if (match.empty() && component.last_typed && !trimmed.empty() && trimmed != component.name) {
     const std::string exact(trimmed);
     match = Lookup(directory, exact, status) ? exact : MatchIgnoringCase(directory, trimmed);
@@ -119,7 +114,7 @@ std::string FindComponent(int directory, const Component& component, struct stat
 
 // The name a new file gets: the last component as typed, without its trailing blanks.
 std::string NewFileName(const Component& component) {
-  const std::string_view trimmed = WithoutTrailingBlanks(component.name);
+  const std::string_view trimmed = base::TrimTrailingBlanks(component.name);
   return std::string(component.last_typed && !trimmed.empty() ? trimmed : component.name);
 }
 
