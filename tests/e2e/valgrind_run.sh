@@ -13,10 +13,11 @@ cd "$work"
 cp "$here/../../examples/wc.cfg" "$here/../../examples/ansi.cfg" .
 mkdir out
 
+valgrind=(valgrind -q --error-exitcode=99 --leak-check=full
+  "--errors-for-leak-kinds=definite,indirect,possible" "--show-leak-kinds=definite,indirect,possible")
+
 run() {
-  at_fixed_time "$faketime_library" "$1" \
-    valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect,possible \
-    --show-leak-kinds=definite,indirect,possible "$yulira" "$2" > console.txt
+  at_fixed_time "$faketime_library" "$1" "${valgrind[@]}" "$yulira" "$2" > console.txt
 }
 
 run "2026-12-08 12:00:00" wc.cfg
@@ -30,6 +31,5 @@ status=0
 run "2026-12-08 12:00:00" short.cfg || status=$?
 [ "$status" -eq 62 ] || { echo "short configuration gave status $status, not 62"; exit 1; }
 # So does the usage screen.
-env TZ=UTC valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect,possible \
-  --show-leak-kinds=definite,indirect,possible "$yulira" > console.txt
+env TZ=UTC "${valgrind[@]}" "$yulira" > console.txt
 echo "valgrind: clean"
