@@ -576,5 +576,27 @@ TEST_F(WhatARunTrusts, ADisplayFileUnderAReadLeaseIsWaitedFor) {
   std::signal(SIGIO, old_handler);
 }
 
+TEST_F(WhatARunTrusts, ALeaseItsHolderKeepsIsWaitedForUntilTheKernelBreaksIt) {
+  // The holder ignores the break; the kernel takes the lease away after its lease-break-time
+  // (45 s by default), and the run, which waits longer than that, then replaces the file.
+  const int break_time = std::stoi(ReadFileBytes("/proc/sys/fs/lease-break-time"));
+  if (break_time >= 55) GTEST_SKIP() << "the kernel's lease-break-time is " << break_time << " s";
+  Configure("Test Board BBS", "WC", "xmas.bbs", "");
+  WriteFileBytes(dir / "xmas.bbs", "old screen");
+  const auto old_handler = std::signal(SIGIO, SIG_IGN);
+  const int held = open((dir / "xmas.bbs").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(fcntl(held, F_SETLEASE, F_RDLCK), 0) << "errno " << errno;
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult result = Run(kTreeDay, "timeout -s KILL 120 ");
+  const double seconds = SecondsSince(start);
+  close(held);
+  std::signal(SIGIO, old_handler);
+  EXPECT_EQ(result.exit_status, 0) << "after " << seconds << " s\n" << result.output;
+  EXPECT_EQ(File("xmas.bbs"), Golden("wc-tree-17.bbs"));
+  EXPECT_GE(seconds, break_time - 1.0);
+  EXPECT_EQ(Entries(), 2u);
+}
+
 }  // namespace
 }  // namespace yulira::testing
