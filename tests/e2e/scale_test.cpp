@@ -87,14 +87,15 @@ TEST(Scale, A64MiBNameIsWrittenWholeInLinearTimeAndBoundedMemory) {
 }
 
 // Sparse files: gigabytes of NUL bytes that take no room on the disk.
-TEST(Scale, FourGiBOfNulBytesIsReadThroughInSeconds) {
+TEST(Scale, FourGiBOfNulBytesAreReadUpToTheReadLimitInSeconds) {
   TempDir dir;
   WriteFileBytes(dir / "nul.cfg", "");
   std::filesystem::resize_file(dir / "nul.cfg", std::uintmax_t{4} << 30);
   const Usage usage = Measure((dir / "nul.cfg").string());
-  EXPECT_EQ(usage.exit_status, 62);  // NUL bytes are dropped: one empty value, then the end
-  // Measured here: 1.7 s of CPU time; 8 s when read 1 KiB at a time (the bound leaves room for
-  // a loaded machine; the block size itself is checked below).
+  // NUL bytes are dropped, so the first value has not ended at 256 MiB: too large.
+  EXPECT_EQ(usage.exit_status, 7);
+  // Measured here: 0.4 s of CPU time (the bound leaves room for a loaded machine; the block
+  // size itself is checked below).
   EXPECT_LT(usage.cpu_seconds, YULIRA_SANITIZED ? 60 : 15);
   RecordProperty("cpu_seconds_4GiB_nul", std::to_string(usage.cpu_seconds));
 }

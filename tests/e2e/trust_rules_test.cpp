@@ -43,8 +43,24 @@ struct Ownership {
   gid_t group;
   mode_t mode;
 };
-constexpr Ownership kRootsDirectory = {kRoot, 0, 0755};
-constexpr Ownership kRootsFile = {kRoot, 0, 0644};
+// Directories: root's; root's, that root's group, another group or anyone may write; another
+// user's; sticky ones, root's, root's that another group may write, and another user's.
+constexpr Ownership kRootDir = {kRoot, 0, 0755};
+constexpr Ownership kRootGroupDir = {kRoot, 0, 0775};
+constexpr Ownership kGroupDir = {kRoot, kOtherGroup, 0775};
+constexpr Ownership kOpenDir = {kRoot, 0, 0777};
+constexpr Ownership kUserDir = {kOther, 0, 0755};
+constexpr Ownership kSticky = {kRoot, 0, 01777};
+constexpr Ownership kGroupSticky = {kRoot, kOtherGroup, 01775};
+constexpr Ownership kUserSticky = {kOther, 0, 01777};
+// Files, in the same way; a group may also only read.
+constexpr Ownership kRootFile = {kRoot, 0, 0644};
+constexpr Ownership kRootGroupFile = {kRoot, 0, 0664};
+constexpr Ownership kGroupReadFile = {kRoot, kOtherGroup, 0640};
+constexpr Ownership kGroupFile = {kRoot, kOtherGroup, 0664};
+constexpr Ownership kOpenFile = {kRoot, 0, 0646};
+constexpr Ownership kUserFile = {kOther, 0, 0644};
+constexpr Ownership kUserReadOnlyFile = {kOther, 0, 0444};
 
 void Own(const fs::path& path, const Ownership& ownership) {
   // The mode after the owner: a change of owner clears set-id bits.
@@ -101,86 +117,29 @@ TEST_F(WhatARunTrusts, AsRootOnlyAConfigurationThatRootAloneControlsIsRead) {
     int link_owner;  // kNoLink: the configuration named itself
     int expected;
   } cases[] = {
-      {"root's alone", kRootsDirectory, kRootsDirectory, kRootsFile, kNoLink, 0},
-      {"root's group may write it", kRootsDirectory, kRootsDirectory, {kRoot, 0, 0664}, kNoLink, 0},
-      {"another group may read it",
-       kRootsDirectory,
-       kRootsDirectory,
-       {kRoot, kOtherGroup, 0640},
-       kNoLink,
+      {"root's alone", kRootDir, kRootDir, kRootFile, kNoLink, 0},
+      {"root's group may write it", kRootDir, kRootDir, kRootGroupFile, kNoLink, 0},
+      {"another group may read it", kRootDir, kRootDir, kGroupReadFile, kNoLink, 0},
+      {"another user's", kRootDir, kRootDir, kUserFile, kNoLink, 75},
+      {"another user's, read-only", kRootDir, kRootDir, kUserReadOnlyFile, kNoLink, 75},
+      {"another group may write it", kRootDir, kRootDir, kGroupFile, kNoLink, 75},
+      {"others may write it", kRootDir, kRootDir, kOpenFile, kNoLink, 75},
+      {"in another user's directory", kRootDir, kUserDir, kRootFile, kNoLink, 75},
+      {"in a directory root's group may write", kRootDir, kRootGroupDir, kRootFile, kNoLink, 0},
+      {"in a directory another group may write", kRootDir, kGroupDir, kRootFile, kNoLink, 75},
+      {"in a directory others may write", kRootDir, kOpenDir, kRootFile, kNoLink, 75},
+      {"below another user's directory", kUserDir, kRootDir, kRootFile, kNoLink, 75},
+      {"below one another group may write", kGroupDir, kRootDir, kRootFile, kNoLink, 75},
+      {"in root's sticky directory", kRootDir, kSticky, kRootFile, kNoLink, 0},
+      {"in root's sticky one another group may write", kRootDir, kGroupSticky, kRootFile, kNoLink,
        0},
-      {"another user's", kRootsDirectory, kRootsDirectory, {kOther, 0, 0644}, kNoLink, 75},
-      {"another user's, read-only",
-       kRootsDirectory,
-       kRootsDirectory,
-       {kOther, 0, 0444},
-       kNoLink,
+      {"in root's directory in root's sticky one", kSticky, kRootDir, kRootFile, kNoLink, 0},
+      {"another user's, in root's sticky directory", kRootDir, kSticky, kUserFile, kNoLink, 75},
+      {"in another user's sticky directory", kRootDir, kUserSticky, kRootFile, kNoLink, 75},
+      {"in another user's directory in root's sticky one", kSticky, kUserDir, kRootFile, kNoLink,
        75},
-      {"another group may write it",
-       kRootsDirectory,
-       kRootsDirectory,
-       {kRoot, kOtherGroup, 0664},
-       kNoLink,
-       75},
-      {"others may write it", kRootsDirectory, kRootsDirectory, {kRoot, 0, 0646}, kNoLink, 75},
-      {"in another user's directory", kRootsDirectory, {kOther, 0, 0755}, kRootsFile, kNoLink, 75},
-      {"in a directory another group may write",
-       kRootsDirectory,
-       {kRoot, kOtherGroup, 0775},
-       kRootsFile,
-       kNoLink,
-       75},
-      {"in a directory others may write",
-       kRootsDirectory,
-       {kRoot, 0, 0777},
-       kRootsFile,
-       kNoLink,
-       75},
-      {"below another user's directory",
-       {kOther, 0, 0755},
-       kRootsDirectory,
-       kRootsFile,
-       kNoLink,
-       75},
-      {"below a directory another group may write",
-       {kRoot, kOtherGroup, 0775},
-       kRootsDirectory,
-       kRootsFile,
-       kNoLink,
-       75},
-      {"in root's sticky directory", kRootsDirectory, {kRoot, 0, 01777}, kRootsFile, kNoLink, 0},
-      {"in root's sticky directory that another group may write",
-       kRootsDirectory,
-       {kRoot, kOtherGroup, 01775},
-       kRootsFile,
-       kNoLink,
-       0},
-      {"in root's directory in root's sticky directory",
-       {kRoot, 0, 01777},
-       kRootsDirectory,
-       kRootsFile,
-       kNoLink,
-       0},
-      {"another user's, in root's sticky directory",
-       kRootsDirectory,
-       {kRoot, 0, 01777},
-       {kOther, 0, 0644},
-       kNoLink,
-       75},
-      {"in another user's sticky directory",
-       kRootsDirectory,
-       {kOther, 0, 01777},
-       kRootsFile,
-       kNoLink,
-       75},
-      {"in another user's directory in root's sticky directory",
-       {kRoot, 0, 01777},
-       {kOther, 0, 0755},
-       kRootsFile,
-       kNoLink,
-       75},
-      {"through root's link", kRootsDirectory, kRootsDirectory, kRootsFile, kRoot, 0},
-      {"through another user's link", kRootsDirectory, kRootsDirectory, kRootsFile, kOther, 75},
+      {"through root's link", kRootDir, kRootDir, kRootFile, kRoot, 0},
+      {"through another user's link", kRootDir, kRootDir, kRootFile, kOther, 75},
   };
   const fs::path display = dir / "xmas.bbs";
   for (const auto& c : cases) {
@@ -242,47 +201,19 @@ TEST_F(WhatARunTrusts, InAStickyWorldWritableDirectoryOnlyTheRunsOrTheOwnersLink
     Path path;
     int expected;
   } cases[] = {
-      {"root's /tmp, another user's link", {kRoot, 0, 01777}, kOther, kFileLink, 75},
-      {"root's /tmp, another user's link to a directory",
-       {kRoot, 0, 01777},
-       kOther,
-       kDirectoryLink,
-       75},
-      {"root's /tmp, another user's link as the plain file",
-       {kRoot, 0, 01777},
-       kOther,
-       kPairsPlainFile,
-       75},
-      {"root's /tmp, another user's link to the configuration",
-       {kRoot, 0, 01777},
-       kOther,
-       kConfigLink,
-       75},
-      {"root's /tmp, the run's own link", {kRoot, 0, 01777}, kBoard, kFileLink, 0},
-      {"root's /tmp, the run's own link to a directory",
-       {kRoot, 0, 01777},
-       kBoard,
-       kDirectoryLink,
-       0},
-      {"root's /tmp, the run's own link as the plain file",
-       {kRoot, 0, 01777},
-       kBoard,
-       kPairsPlainFile,
-       0},
-      {"root's /tmp, the run's own link to the configuration",
-       {kRoot, 0, 01777},
-       kBoard,
-       kConfigLink,
-       0},
-      {"root's /tmp, root's link", {kRoot, 0, 01777}, kRoot, kFileLink, 0},
-      {"another user's sticky directory, that user's link",
-       {kOther, 0, 01777},
-       kOther,
-       kFileLink,
-       0},
-      {"another user's sticky directory, root's link", {kOther, 0, 01777}, kRoot, kFileLink, 75},
-      {"world-writable, not sticky", {kRoot, 0, 0777}, kOther, kFileLink, 0},
-      {"sticky, writable by a group only", {kRoot, kOtherGroup, 01775}, kOther, kFileLink, 0},
+      {"root's /tmp, another user's link", kSticky, kOther, kFileLink, 75},
+      {"root's /tmp, another user's link to a directory", kSticky, kOther, kDirectoryLink, 75},
+      {"root's /tmp, another user's link as the plain file", kSticky, kOther, kPairsPlainFile, 75},
+      {"root's /tmp, another user's link to the configuration", kSticky, kOther, kConfigLink, 75},
+      {"root's /tmp, the run's own link", kSticky, kBoard, kFileLink, 0},
+      {"root's /tmp, the run's own link to a directory", kSticky, kBoard, kDirectoryLink, 0},
+      {"root's /tmp, the run's own link as the plain file", kSticky, kBoard, kPairsPlainFile, 0},
+      {"root's /tmp, the run's own link to the configuration", kSticky, kBoard, kConfigLink, 0},
+      {"root's /tmp, root's link", kSticky, kRoot, kFileLink, 0},
+      {"another user's sticky directory, that user's link", kUserSticky, kOther, kFileLink, 0},
+      {"another user's sticky directory, root's link", kUserSticky, kRoot, kFileLink, 75},
+      {"world-writable, not sticky", kOpenDir, kOther, kFileLink, 0},
+      {"sticky, writable by a group only", kGroupSticky, kOther, kFileLink, 0},
   };
   const std::string users = "the board's users";
   for (const auto& c : cases) {
@@ -349,17 +280,17 @@ TEST_F(WhatARunTrusts, AsRootDotDotIsTakenOnlyWhereNoOtherUserCouldHaveMovedTheW
     uid_t b_owner;
     int expected;
   } cases[] = {
-      {"root's", kRootsDirectory, kRoot, 0},
-      {"root's, root's group may write", {kRoot, 0, 0775}, kRoot, 0},
-      {"root's, another group may write", {kRoot, kOtherGroup, 0775}, kRoot, 75},
+      {"root's", kRootDir, kRoot, 0},
+      {"root's, root's group may write", kRootGroupDir, kRoot, 0},
+      {"root's, another group may write", kGroupDir, kRoot, 75},
       {"root's, others may write", {kRoot, 0, 0757}, kRoot, 75},
-      {"another user's", {kOther, 0, 0755}, kRoot, 75},
+      {"another user's", kUserDir, kRoot, 75},
       {"another user's, read-only", {kOther, 0, 0555}, kRoot, 75},
-      {"root's, holding another user's directory", kRootsDirectory, kOther, 0},
-      {"root's sticky, root's directory in it", {kRoot, 0, 01777}, kRoot, 0},
-      {"root's sticky, another user's directory in it", {kRoot, 0, 01777}, kOther, 75},
-      {"root's sticky that another group may write", {kRoot, kOtherGroup, 01775}, kRoot, 0},
-      {"another user's sticky", {kOther, 0, 01777}, kRoot, 75},
+      {"root's, holding another user's directory", kRootDir, kOther, 0},
+      {"root's sticky, root's directory in it", kSticky, kRoot, 0},
+      {"root's sticky, another user's directory in it", kSticky, kOther, 75},
+      {"root's sticky that another group may write", kGroupSticky, kRoot, 0},
+      {"another user's sticky", kUserSticky, kRoot, 75},
   };
   Configure("Test Board BBS", "WC", "a/b/../xmas.bbs", "");
   for (const auto& c : cases) {
