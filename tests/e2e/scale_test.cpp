@@ -114,8 +114,8 @@ TEST(Scale, GigabytesOfNulBytesEndWithinSeconds) {
     std::filesystem::resize_file(dir / "nul.cfg", c.size);
     const Usage usage = Measure((dir / "nul.cfg").string());
     EXPECT_EQ(usage.exit_status, c.exit_status) << c.size;
-    // Measured here: 1.7 s of CPU time for all 4 GiB, before reading stopped at 256 MiB (the
-    // bound leaves room for a loaded machine; the block size itself is checked below).
+    // Measured here: 0.4 s of CPU time for 4 GiB, which stops at 256 MiB (the bound leaves room
+    // for a loaded machine; the block size itself is checked below).
     EXPECT_LT(usage.cpu_seconds, YULIRA_SANITIZED ? 60 : 15) << c.size;
   }
 }

@@ -72,7 +72,7 @@ bool Sleep(long milliseconds) {
 // How long a run waits for another that holds the display directory, and for a program whose
 // lease on a display file the kernel is breaking (at most its lease-break-time, 45 s by default).
 constexpr int kLockAttempts = 400;    // 10 s
-constexpr int kLeaseAttempts = 1200;  // 60 s
+constexpr int kLeaseAttempts = 2400;  // 60 s
 constexpr long kAttemptPause = 25;    // ms
 
 std::string RandomHexDigits() {

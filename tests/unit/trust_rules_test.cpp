@@ -1,0 +1,143 @@
+#include "platform/posix/trust_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace yulira::platform::posix {
+namespace {
+
+constexpr uid_t kRoot = 0;
+constexpr uid_t kBoard = 65534;  // the run's own user when it is not root
+constexpr uid_t kOther = 12345;  // anyone else
+constexpr gid_t kRootGroup = 0;
+constexpr gid_t kOtherGroup = 65534;
+
+struct stat Status(uid_t owner, gid_t group, mode_t mode) {
+  struct stat status = {};
+  status.st_uid = owner;
+  status.st_gid = group;
+  status.st_mode = mode;
+  return status;
+}
+
+struct stat Directory(uid_t owner, gid_t group, mode_t permissions) {
+  return Status(owner, group, S_IFDIR | permissions);
+}
+
+TEST(TrustRules, ControlledByAnotherUser) {
+  const struct {
+    const char* name;
+    struct stat status;
+    uid_t self;
+    bool controlled;
+  } cases[] = {
+      {"root's, 0755", Directory(kRoot, kRootGroup, 0755), kRoot, false},
+      {"root's, run by the board's user", Directory(kRoot, kRootGroup, 0755), kBoard, false},
+      {"the run's own user's", Directory(kBoard, kBoard, 0755), kBoard, false},
+      {"another user's", Directory(kOther, kRootGroup, 0755), kRoot, true},
+      {"another user's, run by the board's user", Directory(kOther, kRootGroup, 0755), kBoard,
+       true},
+      {"the board's user's, run as root", Directory(kBoard, kRootGroup, 0755), kRoot, true},
+      {"another user's, read-only", Directory(kOther, kRootGroup, 0555), kRoot, true},
+      {"writable by root's group", Directory(kRoot, kRootGroup, 0775), kRoot, false},
+      {"writable by another group", Directory(kRoot, kOtherGroup, 0775), kRoot, true},
+      {"readable by another group", Directory(kRoot, kOtherGroup, 0755), kRoot, false},
+      {"the run's own, writable by its group", Directory(kBoard, kBoard, 0775), kBoard, true},
+      {"writable by others", Directory(kRoot, kRootGroup, 0757), kRoot, true},
+      {"writable by others, sticky", Directory(kRoot, kRootGroup, 01777), kRoot, true},
+      {"readable by others", Directory(kRoot, kRootGroup, 0755), kRoot, false},
+      {"a regular file, root's", Status(kRoot, kRootGroup, S_IFREG | 0644), kRoot, false},
+      {"a regular file, writable by another group", Status(kRoot, kOtherGroup, S_IFREG | 0664),
+       kRoot, true},
+      {"a regular file, writable by others", Status(kRoot, kRootGroup, S_IFREG | 0646), kRoot,
+       true},
+      {"a regular file, another user's", Status(kOther, kRootGroup, S_IFREG | 0600), kRoot, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ControlledByAnotherUser(&c.status, c.self), c.controlled) << c.name;
+  }
+}
+
+TEST(TrustRules, AStatusThatCouldNotBeReadCountsAsControlled) {
+  EXPECT_TRUE(ControlledByAnotherUser(nullptr, kRoot));
+  EXPECT_TRUE(ControlledByAnotherUser(nullptr, kBoard));
+  const struct stat entry = Status(kRoot, kRootGroup, S_IFREG | 0644);
+  EXPECT_TRUE(AnotherUserMayReplace(nullptr, entry, kRoot));
+  EXPECT_TRUE(AnotherUserMayReplace(nullptr, entry, kBoard));
+}
+
+TEST(TrustRules, AnotherUserMayReplace) {
+  const struct {
+    const char* name;
+    struct stat directory;
+    uid_t entry_owner;
+    uid_t self;
+    bool replaceable;
+  } cases[] = {
+      {"root's directory", Directory(kRoot, kRootGroup, 0755), kRoot, kRoot, false},
+      {"root's directory, another user's entry", Directory(kRoot, kRootGroup, 0755), kOther, kRoot,
+       false},
+      {"root's group may write", Directory(kRoot, kRootGroup, 0775), kRoot, kRoot, false},
+      {"another group may write", Directory(kRoot, kOtherGroup, 0775), kRoot, kRoot, true},
+      {"others may write", Directory(kRoot, kRootGroup, 0777), kRoot, kRoot, true},
+      {"another user's directory", Directory(kOther, kRootGroup, 0755), kRoot, kRoot, true},
+      {"the run's own directory", Directory(kBoard, kBoard, 0755), kRoot, kBoard, false},
+      // Sticky: only the entry's owner, the directory's owner and root may move an entry.
+      {"root's sticky, root's entry", Directory(kRoot, kRootGroup, 01777), kRoot, kRoot, false},
+      {"root's sticky, the run's own entry", Directory(kRoot, kRootGroup, 01777), kBoard, kBoard,
+       false},
+      {"root's sticky, another user's entry", Directory(kRoot, kRootGroup, 01777), kOther, kRoot,
+       true},
+      {"root's sticky, the board's entry, run as root", Directory(kRoot, kRootGroup, 01777), kBoard,
+       kRoot, true},
+      {"root's sticky, writable by another group", Directory(kRoot, kOtherGroup, 01775), kRoot,
+       kRoot, false},
+      {"the run's own sticky, root's entry", Directory(kBoard, kBoard, 01777), kRoot, kBoard,
+       false},
+      {"another user's sticky, root's entry", Directory(kOther, kRootGroup, 01777), kRoot, kRoot,
+       true},
+      {"another user's sticky, read-only", Directory(kOther, kRootGroup, 01755), kRoot, kRoot,
+       true},
+      {"not sticky, others may write, root's entry", Directory(kRoot, kRootGroup, 0777), kRoot,
+       kRoot, true},
+  };
+  for (const auto& c : cases) {
+    const struct stat entry = Status(c.entry_owner, kRootGroup, S_IFREG | 0644);
+    EXPECT_EQ(AnotherUserMayReplace(&c.directory, entry, c.self), c.replaceable) << c.name;
+  }
+}
+
+TEST(TrustRules, LinkMayBeFollowed) {
+  const struct {
+    const char* name;
+    struct stat directory;
+    uid_t link_owner;
+    uid_t self;
+    bool followed;
+  } cases[] = {
+      {"sticky world-writable, the run's own link", Directory(kRoot, kRootGroup, 01777), kBoard,
+       kBoard, true},
+      {"sticky world-writable, the directory owner's link", Directory(kRoot, kRootGroup, 01777),
+       kRoot, kBoard, true},
+      {"sticky world-writable, another user's link", Directory(kRoot, kRootGroup, 01777), kOther,
+       kBoard, false},
+      {"sticky world-writable, another user's link, run as root",
+       Directory(kRoot, kRootGroup, 01777), kOther, kRoot, false},
+      {"another user's sticky directory, that user's link", Directory(kOther, kRootGroup, 01777),
+       kOther, kBoard, true},
+      {"another user's sticky directory, root's link", Directory(kOther, kRootGroup, 01777), kRoot,
+       kBoard, false},
+      {"another user's sticky directory, the run's own link", Directory(kOther, kRootGroup, 01777),
+       kBoard, kBoard, true},
+      {"sticky, writable by a group only", Directory(kRoot, kOtherGroup, 01775), kOther, kBoard,
+       true},
+      {"world-writable, not sticky", Directory(kRoot, kRootGroup, 0777), kOther, kBoard, true},
+      {"neither", Directory(kRoot, kRootGroup, 0755), kOther, kBoard, true},
+  };
+  for (const auto& c : cases) {
+    const struct stat link = Status(c.link_owner, kRootGroup, S_IFLNK | 0777);
+    EXPECT_EQ(LinkMayBeFollowed(c.directory, link, c.self), c.followed) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace yulira::platform::posix

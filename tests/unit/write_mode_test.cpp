@@ -1,0 +1,48 @@
+#include "platform/write_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace yulira::platform {
+namespace {
+
+constexpr TargetFacts kNothingThere = {.exists = false, .regular = false};
+constexpr TargetFacts kRegularFile = {.exists = true, .regular = true};
+constexpr TargetFacts kDevice = {.exists = true, .regular = false};
+constexpr TargetFacts kRenameRefused = {.exists = true, .regular = true, .replacing_refused = true};
+
+TEST(WriteMode, ASuccessorIsMadeOnlyWhereARenameCanPutItInPlace) {
+  EXPECT_TRUE(WantsSuccessor(kNothingThere));
+  EXPECT_TRUE(WantsSuccessor(kRegularFile));
+  EXPECT_FALSE(WantsSuccessor(kDevice));
+  EXPECT_FALSE(WantsSuccessor(kRenameRefused));
+}
+
+TEST(WriteMode, TheModeFollowsFromTheFactsAndTheSuccessor) {
+  const struct {
+    const char* name;
+    TargetFacts facts;
+    bool successor_made;
+    bool successor_refused;
+    std::optional<WriteMode> mode;
+  } cases[] = {
+      {"new file", kNothingThere, true, false, WriteMode::Replace},
+      {"new file, directory takes none", kNothingThere, false, true, std::nullopt},
+      {"new file, other failure", kNothingThere, false, false, std::nullopt},
+      {"regular file", kRegularFile, true, false, WriteMode::Replace},
+      {"regular file, directory takes none", kRegularFile, false, true, WriteMode::Overwrite},
+      // A full disk or no descriptor left: writing in place could fail halfway.
+      {"regular file, other failure", kRegularFile, false, false, std::nullopt},
+      {"rename refused", kRenameRefused, false, false, WriteMode::Overwrite},
+      {"rename refused, directory takes none", kRenameRefused, false, true, WriteMode::Overwrite},
+      {"device", kDevice, false, false, WriteMode::Stream},
+      {"device, directory takes none", kDevice, false, true, WriteMode::Stream},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChooseWriteMode(c.facts, c.successor_made, c.successor_refused), c.mode) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace yulira::platform
