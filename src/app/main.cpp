@@ -1,4 +1,3 @@
-#include "app/end_run.h"
 #include "app/run_sequence.h"
 #include "platform/process.h"
 

@@ -14,6 +14,7 @@
 #include "console/pc_colours.h"
 #include "display/display_writer.h"
 #include "platform/clock.h"
+#include "platform/process.h"
 
 namespace yulira {
 namespace {
@@ -96,5 +97,7 @@ int RunSequence(std::string_view raw_command_tail, std::optional<std::string_vie
   }
   return ErrorTrap(error_number);
 }
+
+void EndRun(int exit_status) { platform::EndProcess(exit_status); }
 
 }  // namespace yulira

@@ -14,4 +14,8 @@ int RunSequence(std::string_view raw_command_tail, std::optional<std::string_vie
 // The report of a failed run on the row under the banner; returns the status the run ends with.
 int ErrorTrap(int error_number);
 
+// The one way a run ends. Every display file is closed by then (they close as an error unwinds
+// to the trap), so this only flushes the console and exits. Prints nothing, awaits nothing.
+[[noreturn]] void EndRun(int exit_status);
+
 }  // namespace yulira
