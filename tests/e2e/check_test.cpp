@@ -436,6 +436,8 @@ TEST_F(Check, WritesAndCreatesNothing) {
         EXPECT_EQ(line.find("O_RDWR"), std::string::npos) << c.name << ": " << line;
         EXPECT_EQ(line.find("O_TRUNC"), std::string::npos) << c.name << ": " << line;
       } else if (std::regex_search(line, match, write_call)) {
+        // The sanitizer runtime probes memory by writing it into a pipe of its own.
+        if (YULIRA_SANITIZED && match[3].str().starts_with("pipe:")) continue;
         EXPECT_EQ(match[2], "1") << c.name << ": " << line;
         ++writes_to_standard_output;
       } else if (!line.starts_with("+++") && line.find("exited with") == std::string::npos) {
