@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "app/check_sequence.h"
 #include "base/identity_strings.h"
 #include "base/run_error.h"
 #include "calendar/day_count.h"
@@ -58,17 +59,22 @@ int ErrorTrap(int error_number) {
 
 int RunSequence(std::string_view raw_command_tail, std::optional<std::string_view> sole_argument) {
   // What users and help2man ask of any program, answered before the run begins, in lines that
-  // end as the host's text does. Only a sole argument spelt exactly so asks; every other command
-  // line is the configuration file's path.
+  // end as the host's text does. Only a sole argument spelt exactly so asks, or a first word
+  // "--check"; every other command line is the configuration file's path.
   if (sole_argument == "--help") {
     console::EndLinesAsTheHostDoes();
     config::ShowUsageScreen();
+    config::ShowCommandLines();
     return 0;
   }
   if (sole_argument == "--version") {
     console::EndLinesAsTheHostDoes();
     console::PrintLine(identity::ReleaseLine);
     return 0;
+  }
+  if (const auto checked_tail = config::CheckedCommandTail(raw_command_tail)) {
+    console::EndLinesAsTheHostDoes();
+    return CheckSequence(*checked_tail);
   }
   const std::string command_tail = config::TakeCommandTail(raw_command_tail);
   const std::string typed_tail = config::TypedCommandTail(raw_command_tail);

@@ -5,7 +5,7 @@
 namespace yulira {
 
 // The one error type of the run. It carries only the error number that the error trap shows;
-// every module raises it, only RunSequence catches it.
+// every module raises it, only RunSequence and CheckSequence catch it.
 class RunError : public std::exception {
  public:
   explicit RunError(int number) : number_(number) {}

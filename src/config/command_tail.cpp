@@ -15,4 +15,15 @@ std::string TakeCommandTail(std::string_view raw_tail) {
   return base::AsciiUpper(TypedCommandTail(raw_tail));
 }
 
+std::optional<std::string_view> CheckedCommandTail(std::string_view raw_tail) {
+  constexpr std::string_view kCheckWord = "--check";
+  const std::string_view line =
+      raw_tail.substr(std::min(raw_tail.find_first_not_of(' '), raw_tail.size()));
+  if (!line.starts_with(kCheckWord)) return std::nullopt;
+  const std::string_view rest = line.substr(kCheckWord.size());
+  if (rest.empty()) return rest;
+  if (rest.front() != ' ' && rest.front() != '\t') return std::nullopt;  // "--checked.cfg"
+  return rest.substr(1);
+}
+
 }  // namespace yulira::config

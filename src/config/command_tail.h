@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,10 @@ std::string TypedCommandTail(std::string_view raw_tail);
 
 // The CommandTail: the typed tail with a-z turned into capitals. Empty asks for the usage screen.
 std::string TakeCommandTail(std::string_view raw_tail);
+
+// A command line whose first word is "--check", spelt so, asks what a run would do with the
+// configuration named by the rest of it: that rest, raw, to be taken by the rules above.
+// Nothing when the command line does not begin so.
+std::optional<std::string_view> CheckedCommandTail(std::string_view raw_tail);
 
 }  // namespace yulira::config

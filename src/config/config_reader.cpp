@@ -4,8 +4,18 @@
 #include "config/value_reader.h"
 
 namespace yulira::config {
+namespace {
 
-ConfigurationFile ReadConfiguration(std::string_view typed_tail) {
+std::string ReadNextValue(ConfigStream& stream, std::vector<std::string>* values_read) {
+  std::string value = ReadValue(stream);
+  if (values_read != nullptr) values_read->push_back(value);
+  return value;
+}
+
+}  // namespace
+
+ConfigurationFile ReadConfiguration(std::string_view typed_tail,
+                                    std::vector<std::string>* values_read) {
   CheckFileName(typed_tail);
   platform::InputFile file = platform::OpenForReading(typed_tail);
   ConfigStream stream;
@@ -13,10 +23,10 @@ ConfigurationFile ReadConfiguration(std::string_view typed_tail) {
   SkipByteOrderMark(stream);
   // Nothing after the fourth value is read; the file closes when this step ends. The values
   // are read in file order.
-  std::string bbs_name = ReadValue(stream);
-  std::string colour_code_flag = ReadValue(stream);
-  std::string colour_file_path = ReadValue(stream);
-  std::string plain_file_path = ReadValue(stream);
+  std::string bbs_name = ReadNextValue(stream, values_read);
+  std::string colour_code_flag = ReadNextValue(stream, values_read);
+  std::string colour_file_path = ReadNextValue(stream, values_read);
+  std::string plain_file_path = ReadNextValue(stream, values_read);
   return {{std::move(bbs_name), std::move(colour_code_flag), std::move(colour_file_path),
            std::move(plain_file_path)},
           file.Identity()};

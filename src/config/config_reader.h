@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/paths.h"
 
@@ -23,7 +24,9 @@ struct ConfigurationFile {
 };
 
 // Opens the file the command tail names (looked up as typed first), reads its four values and
-// closes it.
-ConfigurationFile ReadConfiguration(std::string_view typed_tail);
+// closes it. A check passes `values_read` to learn each value as it is read, also those before
+// a failure (a file that ends after its third value).
+ConfigurationFile ReadConfiguration(std::string_view typed_tail,
+                                    std::vector<std::string>* values_read = nullptr);
 
 }  // namespace yulira::config

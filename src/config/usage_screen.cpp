@@ -40,4 +40,12 @@ void ShowUsageScreen() {
   console::SetColour(console::colour::kCyan);
 }
 
+void ShowCommandLines() {
+  console::PrintLine("");
+  console::PrintLine(
+      "yulira CONFIG             the daily run: rewrites the display files it names");
+  console::PrintLine("yulira --check CONFIG     shows what a run would do, and writes nothing");
+  console::PrintLine("yulira --help | --version this screen | the release");
+}
+
 }  // namespace yulira::config

@@ -6,4 +6,7 @@ namespace yulira::config {
 // Rows 2 to 16.
 void ShowUsageScreen();
 
+// What --help adds under the usage screen: the program's command lines. Rows 17 to 20.
+void ShowCommandLines();
+
 }  // namespace yulira::config

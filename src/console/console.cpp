@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <algorithm>
+
 #include "console/number_text.h"
 #include "platform/terminal.h"
 
@@ -24,6 +26,11 @@ std::string LayOutLineEnd(ConsoleState& console) {
 
 std::string LayOutText(ConsoleState& console, std::string_view text) {
   std::string bytes;
+  if (!console.wraps_at_last_column) {
+    console.column = static_cast<int>(
+        std::min<size_t>(static_cast<size_t>(console.column) + text.size(), kColumns + 1));
+    return std::string(text);
+  }
   const auto columns_left = static_cast<size_t>(kColumns + 1 - console.column);
   if (console.column != 1 && text.size() > columns_left) bytes += LayOutLineEnd(console);
   for (const char character : text) {
@@ -35,7 +42,9 @@ std::string LayOutText(ConsoleState& console, std::string_view text) {
 }
 
 void EndLinesAsTheHostDoes() {
-  if (!OnScreen()) state.line_end = platform::TextLineEnd();
+  if (OnScreen()) return;
+  state.line_end = platform::TextLineEnd();
+  state.wraps_at_last_column = false;
 }
 
 void ClearScreen() {

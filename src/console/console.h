@@ -21,6 +21,8 @@ struct ConsoleState {
   // not move it again.
   bool device_wraps_at_full_row = false;
   std::string_view line_end = "\r\n";  // as the board's DOS tools write it
+  // Texts wrap at column 80, as on the board's screen; not in text for tools (see below).
+  bool wraps_at_last_column = true;
 };
 
 // Pure cursor model: the bytes that put the text on the screen from the state's cursor (CR LF
@@ -29,7 +31,8 @@ std::string LayOutText(ConsoleState& state, std::string_view text);
 std::string LayOutLineEnd(ConsoleState& state);
 
 // From here on a redirected console ends its lines as the host's text files do (LF on POSIX),
-// as users and help2man expect of the answers to --help and --version; a screen keeps CR LF.
+// and no longer wraps a long line, as users, help2man and scripts expect of the answers to
+// --help, --version and --check; a screen keeps CR LF and its 80 columns.
 void EndLinesAsTheHostDoes();
 
 void ClearScreen();

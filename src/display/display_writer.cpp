@@ -6,9 +6,9 @@
 #include "base/run_error.h"
 #include "calendar/day_count.h"
 #include "config/config_reader.h"
-#include "config/path_rules.h"
 #include "display/ansi_templates.h"
 #include "display/display_choice.h"
+#include "display/display_path.h"
 #include "display/file_footer.h"
 #include "display/wc_templates.h"
 #include "platform/display_file.h"
@@ -19,14 +19,6 @@ namespace {
 constexpr size_t kWcBufferSize = 8192;
 constexpr size_t kAnsiBufferSize = 4096;
 constexpr size_t kPlainBufferSize = 4096;
-
-// A path that cannot name a file is refused before anything is opened: empty (52), one that ends
-// in a directory separator (64), or one that breaks the file name rules.
-void CheckDisplayPath(std::string_view path) {
-  if (path.empty()) Raise(error::kBadFileNameOrNumber);
-  if (path.back() == '/' || path.back() == '\\') Raise(error::kBadFileName);
-  config::CheckFileName(path);
-}
 
 void WriteRows(platform::OutputFile& file, const std::vector<std::string>& rows) {
   for (const std::string& row : rows) {

@@ -43,6 +43,21 @@ std::string UsageOutput(const std::string& line_end = "\r\n") {
   return output;
 }
 
+// What --help shows under the usage screen: every command line of the program.
+const std::string kCommandLineRows[] = {
+    "",
+    "yulira CONFIG             the daily run: rewrites the display files it names",
+    "yulira --check CONFIG     shows what a run would do, and writes nothing",
+    "yulira --help | --version this screen | the release",
+};
+
+// The answer to --help, in the host's line ends when redirected.
+std::string HelpOutput() {
+  std::string output = UsageOutput("\n");
+  for (const auto& row : kCommandLineRows) output += row + "\n";
+  return output;
+}
+
 size_t EntriesIn(const fs::path& directory) {
   return static_cast<size_t>(
       std::distance(fs::directory_iterator(directory), fs::directory_iterator()));
@@ -84,7 +99,7 @@ TEST_F(Configuration, HelpAndVersionAreAnsweredAloneWithStatus0) {
     options.working_directory = dir.Path().string();
     options.arguments = {"--help"};
     const RunResult help = RunYulira(options);
-    EXPECT_EQ(help.output, UsageOutput("\n")) << date_time;
+    EXPECT_EQ(help.output, HelpOutput()) << date_time;
     EXPECT_EQ(help.exit_status, 0) << date_time;
     options.arguments = {"--version"};
     const RunResult version = RunYulira(options);
@@ -127,7 +142,7 @@ TEST_F(Configuration, EveryOtherCommandLineIsStillAPath) {
     }
   }
   // With the file there, the sole argument --help is still the request.
-  EXPECT_EQ(Run({"--help"}).output, UsageOutput("\n"));
+  EXPECT_EQ(Run({"--help"}).output, HelpOutput());
 }
 
 TEST_F(Configuration, UsageScreenOnARealTerminal) {
@@ -152,7 +167,20 @@ TEST_F(Configuration, UsageScreenOnARealTerminal) {
         }
       }
     }
-    for (int row = 17; row <= 25; ++row) EXPECT_EQ(RowText(screen, row), "") << shown << row;
+    // --help adds the command lines, in the colour the usage screen ends with.
+    const bool help = !arguments.empty();
+    for (int index = 0; index < 4 && help; ++index) {
+      const int row = index + 17;
+      EXPECT_EQ(RowText(screen, row), kCommandLineRows[index]) << shown << " row " << row;
+      for (const auto& cell : screen[static_cast<size_t>(row - 1)]) {
+        if (cell.glyph != " ") {
+          EXPECT_EQ(cell.foreground, 3) << shown << " row " << row;
+        }
+      }
+    }
+    for (int row = help ? 21 : 17; row <= 25; ++row) {
+      EXPECT_EQ(RowText(screen, row), "") << shown << row;
+    }
   }
 }
 

@@ -20,10 +20,12 @@ run_installed() {
   cmp "$work/run/out/xmas.bbs" "$golden/wc-tree-17.bbs" || fail "installed program wrote another file"
 }
 
-# Every picture the installed README shows is installed beside it, at the path it names.
+# Every picture the installed README shows is installed beside it, at the path it names. (The
+# package compresses the README, as Debian does with large documents, but not the pictures.)
 readme_pictures() {
-  local doc=$1 pictures
-  pictures=$(grep -oE '!\[[^]]*\]\([^)]+\)' "$doc/README.md" | sed -E 's/.*\(([^)]+)\)/\1/')
+  local doc=$1 readme pictures
+  if [ -f "$doc/README.md" ]; then readme=$(cat "$doc/README.md"); else readme=$(zcat "$doc/README.md.gz"); fi
+  pictures=$(grep -oE '!\[[^]]*\]\([^)]+\)' <<< "$readme" | sed -E 's/.*\(([^)]+)\)/\1/')
   [ -n "$pictures" ] || fail "the installed README shows no pictures"
   for picture in $pictures; do
     [ -f "$doc/$picture" ] || fail "the installed README shows $picture, which is not installed"
@@ -48,6 +50,9 @@ install)
   [ ! -s "$work/man.err" ] || fail "man -l: $(cat "$work/man.err")"
   for section in SYNOPSIS OPTIONS "CONFIGURATION FILE" "FORMATS AND DESIGNS" FILES "EXIT STATUS" ERRORS; do
     grep -q "^$section" <<< "$rendered" || fail "manual page lacks $section"
+  done
+  for option in "--check config-file" --help --version; do
+    grep -qE "^ +$option( |$)" <<< "$rendered" || fail "manual page lacks $option"
   done
   for number in 5 52 53 55 61 62 64 67 68 70 75 76; do
     grep -qE "^ +$number( |$)" <<< "$rendered" || fail "manual page lacks error $number"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace yulira::config {
@@ -33,6 +34,31 @@ TEST(TakeCommandTail, NormalisesTheRawTail) {
       {"line feed kept", "a\nb", "A\nB"},
   };
   for (const auto& c : cases) EXPECT_EQ(TakeCommandTail(c.raw), c.expected) << c.name;
+}
+
+TEST(CheckedCommandTail, OnlyAFirstWordSpeltSoAsksForACheck) {
+  const struct {
+    const char* name;
+    std::string raw;
+    std::optional<std::string> rest;
+  } cases[] = {
+      {"the word and a path", "--check xmas.cfg", "xmas.cfg"},
+      {"blanks before and in the path", "  --check  my board.cfg ", " my board.cfg "},
+      {"a tab after the word", "--check\txmas.cfg", "xmas.cfg"},
+      {"the word alone", "--check", ""},
+      {"the word and a blank", "--check ", ""},
+      {"a DOS path", "--check C:\\WC\\XMAS.CFG", "C:\\WC\\XMAS.CFG"},
+      {"a path only", "xmas.cfg", std::nullopt},
+      {"nothing", "", std::nullopt},
+      {"in capitals", "--CHECK xmas.cfg", std::nullopt},
+      {"a longer word", "--checked.cfg", std::nullopt},
+      {"a path first", "xmas.cfg --check", std::nullopt},
+      {"a path that begins so", "./--check x", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto rest = CheckedCommandTail(c.raw);
+    EXPECT_EQ(rest ? std::optional<std::string>(*rest) : std::nullopt, c.rest) << c.name;
+  }
 }
 
 }  // namespace

@@ -65,6 +65,18 @@ TEST(ConsoleLayout, EveryLineEndIsTheStatesOwnAlsoWhereARowWraps) {
   EXPECT_EQ(state.row, 4);
 }
 
+TEST(ConsoleLayout, TextForToolsIsNeverWrapped) {
+  ConsoleState state;
+  state.line_end = "\n";
+  state.wraps_at_last_column = false;
+  EXPECT_EQ(LayOutText(state, "path: "), "path: ");
+  EXPECT_EQ(LayOutText(state, std::string(200, 'x')), std::string(200, 'x'));
+  EXPECT_EQ(LayOutLineEnd(state), "\n");
+  EXPECT_EQ(LayOutText(state, std::string(80, 'y')), std::string(80, 'y'));
+  EXPECT_EQ(LayOutLineEnd(state), "\n");  // a full row, then one line end
+  EXPECT_EQ(state.row, 3);
+}
+
 TEST(ConsoleLayout, LineEndOnTheLastTextRowScrollsInsteadOfLeavingTheArea) {
   ConsoleState state{24, 10, 7};
   LayOutLineEnd(state);

@@ -167,6 +167,47 @@ compare "$when" missing-dir xmas.cfg
 compare "$when" bad-name xmas.cfg
 compare "2078-12-26 00:00:00" wc xmas.cfg  # the next Christmas is out of range: error 5
 
+# --check on both builds: the same lines and status, but for the form of the resolved paths
+# (Z:\tmp\...\windows\... against /tmp/.../linux/..., in the case typed on Windows, as found on
+# Linux) and the host's line ends; and neither writes anything.
+listing() { (cd "$1" && find . -printf '%p %y %s %T@\n' | sort); }
+file_lines_alike() {  # the display file lines' paths in one form, in small letters
+  sed -E '/^(WC!3\.x|ANSI|plain) file: /{ s/Z://; s/\\/\//g; s/\/(linux|windows)\//\/side\//; y/ABCDEFGHIJKLMNOPQRSTUVWXYZ/abcdefghijklmnopqrstuvwxyz/; }'
+}
+compare_check() {
+  local scenario=$1
+  local case_dir="$work/check-$scenario"
+  prepare "$case_dir/linux" "$scenario"
+  prepare "$case_dir/windows" "$scenario"
+  local before_linux before_windows
+  before_linux=$(listing "$case_dir/linux")
+  before_windows=$(listing "$case_dir/windows")
+  run_build "$case_dir/linux" "$when" "$linux" --check xmas.cfg
+  run_build "$case_dir/windows" "$when" "$windows" --check xmas.cfg
+  if cmp -s "$case_dir/linux.status" "$case_dir/windows.status" &&
+    cmp -s <(sed 's/$/\r/' "$case_dir/linux.console" | file_lines_alike) \
+      <(file_lines_alike < "$case_dir/windows.console") &&
+    [ "$before_linux" = "$(listing "$case_dir/linux")" ] &&
+    [ "$before_windows" = "$(listing "$case_dir/windows")" ]; then
+    printf '%-12s --check status %s: same\n' "$scenario" "$(cat "$case_dir/windows.status")"
+  else
+    printf '%-12s --check: differs\n' "$scenario"
+    failures=$((failures + 1))
+    diff <(sed 's/$/\r/' "$case_dir/linux.console" | file_lines_alike | od -An -c -w16 -v) \
+      <(file_lines_alike < "$case_dir/windows.console" | od -An -c -w16 -v) | sed 's/^/    /' || true
+    [ "$before_windows" = "$(listing "$case_dir/windows")" ] || echo "  the Windows build wrote a file"
+  fi
+}
+for scenario in wc ansi replace lf bom-lf-cr short empty-path same-file empty-plain directory \
+  missing-dir bad-name; do
+  compare_check "$scenario"
+done
+if ! grep -q '^configuration OK'$'\r''$' "$work/check-replace/windows.console" ||
+  ! grep -q 'would be replaced' "$work/check-replace/windows.console"; then
+  echo "replace      --check: the Windows build did not find the file to replace"
+  failures=$((failures + 1))
+fi
+
 expect_status() {  # name, expected status, status file, console file
   local status
   status=$(cat "$3")

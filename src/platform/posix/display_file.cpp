@@ -24,6 +24,7 @@
 #include "platform/posix/descriptor.h"
 #include "platform/posix/path_walk.h"
 #include "platform/posix/termination.h"
+#include "platform/posix/trust_rules.h"
 #include "platform/successor_name.h"
 
 namespace yulira::platform {
@@ -208,14 +209,6 @@ Descriptor OpenExisting(const WalkedPath& walked) {
   }
 }
 
-// In a sticky directory only the owner of a file or of the directory (or root) may rename over
-// the file, though others may write it.
-bool StickyDirectoryRefusesReplacing(const struct stat& directory, const struct stat& file) {
-  const uid_t self = geteuid();
-  return (directory.st_mode & S_ISVTX) && self != 0 && file.st_uid != self &&
-         directory.st_uid != self;
-}
-
 struct Successor {
   Descriptor file;
   std::string name;
@@ -294,7 +287,8 @@ OutputFile OpenTarget(WalkedPath walked, size_t buffer_size, const FileIdentity&
     if (IdentityOf(info) == never_replaced) Raise(error::kFileAlreadyOpen);
     facts.exists = true;
     facts.regular = S_ISREG(info.st_mode);
-    facts.replacing_refused = StickyDirectoryRefusesReplacing(walked.directory_status, info);
+    facts.replacing_refused =
+        posix::StickyDirectoryRefusesReplacing(walked.directory_status, info, geteuid());
   }
   Successor successor;
   if (WantsSuccessor(facts)) successor = CreateSuccessor(walked.directory.Get(), walked.name);

@@ -27,4 +27,10 @@ bool LinkMayBeFollowed(const struct stat& directory, const struct stat& link, ui
   return !sticky_world_writable || link.st_uid == self || link.st_uid == directory.st_uid;
 }
 
+bool StickyDirectoryRefusesReplacing(const struct stat& directory, const struct stat& file,
+                                     uid_t self) {
+  return (directory.st_mode & S_ISVTX) && self != 0 && file.st_uid != self &&
+         directory.st_uid != self;
+}
+
 }  // namespace yulira::platform::posix

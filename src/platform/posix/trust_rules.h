@@ -23,4 +23,9 @@ bool AnotherUserMayReplace(const struct stat* directory, const struct stat& entr
 // have planted it.
 bool LinkMayBeFollowed(const struct stat& directory, const struct stat& link, uid_t self);
 
+// In a sticky directory only the owner of a file or of the directory (or root) may rename over
+// the file, though others may write it.
+bool StickyDirectoryRefusesReplacing(const struct stat& directory, const struct stat& file,
+                                     uid_t self);
+
 }  // namespace yulira::platform::posix

@@ -1,0 +1,111 @@
+#include "app/check_sequence.h"
+
+#include <iterator>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/run_sequence.h"
+#include "base/run_error.h"
+#include "calendar/day_count.h"
+#include "config/command_tail.h"
+#include "config/config_reader.h"
+#include "config/usage_screen.h"
+#include "config/value_text.h"
+#include "console/console.h"
+#include "display/display_choice.h"
+#include "display/display_plan.h"
+#include "platform/clock.h"
+
+namespace yulira {
+namespace {
+
+// Each value as read, with its number and what it is for.
+void ShowValues(const std::vector<std::string>& values) {
+  static constexpr const char* kLabels[] = {
+      "value 1, the board's name: ", "value 2, the format:       ", "value 3, the colour file:  ",
+      "value 4, the plain file:   "};
+  for (size_t index = 0; index < values.size() && index < std::size(kLabels); ++index) {
+    console::PrintLine(kLabels[index] + config::QuotedValueText(values[index]));
+  }
+}
+
+// The configuration read by the run's own step, its values shown; when the data ends too early,
+// those read before the end are shown first, then the error goes on to the report.
+config::ConfigurationFile ReadAndShowConfiguration(std::string_view typed_tail) {
+  std::vector<std::string> values_read;
+  try {
+    config::ConfigurationFile configuration = config::ReadConfiguration(typed_tail, &values_read);
+    ShowValues(values_read);
+    return configuration;
+  } catch (const RunError&) {
+    ShowValues(values_read);
+    throw;
+  }
+}
+
+display::DisplayFormat ShowChoices(const config::ConfigRecord& record, double day_count) {
+  const display::DisplayFormat format = display::ChooseDisplayFormat(record.ColourCodeFlag);
+  console::PrintLine(format == display::DisplayFormat::Wc
+                         ? "format: WC!3.x, one colour file (value 2 is WC)"
+                         : "format: ANSI with a plain twin (value 2 is not WC)");
+  const display::Design design = display::ChooseDesign(calendar::ComputeDesignParity(day_count));
+  console::PrintLine(design == display::Design::Tree ? "design: tree (an odd count)"
+                                                     : "design: greeting (an even count)");
+  console::PrintLine("count: " + calendar::FormatCountText(day_count) +
+                     " (days left till Christmas)");
+  return format;
+}
+
+void ShowPlannedFile(std::string_view role, const display::PlannedFile& planned) {
+  const char* what = "does not exist; would be created";
+  if (planned.write == display::PlannedWrite::Replaced) what = "exists; would be replaced";
+  if (planned.write == display::PlannedWrite::WrittenInPlace) {
+    what = "exists; would be written in place";
+  }
+  console::PrintLine(std::string(role) + ": " + planned.facts.resolved_path + " (" + what + ")");
+}
+
+// Each display file, in the order and by the rules of the writer; a refusal ends the list.
+void ShowPlannedFiles(const config::ConfigurationFile& configuration,
+                      display::DisplayFormat format) {
+  const config::ConfigRecord& record = configuration.record;
+  if (format == display::DisplayFormat::Wc) {
+    const std::string_view paths[] = {record.ColourFilePath};
+    ShowPlannedFile("WC!3.x file", display::PlanDisplayFiles(paths, configuration.identity)[0]);
+    return;
+  }
+  const std::string_view paths[] = {record.ColourFilePath, record.PlainFilePath};
+  const std::vector<display::PlannedFile> planned =
+      display::PlanDisplayFiles(paths, configuration.identity);
+  ShowPlannedFile("ANSI file", planned[0]);
+  ShowPlannedFile("plain file", planned[1]);
+}
+
+}  // namespace
+
+int CheckSequence(std::string_view raw_command_tail) {
+  const std::string command_tail = config::TakeCommandTail(raw_command_tail);
+  const std::string typed_tail = config::TypedCommandTail(raw_command_tail);
+  int error_number = 0;
+  try {
+    // The run's own order: the clock, then the configuration, then the display files.
+    const double day_count = calendar::ComputeDayCount(platform::ReadLocalClock());
+    if (command_tail.empty()) {
+      config::ShowUsageScreen();  // what a run without a configuration shows
+      return 0;
+    }
+    const config::ConfigurationFile configuration = ReadAndShowConfiguration(typed_tail);
+    const display::DisplayFormat format = ShowChoices(configuration.record, day_count);
+    ShowPlannedFiles(configuration, format);
+    console::PrintLine("configuration OK");
+    return 0;
+  } catch (const RunError& raised) {
+    error_number = raised.Number();
+  } catch (const std::bad_alloc&) {
+    error_number = error::kOutOfMemory;
+  }
+  return ErrorTrap(error_number);
+}
+
+}  // namespace yulira

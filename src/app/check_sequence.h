@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+namespace yulira {
+
+// What a run would do with a configuration, shown one fact a line, with nothing written: the
+// four values as read, the format, the design and the count for today, and each display file by
+// the path a run would write, whether it exists and how it would be written; then
+// "configuration OK", or the error report a run would give. Returns the status that run would
+// end with. The tail is the raw command line after "--check".
+int CheckSequence(std::string_view raw_command_tail);
+
+}  // namespace yulira
