@@ -259,7 +259,9 @@ std::vector<Situation> Situations() {
        true},
       // The display paths.
       {"an empty colour path", "B\nWC\n\n\n", 52},
-      {"an empty plain path", "B\n\nxmas.ans\n\n", 52, {kCreated}},
+      // Both paths and the rule that they name two files are checked before either file is
+      // looked at, so these show no file.
+      {"an empty plain path", "B\n\nxmas.ans\n\n", 52},
       {"a path ending in a separator", "B\nWC\nscreens\\\n\n", 64},
       {"a wildcard in a display path", "B\nWC\nx*.bbs\n\n", 64},
       {"a display path on a drive", "B\nWC\nC:\\WC\\DISP\\HELLO3.BBS\n\n", 68},
@@ -275,14 +277,14 @@ std::vector<Situation> Situations() {
        75,
        {},
        [](const fs::path& dir) { fs::create_directory(dir / "screens"); }},
-      {"the ANSI pair in two cases", "B\n\nxmas.ans\nXMAS.ANS\n", 55, {kCreated}},
+      {"the ANSI pair in two cases", "B\n\nxmas.ans\nXMAS.ANS\n", 55},
       {"the plain twin a link to the ANSI file",
        "B\n\nxmas.ans\nalias.asc\n",
        55,
-       {kCreated},
+       {},
        [](const fs::path& dir) { fs::create_symlink("xmas.ans", dir / "alias.asc"); }},
       {"the configuration as the display file", "B\nWC\nXMAS.CFG\n\n", 55},
-      {"the configuration as the plain twin", "B\n\nxmas.ans\n./xmas.cfg\n", 55, {kCreated}},
+      {"the configuration as the plain twin", "B\n\nxmas.ans\n./xmas.cfg\n", 55},
       {"a file the board's user may not write",
        "B\nWC\nxmas.bbs\n\n",
        75,

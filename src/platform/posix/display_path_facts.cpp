@@ -32,7 +32,10 @@ DisplayPathFacts InspectDisplayPath(std::string_view path) {
   const posix::WalkedPath walked = posix::WalkPath(path);
   DisplayPathFacts facts;
   facts.name = walked.name;
-  facts.resolved_path = walked.found_path;
+  // Shown whole, wherever the run is started from.
+  facts.resolved_path = walked.found_path.starts_with('/')
+                            ? walked.found_path
+                            : CurrentDirectory() + "/" + walked.found_path;
   facts.directory = IdentityOf(walked.directory_status);
   facts.new_file_refusal = Refusal(walked.directory.Get(), ".", W_OK | X_OK, FileAction::AddEntry);
   if (!walked.exists) return facts;
