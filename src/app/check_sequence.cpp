@@ -21,70 +21,75 @@ namespace yulira {
 namespace {
 
 // Each value as read, with its number and what it is for.
-void ShowValues(const std::vector<std::string>& values) {
+void ShowValues(console::Console& screen, const std::vector<std::string>& values) {
   static constexpr const char* kLabels[] = {
       "value 1, the board's name: ", "value 2, the format:       ", "value 3, the colour file:  ",
       "value 4, the plain file:   "};
   for (size_t index = 0; index < values.size() && index < std::size(kLabels); ++index) {
-    console::PrintLine(kLabels[index] + config::QuotedValueText(values[index]));
+    console::PrintLine(screen, kLabels[index] + config::QuotedValueText(values[index]));
   }
 }
 
 // The configuration read by the run's own step, its values shown; when the data ends too early,
 // those read before the end are shown first, then the error goes on to the report.
-config::ConfigurationFile ReadAndShowConfiguration(std::string_view typed_tail) {
+config::ConfigurationFile ReadAndShowConfiguration(console::Console& screen,
+                                                   std::string_view typed_tail) {
   std::vector<std::string> values_read;
   try {
     config::ConfigurationFile configuration = config::ReadConfiguration(typed_tail, &values_read);
-    ShowValues(values_read);
+    ShowValues(screen, values_read);
     return configuration;
   } catch (const RunError&) {
-    ShowValues(values_read);
+    ShowValues(screen, values_read);
     throw;
   }
 }
 
-display::DisplayFormat ShowChoices(const config::ConfigRecord& record, double day_count) {
+display::DisplayFormat ShowChoices(console::Console& screen, const config::ConfigRecord& record,
+                                   double day_count) {
   const display::DisplayFormat format = display::ChooseDisplayFormat(record.ColourCodeFlag);
-  console::PrintLine(format == display::DisplayFormat::Wc
-                         ? "format: WC!3.x, one colour file (value 2 is WC)"
-                         : "format: ANSI with a plain twin (value 2 is not WC)");
+  console::PrintLine(screen, format == display::DisplayFormat::Wc
+                                 ? "format: WC!3.x, one colour file (value 2 is WC)"
+                                 : "format: ANSI with a plain twin (value 2 is not WC)");
   const display::Design design = display::ChooseDesign(calendar::ComputeDesignParity(day_count));
-  console::PrintLine(design == display::Design::Tree ? "design: tree (an odd count)"
-                                                     : "design: greeting (an even count)");
-  console::PrintLine("count: " + calendar::FormatCountText(day_count) +
-                     " (days left till Christmas)");
+  console::PrintLine(screen, design == display::Design::Tree ? "design: tree (an odd count)"
+                                                             : "design: greeting (an even count)");
+  console::PrintLine(
+      screen, "count: " + calendar::FormatCountText(day_count) + " (days left till Christmas)");
   return format;
 }
 
-void ShowPlannedFile(std::string_view role, const display::PlannedFile& planned) {
+void ShowPlannedFile(console::Console& screen, std::string_view role,
+                     const display::PlannedFile& planned) {
   const char* what = "does not exist; would be created";
   if (planned.write == display::PlannedWrite::Replaced) what = "exists; would be replaced";
   if (planned.write == display::PlannedWrite::WrittenInPlace) {
     what = "exists; would be written in place";
   }
-  console::PrintLine(std::string(role) + ": " + planned.facts.resolved_path + " (" + what + ")");
+  console::PrintLine(screen,
+                     std::string(role) + ": " + planned.facts.resolved_path + " (" + what + ")");
 }
 
 // Each display file, in the order and by the rules of the writer; a refusal ends the list.
-void ShowPlannedFiles(const config::ConfigurationFile& configuration,
+void ShowPlannedFiles(console::Console& screen, const config::ConfigurationFile& configuration,
                       display::DisplayFormat format) {
   const config::ConfigRecord& record = configuration.record;
   if (format == display::DisplayFormat::Wc) {
     const std::string_view paths[] = {record.ColourFilePath};
-    ShowPlannedFile("WC!3.x file", display::PlanDisplayFiles(paths, configuration.identity)[0]);
+    ShowPlannedFile(screen, "WC!3.x file",
+                    display::PlanDisplayFiles(paths, configuration.identity)[0]);
     return;
   }
   const std::string_view paths[] = {record.ColourFilePath, record.PlainFilePath};
   const std::vector<display::PlannedFile> planned =
       display::PlanDisplayFiles(paths, configuration.identity);
-  ShowPlannedFile("ANSI file", planned[0]);
-  ShowPlannedFile("plain file", planned[1]);
+  ShowPlannedFile(screen, "ANSI file", planned[0]);
+  ShowPlannedFile(screen, "plain file", planned[1]);
 }
 
 }  // namespace
 
-int CheckSequence(std::string_view raw_command_tail) {
+int CheckSequence(console::Console& screen, std::string_view raw_command_tail) {
   const std::string command_tail = config::TakeCommandTail(raw_command_tail);
   const std::string typed_tail = config::TypedCommandTail(raw_command_tail);
   int error_number = 0;
@@ -92,20 +97,20 @@ int CheckSequence(std::string_view raw_command_tail) {
     // The run's own order: the clock, then the configuration, then the display files.
     const double day_count = calendar::ComputeDayCount(platform::ReadLocalClock());
     if (command_tail.empty()) {
-      config::ShowUsageScreen();  // what a run without a configuration shows
+      config::ShowUsageScreen(screen);  // what a run without a configuration shows
       return 0;
     }
-    const config::ConfigurationFile configuration = ReadAndShowConfiguration(typed_tail);
-    const display::DisplayFormat format = ShowChoices(configuration.record, day_count);
-    ShowPlannedFiles(configuration, format);
-    console::PrintLine("configuration OK");
+    const config::ConfigurationFile configuration = ReadAndShowConfiguration(screen, typed_tail);
+    const display::DisplayFormat format = ShowChoices(screen, configuration.record, day_count);
+    ShowPlannedFiles(screen, configuration, format);
+    console::PrintLine(screen, "configuration OK");
     return 0;
   } catch (const RunError& raised) {
     error_number = raised.Number();
   } catch (const std::bad_alloc&) {
     error_number = error::kOutOfMemory;
   }
-  return ErrorTrap(error_number);
+  return ErrorTrap(screen, error_number);
 }
 
 }  // namespace yulira

@@ -20,39 +20,39 @@
 namespace yulira {
 namespace {
 
-void PrintCentered(std::string_view text) {
-  console::PrintLine(console::CenterText(text, console::kCenterWidth));
+void PrintCentered(console::Console& screen, std::string_view text) {
+  console::PrintLine(screen, console::CenterText(text, console::kCenterWidth));
 }
 
-void ShowBanner() {
-  console::MoveCursor(5, 1);
-  console::SetColour(console::colour::kLightRed);
-  PrintCentered(std::string(identity::TitleText) + std::string(identity::VersionText));
-  console::SetColour(console::colour::kGreen);
-  PrintCentered(identity::NoticeText);
-  PrintCentered(identity::RightsText);
-  PrintCentered(identity::BoardText);
-  console::SetColour(console::colour::kLightRed);
-  PrintCentered(identity::ContactText);
-  PrintCentered(identity::CompiledText);
+void ShowBanner(console::Console& screen) {
+  console::MoveCursor(screen, 5, 1);
+  console::SetColour(screen, console::colour::kLightRed);
+  PrintCentered(screen, std::string(identity::TitleText) + std::string(identity::VersionText));
+  console::SetColour(screen, console::colour::kGreen);
+  PrintCentered(screen, identity::NoticeText);
+  PrintCentered(screen, identity::RightsText);
+  PrintCentered(screen, identity::BoardText);
+  console::SetColour(screen, console::colour::kLightRed);
+  PrintCentered(screen, identity::ContactText);
+  PrintCentered(screen, identity::CompiledText);
 }
 
-void ShowSummary(double day_count) {
-  console::MoveCursor(12, 1);
-  console::SetColour(console::colour::kYellow);
-  console::PrintFormattedLine("There are ### days left till Christmas.", day_count);
-  console::SetColour(console::colour::kBrightWhite);
-  console::PrintLine("Finished....");
+void ShowSummary(console::Console& screen, double day_count) {
+  console::MoveCursor(screen, 12, 1);
+  console::SetColour(screen, console::colour::kYellow);
+  console::PrintFormattedLine(screen, "There are ### days left till Christmas.", day_count);
+  console::SetColour(screen, console::colour::kBrightWhite);
+  console::PrintLine(screen, "Finished....");
 }
 
 }  // namespace
 
-int ErrorTrap(int error_number) {
-  console::SetColour(console::colour::kLightRed);
-  console::PrintText("Error :");
-  console::PrintNumber(static_cast<std::int16_t>(error_number));
-  console::PrintLine("");
-  console::SetColour(console::colour::kCyan);
+int ErrorTrap(console::Console& screen, int error_number) {
+  console::SetColour(screen, console::colour::kLightRed);
+  console::PrintText(screen, "Error :");
+  console::PrintNumber(screen, static_cast<std::int16_t>(error_number));
+  console::PrintLine(screen, "");
+  console::SetColour(screen, console::colour::kCyan);
   // A failed run must be visible to cron and board schedulers: the error number is the status.
   return error_number;
 }
@@ -62,38 +62,39 @@ int RunSequence(std::string_view raw_command_tail, std::optional<std::string_vie
   // end as the host's text does. Only a sole argument spelt exactly so asks, or a first word
   // "--check"; every other command line is the configuration file's path.
   if (sole_argument == "--help") {
-    console::EndLinesAsTheHostDoes();
-    config::ShowUsageScreen();
-    config::ShowCommandLines();
+    console::Console screen(console::LineEnds::Host);
+    config::ShowUsageScreen(screen);
+    config::ShowCommandLines(screen);
     return 0;
   }
   if (sole_argument == "--version") {
-    console::EndLinesAsTheHostDoes();
-    console::PrintLine(identity::ReleaseLine);
+    console::Console screen(console::LineEnds::Host);
+    console::PrintLine(screen, identity::ReleaseLine);
     return 0;
   }
   if (const auto checked_tail = config::CheckedCommandTail(raw_command_tail)) {
-    console::EndLinesAsTheHostDoes();
-    return CheckSequence(*checked_tail);
+    console::Console screen(console::LineEnds::Host);
+    return CheckSequence(screen, *checked_tail);
   }
   const std::string command_tail = config::TakeCommandTail(raw_command_tail);
   const std::string typed_tail = config::TypedCommandTail(raw_command_tail);
-  console::ClearScreen();
+  console::Console screen(console::LineEnds::Board);
+  console::ClearScreen(screen);
   // The trap is entered after the handler, so the error is gone (and every file it abandoned
   // closed) before the run ends.
   int error_number = 0;
   try {
-    ShowBanner();
+    ShowBanner(screen);
     // The clock is read before the tail is looked at: a clock out of range ends even a run
     // without an argument in error 5.
     const double day_count = calendar::ComputeDayCount(platform::ReadLocalClock());
     if (command_tail.empty()) {
-      config::ShowUsageScreen();
+      config::ShowUsageScreen(screen);
       return 0;
     }
     const config::ConfigurationFile configuration = config::ReadConfiguration(typed_tail);
     display::WriteDisplayFiles(configuration.record, day_count, configuration.identity);
-    ShowSummary(day_count);
+    ShowSummary(screen, day_count);
     return 0;
   } catch (const RunError& raised) {
     error_number = raised.Number();
@@ -101,7 +102,7 @@ int RunSequence(std::string_view raw_command_tail, std::optional<std::string_vie
     // A value too large for the memory the run may have: what it had is freed by now.
     error_number = error::kOutOfMemory;
   }
-  return ErrorTrap(error_number);
+  return ErrorTrap(screen, error_number);
 }
 
 void EndRun(int exit_status) { platform::EndProcess(exit_status); }

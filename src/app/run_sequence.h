@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "console/console.h"
+
 namespace yulira {
 
 // The whole run, start to end: banner, day count, configuration (or the usage screen for an
@@ -13,7 +15,7 @@ namespace yulira {
 int RunSequence(std::string_view raw_command_tail, std::optional<std::string_view> sole_argument);
 
 // The report of a failed run on the row under the banner; returns the status the run ends with.
-int ErrorTrap(int error_number);
+int ErrorTrap(console::Console& screen, int error_number);
 
 // The one way a run ends. Every display file is closed by then (they close as an error unwinds
 // to the trap), so this only flushes the console and exits. Prints nothing, awaits nothing.

@@ -9,43 +9,46 @@
 
 namespace yulira::config {
 
-void ShowUsageScreen() {
+void ShowUsageScreen(console::Console& screen) {
   using namespace identity;
-  console::ClearScreen();
-  console::MoveCursor(2, 1);
-  console::SetColour(console::colour::kBrightWhite);
-  console::PrintLine(console::CenterText(
-      ">>>>>>>>>>>>>>>>>>>>>>>>>>>> " + std::string(TitleText) + " <<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<",
-      console::kCenterWidth));
-  console::PrintLine("");
-  console::SetColour(console::colour::kYellow);
-  console::PrintLine("YULIRA requires a Config file.  It must be listed on the command");
-  console::PrintLine("line for YULIRA to run.  The format of the CFG file is as follows:");
-  console::PrintLine("");
-  console::SetColour(console::colour::kLightCyan);
-  console::PrintLine("The Brisel Board BBS     <- List your BBS Name");
+  console::ClearScreen(screen);
+  console::MoveCursor(screen, 2, 1);
+  console::SetColour(screen, console::colour::kBrightWhite);
+  console::PrintLine(screen,
+                     console::CenterText(">>>>>>>>>>>>>>>>>>>>>>>>>>>> " + std::string(TitleText) +
+                                             " <<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<",
+                                         console::kCenterWidth));
+  console::PrintLine(screen, "");
+  console::SetColour(screen, console::colour::kYellow);
+  console::PrintLine(screen, "YULIRA requires a Config file.  It must be listed on the command");
+  console::PrintLine(screen, "line for YULIRA to run.  The format of the CFG file is as follows:");
+  console::PrintLine(screen, "");
+  console::SetColour(screen, console::colour::kLightCyan);
+  console::PrintLine(screen, "The Brisel Board BBS     <- List your BBS Name");
   console::PrintLine(
-      "WC                       <- 'WC' for WC!3.x Color Codes or blank for ANSI/ASCii ");
-  console::PrintLine("C:\\WC\\DISP\\HELLO3.BBS    <- Path for Color file");
+      screen, "WC                       <- 'WC' for WC!3.x Color Codes or blank for ANSI/ASCii ");
+  console::PrintLine(screen, "C:\\WC\\DISP\\HELLO3.BBS    <- Path for Color file");
   console::PrintLine(
-      "                         <- Path for ASCii file [BLANK] if using WC!3.x color");
-  console::PrintLine("");
-  console::SetColour(console::colour::kYellow);
-  console::PrintLine("The CFG file requires 4 lines and they all must be included.");
-  console::PrintLine("");
-  console::SetColour(console::colour::kLightRed);
-  console::PrintLine("Thanks for using " + std::string(TitleText) + std::string(VersionText));
-  console::PrintLine(std::string(NoticeText) + "     " + std::string(RightsText));
-  console::PrintLine(CompiledText);
-  console::SetColour(console::colour::kCyan);
+      screen, "                         <- Path for ASCii file [BLANK] if using WC!3.x color");
+  console::PrintLine(screen, "");
+  console::SetColour(screen, console::colour::kYellow);
+  console::PrintLine(screen, "The CFG file requires 4 lines and they all must be included.");
+  console::PrintLine(screen, "");
+  console::SetColour(screen, console::colour::kLightRed);
+  console::PrintLine(screen,
+                     "Thanks for using " + std::string(TitleText) + std::string(VersionText));
+  console::PrintLine(screen, std::string(NoticeText) + "     " + std::string(RightsText));
+  console::PrintLine(screen, CompiledText);
+  console::SetColour(screen, console::colour::kCyan);
 }
 
-void ShowCommandLines() {
-  console::PrintLine("");
+void ShowCommandLines(console::Console& screen) {
+  console::PrintLine(screen, "");
   console::PrintLine(
-      "yulira CONFIG             the daily run: rewrites the display files it names");
-  console::PrintLine("yulira --check CONFIG     shows what a run would do, and writes nothing");
-  console::PrintLine("yulira --help | --version this screen | the release");
+      screen, "yulira CONFIG             the daily run: rewrites the display files it names");
+  console::PrintLine(screen,
+                     "yulira --check CONFIG     shows what a run would do, and writes nothing");
+  console::PrintLine(screen, "yulira --help | --version this screen | the release");
 }
 
 }  // namespace yulira::config

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "console/console.h"
+
 namespace yulira::config {
 
 // The screen a run without a configuration file (or with --help) shows: what the file must hold.
 // Rows 2 to 16.
-void ShowUsageScreen();
+void ShowUsageScreen(console::Console& screen);
 
 // What --help adds under the usage screen: the program's command lines. Rows 17 to 20.
-void ShowCommandLines();
+void ShowCommandLines(console::Console& screen);
 
 }  // namespace yulira::config

@@ -6,16 +6,13 @@
 #include "platform/terminal.h"
 
 namespace yulira::console {
-namespace {
-
-bool OnScreen() {
-  static const bool on_screen = platform::OutputIsTerminal();
-  return on_screen;
+Console::Console(LineEnds line_ends) : output_is_terminal(platform::OutputIsTerminal()) {
+  state.device_wraps_at_full_row = output_is_terminal && platform::TerminalWrapsAtFullRow();
+  if (line_ends == LineEnds::Host && !output_is_terminal) {
+    state.line_end = platform::TextLineEnd();
+    state.wraps_at_last_column = false;
+  }
 }
-
-ConsoleState state{1, 1, 7, OnScreen() && platform::TerminalWrapsAtFullRow()};
-
-}  // namespace
 
 std::string LayOutLineEnd(ConsoleState& console) {
   const bool device_already_wrapped = console.column > kColumns && console.device_wraps_at_full_row;
@@ -41,40 +38,36 @@ std::string LayOutText(ConsoleState& console, std::string_view text) {
   return bytes;
 }
 
-void EndLinesAsTheHostDoes() {
-  if (OnScreen()) return;
-  state.line_end = platform::TextLineEnd();
-  state.wraps_at_last_column = false;
+void ClearScreen(Console& screen) {
+  if (screen.output_is_terminal) platform::TerminalClear(screen.state.colour);
+  screen.state.row = 1;
+  screen.state.column = 1;
 }
 
-void ClearScreen() {
-  if (OnScreen()) platform::TerminalClear(state.colour);
-  state.row = 1;
-  state.column = 1;
+void MoveCursor(Console& screen, int row, int column) {
+  if (screen.output_is_terminal) platform::TerminalMoveCursor(row, column);
+  screen.state.row = row;
+  screen.state.column = column;
 }
 
-void MoveCursor(int row, int column) {
-  if (OnScreen()) platform::TerminalMoveCursor(row, column);
-  state.row = row;
-  state.column = column;
+void SetColour(Console& screen, int colour) {
+  if (screen.output_is_terminal) platform::TerminalSetColour(colour);
+  screen.state.colour = colour;
 }
 
-void SetColour(int colour) {
-  if (OnScreen()) platform::TerminalSetColour(colour);
-  state.colour = colour;
+void PrintText(Console& screen, std::string_view text) {
+  platform::WriteOutput(LayOutText(screen.state, text));
 }
 
-void PrintText(std::string_view text) { platform::WriteOutput(LayOutText(state, text)); }
-
-void PrintLine(std::string_view text) {
-  PrintText(text);
-  platform::WriteOutput(LayOutLineEnd(state));
+void PrintLine(Console& screen, std::string_view text) {
+  PrintText(screen, text);
+  platform::WriteOutput(LayOutLineEnd(screen.state));
 }
 
-void PrintNumber(std::int16_t value) { PrintText(NumberText(value)); }
+void PrintNumber(Console& screen, std::int16_t value) { PrintText(screen, NumberText(value)); }
 
-void PrintFormattedLine(std::string_view line_template, double value) {
-  PrintLine(FormatLine(line_template, value));
+void PrintFormattedLine(Console& screen, std::string_view line_template, double value) {
+  PrintLine(screen, FormatLine(line_template, value));
 }
 
 }  // namespace yulira::console

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/pc_colours.h"
+
 // The run's console: an 80x25 screen with a cursor and sixteen foreground colours on black.
 // The cursor model is kept here, so texts wrap at column 80 whatever the real terminal's width.
 // When standard output is not a terminal the texts still go out, with CR LF line ends, and the
@@ -16,7 +18,7 @@ inline constexpr int kTextAreaRows = 24;
 struct ConsoleState {
   int row = 1;
   int column = 1;  // kColumns + 1 once column 80 has been written
-  int colour = 7;
+  int colour = colour::kLightGrey;
   // The device has already moved to the next row after a full row, so a line end there must
   // not move it again.
   bool device_wraps_at_full_row = false;
@@ -30,17 +32,27 @@ struct ConsoleState {
 std::string LayOutText(ConsoleState& state, std::string_view text);
 std::string LayOutLineEnd(ConsoleState& state);
 
-// From here on a redirected console ends its lines as the host's text files do (LF on POSIX),
-// and no longer wraps a long line, as users, help2man and scripts expect of the answers to
-// --help, --version and --check; a screen keeps CR LF and its 80 columns.
-void EndLinesAsTheHostDoes();
+// How a redirected console ends its lines. On a screen a line always ends at column 1 of the
+// next row, and texts wrap at column 80.
+enum class LineEnds {
+  Board,  // CR LF, as the board's DOS tools write them, and texts wrap at column 80
+  Host,   // as the host's text files end them (LF on POSIX), never wrapped: what users,
+          // help2man and scripts expect of the answers to --help, --version and --check
+};
 
-void ClearScreen();
-void MoveCursor(int row, int column);
-void SetColour(int colour);
-void PrintText(std::string_view text);
-void PrintLine(std::string_view text);
-void PrintNumber(std::int16_t value);
-void PrintFormattedLine(std::string_view line_template, double value);
+// The run's console, made once by RunSequence and passed to everything that shows a screen.
+struct Console {
+  explicit Console(LineEnds line_ends);
+  bool output_is_terminal;  // otherwise a file or pipe: the screen operations write nothing
+  ConsoleState state;
+};
+
+void ClearScreen(Console& screen);
+void MoveCursor(Console& screen, int row, int column);
+void SetColour(Console& screen, int colour);
+void PrintText(Console& screen, std::string_view text);
+void PrintLine(Console& screen, std::string_view text);
+void PrintNumber(Console& screen, std::int16_t value);
+void PrintFormattedLine(Console& screen, std::string_view line_template, double value);
 
 }  // namespace yulira::console
