@@ -1,4 +1,4 @@
-// Any command line gives a normalised tail, and any path either passes the file name rules or
+// Any command line gives a tail as typed, and any path either passes the file name rules or
 // is refused with 64 or 68.
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string tail = yulira::config::TakeCommandTail(raw);
   if (tail.size() > raw.size() || (!tail.empty() && tail.front() == ' ')) std::abort();
   for (const char byte : tail) {
-    if ((byte >= 'a' && byte <= 'z') || byte == '\r' || byte == '\0') std::abort();
+    if (byte == '\r' || byte == '\0') std::abort();
   }
+  // The tail is the raw text from its first non-blank, as typed.
+  if (!tail.empty() && raw.find(tail) == std::string_view::npos) std::abort();
   try {
     yulira::config::CheckFileName(tail);
   } catch (const yulira::RunError& raised) {

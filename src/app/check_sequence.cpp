@@ -33,10 +33,10 @@ void ShowValues(console::Console& screen, const std::vector<std::string>& values
 // The configuration read by the run's own step, its values shown; when the data ends too early,
 // those read before the end are shown first, then the error goes on to the report.
 config::ConfigurationFile ReadAndShowConfiguration(console::Console& screen,
-                                                   std::string_view typed_tail) {
+                                                   std::string_view command_tail) {
   std::vector<std::string> values_read;
   try {
-    config::ConfigurationFile configuration = config::ReadConfiguration(typed_tail, &values_read);
+    config::ConfigurationFile configuration = config::ReadConfiguration(command_tail, &values_read);
     ShowValues(screen, values_read);
     return configuration;
   } catch (const RunError&) {
@@ -91,7 +91,6 @@ void ShowPlannedFiles(console::Console& screen, const config::ConfigurationFile&
 
 int CheckSequence(console::Console& screen, std::string_view raw_command_tail) {
   const std::string command_tail = config::TakeCommandTail(raw_command_tail);
-  const std::string typed_tail = config::TypedCommandTail(raw_command_tail);
   int error_number = 0;
   try {
     // The run's own order: the clock, then the configuration, then the display files.
@@ -100,7 +99,7 @@ int CheckSequence(console::Console& screen, std::string_view raw_command_tail) {
       config::ShowUsageScreen(screen);  // what a run without a configuration shows
       return 0;
     }
-    const config::ConfigurationFile configuration = ReadAndShowConfiguration(screen, typed_tail);
+    const config::ConfigurationFile configuration = ReadAndShowConfiguration(screen, command_tail);
     const display::DisplayFormat format = ShowChoices(screen, configuration.record, day_count);
     ShowPlannedFiles(screen, configuration, format);
     console::PrintLine(screen, "configuration OK");

@@ -77,7 +77,6 @@ int RunSequence(std::string_view raw_command_tail, std::optional<std::string_vie
     return CheckSequence(screen, *checked_tail);
   }
   const std::string command_tail = config::TakeCommandTail(raw_command_tail);
-  const std::string typed_tail = config::TypedCommandTail(raw_command_tail);
   console::Console screen(console::LineEnds::Board);
   console::ClearScreen(screen);
   // The trap is entered after the handler, so the error is gone (and every file it abandoned
@@ -92,7 +91,7 @@ int RunSequence(std::string_view raw_command_tail, std::optional<std::string_vie
       config::ShowUsageScreen(screen);
       return 0;
     }
-    const config::ConfigurationFile configuration = config::ReadConfiguration(typed_tail);
+    const config::ConfigurationFile configuration = config::ReadConfiguration(command_tail);
     display::WriteDisplayFiles(configuration.record, day_count, configuration.identity);
     ShowSummary(screen, day_count);
     return 0;

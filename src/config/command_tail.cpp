@@ -1,18 +1,14 @@
 #include "config/command_tail.h"
 
-#include "base/ascii.h"
+#include <algorithm>
 
 namespace yulira::config {
 
-std::string TypedCommandTail(std::string_view raw_tail) {
+std::string TakeCommandTail(std::string_view raw_tail) {
   const size_t start = std::min(raw_tail.find_first_not_of(' '), raw_tail.size());
   const size_t end =
       std::min(raw_tail.find_first_of(std::string_view("\r\0", 2), start), raw_tail.size());
   return std::string(raw_tail.substr(start, end - start));
-}
-
-std::string TakeCommandTail(std::string_view raw_tail) {
-  return base::AsciiUpper(TypedCommandTail(raw_tail));
 }
 
 std::optional<std::string_view> CheckedCommandTail(std::string_view raw_tail) {

@@ -6,11 +6,10 @@
 
 namespace yulira::config {
 
-// Leading blanks skipped (a tab is kept), cut at the first CR or NUL, every byte kept as typed;
-// blanks at the end stay. The configuration file is looked up in this spelling first.
-std::string TypedCommandTail(std::string_view raw_tail);
-
-// The CommandTail: the typed tail with a-z turned into capitals. Empty asks for the usage screen.
+// The CommandTail: leading blanks skipped (a tab is kept), cut at the first CR or NUL, every byte
+// kept as typed; blanks at the end stay. Empty asks for the usage screen; otherwise it names the
+// configuration file, which is looked up in this spelling first and only then without regard
+// to case (so the tail is never turned into capitals).
 std::string TakeCommandTail(std::string_view raw_tail);
 
 // A command line whose first word is "--check", spelt so, asks what a run would do with the

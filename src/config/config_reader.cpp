@@ -14,10 +14,10 @@ std::string ReadNextValue(ConfigStream& stream, std::vector<std::string>* values
 
 }  // namespace
 
-ConfigurationFile ReadConfiguration(std::string_view typed_tail,
+ConfigurationFile ReadConfiguration(std::string_view command_tail,
                                     std::vector<std::string>* values_read) {
-  CheckFileName(typed_tail);
-  platform::InputFile file = platform::OpenForReading(typed_tail);
+  CheckFileName(command_tail);
+  platform::InputFile file = platform::OpenForReading(command_tail);
   ConfigStream stream;
   stream.file = &file;
   SkipByteOrderMark(stream);

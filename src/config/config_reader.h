@@ -26,7 +26,7 @@ struct ConfigurationFile {
 // Opens the file the command tail names (looked up as typed first), reads its four values and
 // closes it. A check passes `values_read` to learn each value as it is read, also those before
 // a failure (a file that ends after its third value).
-ConfigurationFile ReadConfiguration(std::string_view typed_tail,
+ConfigurationFile ReadConfiguration(std::string_view command_tail,
                                     std::vector<std::string>* values_read = nullptr);
 
 }  // namespace yulira::config

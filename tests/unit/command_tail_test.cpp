@@ -8,7 +8,7 @@
 namespace yulira::config {
 namespace {
 
-TEST(TakeCommandTail, NormalisesTheRawTail) {
+TEST(TakeCommandTail, KeepsTheSpellingTypedAfterLeadingBlanks) {
   using namespace std::string_literals;
   const struct {
     const char* name;
@@ -17,21 +17,20 @@ TEST(TakeCommandTail, NormalisesTheRawTail) {
   } cases[] = {
       {"nothing", "", ""},
       {"blanks only", "    ", ""},
-      {"leading blanks skipped", "   xmas.cfg", "XMAS.CFG"},
-      {"leading tab kept", "\txmas.cfg", "\tXMAS.CFG"},
-      {"blanks then tab", "  \t x", "\t X"},
-      {"lowercase to capitals", "/srv/bbs/Xmas.cfg", "/SRV/BBS/XMAS.CFG"},
-      {"trailing blanks kept", "a.cfg  ", "A.CFG  "},
-      {"cut at carriage return", "a.cfg\rb", "A.CFG"},
-      {"cut at NUL", "a.cfg\0b"s, "A.CFG"},
+      {"leading blanks skipped", "   xmas.cfg", "xmas.cfg"},
+      {"leading tab kept", "\txmas.cfg", "\txmas.cfg"},
+      {"blanks then tab", "  \t x", "\t x"},
+      {"letter case kept", "/srv/bbs/Xmas.cfg", "/srv/bbs/Xmas.cfg"},
+      {"trailing blanks kept", "a.cfg  ", "a.cfg  "},
+      {"cut at carriage return", "a.cfg\rb", "a.cfg"},
+      {"cut at NUL", "a.cfg\0b"s, "a.cfg"},
       {"bytes 0x80 to 0xFF unchanged",
        "\x80\xE4\xFF"
        "a",
        "\x80\xE4\xFF"
-       "A"},
-      {"digits and punctuation unchanged", "c:\\wc\\x-1_{}.cfg", "C:\\WC\\X-1_{}.CFG"},
-      {"only a to z change", "@[`{", "@[`{"},
-      {"line feed kept", "a\nb", "A\nB"},
+       "a"},
+      {"digits and punctuation unchanged", "c:\\wc\\x-1_{}.cfg", "c:\\wc\\x-1_{}.cfg"},
+      {"line feed kept", "a\nb", "a\nb"},
   };
   for (const auto& c : cases) EXPECT_EQ(TakeCommandTail(c.raw), c.expected) << c.name;
 }
