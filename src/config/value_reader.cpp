@@ -24,9 +24,15 @@ void SkipNulBytes(ConfigStream& stream) {
 }
 
 // A quoted value: every byte up to the closing quote or the end of the data, NULs dropped.
+// A value whose bytes ran to the read limit is not one the file holds whole: too large.
+void RefuseValueCutAtTheLimit(const ConfigStream& stream) {
+  if (stream.cut_at_limit) Raise(error::kOutOfMemory);
+}
+
 std::string ReadQuotedBytes(ConfigStream& stream) {
   std::string value;
-  for (int byte = PeekByte(stream); byte != kEndOfData && byte != '"'; byte = PeekByte(stream)) {
+  int byte = PeekByte(stream);
+  for (; byte != kEndOfData && byte != '"'; byte = PeekByte(stream)) {
     if (byte == '\0') {
       SkipNulBytes(stream);
       continue;
@@ -34,6 +40,7 @@ std::string ReadQuotedBytes(ConfigStream& stream) {
     value += static_cast<char>(byte);
     SkipByte(stream);
   }
+  if (byte == kEndOfData) RefuseValueCutAtTheLimit(stream);
   if (PeekByte(stream) == '"') SkipByte(stream);
   return value;
 }
@@ -74,7 +81,8 @@ std::string TrimUnquoted(const std::string& collected) {
 
 std::string ReadUnquotedValue(ConfigStream& stream) {
   std::string collected;
-  for (int byte = PeekByte(stream); byte != kEndOfData; byte = PeekByte(stream)) {
+  int byte = PeekByte(stream);
+  for (; byte != kEndOfData; byte = PeekByte(stream)) {
     if (byte == '\0') {
       SkipNulBytes(stream);
       continue;
@@ -87,6 +95,7 @@ std::string ReadUnquotedValue(ConfigStream& stream) {
     }
     collected += static_cast<char>(byte);
   }
+  if (byte == kEndOfData) RefuseValueCutAtTheLimit(stream);
   return TrimUnquoted(collected);
 }
 
@@ -105,8 +114,13 @@ void SkipByteOrderMark(ConfigStream& stream) {
 int PeekByte(ConfigStream& stream) {
   if (stream.ended) return kEndOfData;
   if (stream.unread.empty() && stream.file != nullptr) {
-    // A file that another program keeps growing, or a huge sparse one, must not hold the run.
-    if (stream.bytes_read >= kConfigReadLimit) Raise(error::kOutOfMemory);
+    // A file that another program keeps growing, or a huge sparse one, must not hold the run:
+    // the data ends at the limit, and a value not whole by then is refused.
+    if (stream.bytes_read >= kConfigReadLimit) {
+      stream.ended = true;
+      stream.cut_at_limit = true;
+      return kEndOfData;
+    }
     const size_t count = stream.file->Read(stream.buffer.get(), kConfigBufferSize);
     stream.bytes_read += count;
     stream.unread = std::string_view(stream.buffer.get(), count);
@@ -125,7 +139,7 @@ void SkipByte(ConfigStream& stream) {
 std::string ReadValue(ConfigStream& stream) {
   while (PeekByte(stream) == ' ') SkipByte(stream);
   const int first = PeekByte(stream);
-  if (first == kEndOfData) Raise(error::kInputPastEnd);
+  if (first == kEndOfData) Raise(stream.cut_at_limit ? error::kOutOfMemory : error::kInputPastEnd);
   return first == '"' ? ReadQuotedValue(stream) : ReadUnquotedValue(stream);
 }
 

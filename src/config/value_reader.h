@@ -18,7 +18,8 @@ inline constexpr size_t kConfigBufferSize = 1024 * 1024;
 #endif
 
 // No real configuration comes near this: one whose four values do not end within it is refused
-// as too large (7), within a second or so, rather than read for ever.
+// as too large (7), within a second or so, rather than read for ever. A line end whose CR is the
+// last byte within it still ends the fourth value.
 inline constexpr size_t kConfigReadLimit = size_t{256} * 1024 * 1024;
 
 // The configuration file as one stream of bytes, read through a buffer refilled from the file
@@ -30,6 +31,7 @@ struct ConfigStream {
   std::string_view unread;
   size_t bytes_read = 0;
   bool ended = false;
+  bool cut_at_limit = false;  // the data ended at the read limit, not at the file's end
 };
 
 // The next byte of the data (0 to 255), or -1 when the data has ended.

@@ -427,6 +427,8 @@ TEST_F(WhatARunTrusts, FourValuesAreReadOnlyWithinTheReadLimit) {
       {"at the start of 1 GiB", 0, 0},
       {"a MiB before the limit", kReadLimit - kMiB, 0},
       {"ending at the limit", kReadLimit - static_cast<off_t>(kValues.size()), 0},
+      {"the last CR the limit's last byte, its LF beyond",
+       kReadLimit - static_cast<off_t>(kValues.size()) + 1, 0},
       {"at the limit", kReadLimit, 7},
       {"a MiB after the limit", kReadLimit + kMiB, 7},
   };
