@@ -138,6 +138,19 @@ TEST_F(DisplayPair, TwoSpellingsOfOneFileAreError55AndTouchNothing) {
   }
 }
 
+TEST_F(DisplayPair, AFifoWithoutAReaderAsThePlainFileIs68WithNothingCreated) {
+  fs::remove(dir / "xmas.asc");
+  ASSERT_EQ(mkfifo((dir / "xmas.asc").c_str(), 0644), 0);
+  const std::string trace = (dir / "trace").string();
+  ExpectError(Run(kTreeDay, "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o " +
+                                ShellQuote(trace) + " -e trace=openat"),
+              68);
+  const std::string calls = ReadFileBytes(trace);
+  EXPECT_NE(calls.find("xmas.asc"), std::string::npos) << calls;  // the trace sees the files
+  EXPECT_EQ(calls.find(".xmas.ans."), std::string::npos) << calls;
+  EXPECT_EQ(File("xmas.ans"), "old ansi");
+}
+
 // A file bound over the plain path cannot be renamed over: the kernel says it is busy.
 class BoundFile {
  public:

@@ -277,19 +277,31 @@ void CarryOver(int old_file, const struct stat* old_status, int successor) {
   if (fchmod(successor, mode) != 0) RaiseHostError(FileAction::AddEntry);
 }
 
-OutputFile OpenTarget(WalkedPath walked, size_t buffer_size, const FileIdentity& never_replaced) {
-  DisplayTargetPointer target(new DisplayTarget);
-  Descriptor existing = walked.exists ? OpenExisting(walked) : Descriptor();
+// The file at a display path now, open, and what it is.
+struct ExistingFile {
+  Descriptor file;  // not open when there is none
+  struct stat status = {};
   TargetFacts facts;
-  struct stat info;
-  if (existing.IsOpen()) {
-    if (fstat(existing.Get(), &info) != 0) RaiseHostError(FileAction::FindPath);
-    if (IdentityOf(info) == never_replaced) Raise(error::kFileAlreadyOpen);
-    facts.exists = true;
-    facts.regular = S_ISREG(info.st_mode);
-    facts.replacing_refused =
-        posix::StickyDirectoryRefusesReplacing(walked.directory_status, info, geteuid());
-  }
+};
+
+ExistingFile OpenExistingFile(const WalkedPath& walked, const FileIdentity& never_replaced) {
+  ExistingFile existing;
+  if (walked.exists) existing.file = OpenExisting(walked);
+  if (!existing.file.IsOpen()) return existing;
+  if (fstat(existing.file.Get(), &existing.status) != 0) RaiseHostError(FileAction::FindPath);
+  if (IdentityOf(existing.status) == never_replaced) Raise(error::kFileAlreadyOpen);
+  existing.facts.exists = true;
+  existing.facts.regular = S_ISREG(existing.status.st_mode);
+  existing.facts.replacing_refused =
+      posix::StickyDirectoryRefusesReplacing(walked.directory_status, existing.status, geteuid());
+  return existing;
+}
+
+// The display file's successor beside the old file, or the old file itself where the choice of
+// write mode says so.
+OutputFile OpenTarget(WalkedPath walked, ExistingFile existing, size_t buffer_size) {
+  DisplayTargetPointer target(new DisplayTarget);
+  const TargetFacts& facts = existing.facts;
   Successor successor;
   if (WantsSuccessor(facts)) successor = CreateSuccessor(walked.directory.Get(), walked.name);
   const std::optional<WriteMode> mode =
@@ -303,15 +315,16 @@ OutputFile OpenTarget(WalkedPath walked, size_t buffer_size, const FileIdentity&
   target->old_file_exists = facts.exists;
   if (*mode != WriteMode::Replace) {
     // Written whole, in blocking mode: a FIFO's reader may take its time.
-    fcntl(existing.Get(), F_SETFL, fcntl(existing.Get(), F_GETFL) & ~O_NONBLOCK);
-    target->file = std::move(existing);
+    const int file = existing.file.Get();
+    fcntl(file, F_SETFL, fcntl(file, F_GETFL) & ~O_NONBLOCK);
+    target->file = std::move(existing.file);
     return OutputFile(*mode, buffer_size, std::move(target));
   }
   target->file = std::move(successor.file);
   target->successor = std::move(successor.name);
   target->successor_slot = posix::RemoveOnTermination(target->directory.Get(), target->successor);
   // From here a failure removes the successor again, as the target goes out of scope.
-  CarryOver(existing.Get(), facts.exists ? &info : nullptr, target->file.Get());
+  CarryOver(existing.file.Get(), facts.exists ? &existing.status : nullptr, target->file.Get());
   return OutputFile(*mode, buffer_size, std::move(target));
 }
 
@@ -365,9 +378,14 @@ DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
     }
     if (locked[index] && !listed_before) ClearLeftBehind(located, index);
   }
+  // Every file there is opened before any successor is made: a FIFO without a reader or a busy
+  // file refuses the run with nothing created.
+  std::vector<ExistingFile> existing;
+  for (const WalkedPath& walked : located)
+    existing.push_back(OpenExistingFile(walked, never_replaced));
   for (size_t index = 0; index < located.size(); ++index) {
-    display.files.push_back(
-        OpenTarget(std::move(located[index]), requests[index].buffer_size, never_replaced));
+    display.files.push_back(OpenTarget(std::move(located[index]), std::move(existing[index]),
+                                       requests[index].buffer_size));
   }
   return display;
 }
