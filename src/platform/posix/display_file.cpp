@@ -14,6 +14,7 @@
 #include "base/run_error.h"
 #include "platform/files.h"
 #include "platform/native_file.h"
+#include "platform/posix/wide_types.h"
 
 namespace yulira::platform {
 namespace {

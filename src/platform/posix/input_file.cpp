@@ -8,6 +8,7 @@
 
 #include "base/run_error.h"
 #include "platform/files.h"
+#include "platform/posix/wide_types.h"
 
 namespace yulira::platform {
 

@@ -9,6 +9,7 @@
 #include "base/ascii.h"
 #include "base/run_error.h"
 #include "platform/files.h"
+#include "platform/posix/wide_types.h"
 
 namespace yulira::platform {
 namespace {
