@@ -50,15 +50,15 @@ prepare() {
     directory) printf 'B\r\nWC\r\nadir\r\n\r\n' > "$dir/xmas.cfg"; mkdir "$dir/adir" ;;
     missing-dir) printf 'B\r\nWC\r\nnodir\\xmas.bbs\r\n\r\n' > "$dir/xmas.cfg" ;;
     bad-name) printf 'B\r\nWC\r\nx*.bbs\r\n\r\n' > "$dir/xmas.cfg" ;;
-    # Files whose sizes, and files and directories whose time stamps, need 64 bits.
+    # Files whose sizes, and files and a directory whose time stamps, need 64 bits.
     big-config) sparse_file "$dir/xmas.cfg" 3G 'Test Board BBS\r\nansi\r\nxmas.ans\r\nxmas.asc\r\n' ;;
     big-display) printf 'Test Board BBS\r\nansi\r\nxmas.ans\r\nxmas.asc\r\n' > "$dir/xmas.cfg"
       sparse_file "$dir/xmas.ans" 3G 'old' && sparse_file "$dir/xmas.asc" 5G 'old' ;;
-    stamp-2040 | stamp-1900)
+    stamp-2040)
       mkdir "$dir/out"
       printf 'Test Board BBS\r\nansi\r\nout/xmas.ans\r\nout/xmas.asc\r\n' > "$dir/xmas.cfg"
       printf 'old' > "$dir/out/xmas.ans"
-      touch -d "${scenario#stamp-}-06-01 12:00:00 UTC" "$dir/xmas.cfg" "$dir/out/xmas.ans" "$dir/out" ;;
+      touch -d "2040-06-01 12:00:00 UTC" "$dir/xmas.cfg" "$dir/out/xmas.ans" "$dir/out" ;;
     *) ;;
   esac
 }
@@ -131,7 +131,6 @@ compare() {
     printf '%-12s %s: a build did not run to its end\n' "$scenario" "$when"
     failures=$((failures + 1))
     report_differences "$case_dir"
-    sed 's/^/    /' "$case_dir/$b.console" "$case_dir/$a.console"
   elif cmp -s "$case_dir/$a.status" "$case_dir/$b.status" && [ "$console_same" = yes ] &&
     diff -rq "$case_dir/$a" "$case_dir/$b" > /dev/null; then
     printf '%-12s %s status %s: same\n' "$scenario" "$when" "$(cat "$case_dir/$b.status")"
@@ -205,9 +204,9 @@ compare_every_case() {
   compare "$when" directory xmas.cfg
   compare "$when" missing-dir xmas.cfg
   compare "$when" bad-name xmas.cfg
-  # Files over 2 GiB (one over 4 GiB), and time stamps after 2038 and before 1901.
+  # Files over 2 GiB (one over 4 GiB), and time stamps after 2038. (ext4 keeps a time stamp
+  # before 1901 as 13 December 1901, which a 32-bit time_t holds.)
   compare "$when" big-config xmas.cfg
   compare "$when" big-display xmas.cfg
   compare "$when" stamp-2040 xmas.cfg
-  compare "$when" stamp-1900 xmas.cfg
 }
