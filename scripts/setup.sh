@@ -9,6 +9,7 @@ packages=(
   dpkg-dev debhelper devscripts lintian
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 googletest wine wine64
+  qemu-user g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-s390x-linux-gnu
 )
 missing=()
 have_package() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }

@@ -6,7 +6,9 @@
 #   3. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   4. the fuzzers, for about a minute in all;
 #   5. the Windows build (mingw-w64), its unit tests under wine, and its files and reports
-#      compared with the Linux build's.
+#      compared with the Linux build's;
+#   6. the Linux builds for arm64, armhf, i386 and s390x (Debian's cross compilers), their unit
+#      tests under qemu-user, and their files and reports compared with this machine's build.
 # JOBS sets the parallel jobs (default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,3 +27,6 @@ JOBS=$jobs scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
 
 echo "== Windows"
 JOBS=$jobs scripts/windows-tests.sh
+
+echo "== other machines"
+JOBS=$jobs scripts/cross-tests.sh
