@@ -3,7 +3,9 @@
 # as on a Raspberry Pi's 32-bit system; i386; s390x, big-endian), cross-builds yulira and the
 # unit tests with Debian's cross compiler, runs the unit tests under qemu-user, then compares
 # the program under qemu-user with this machine's build in build-test/ on the same
-# configurations at the same fixed dates (tests/cross/compare_with_host.sh).
+# configurations at the same fixed dates (tests/cross/compare_with_host.sh). For arm64 and armhf it
+# also cross-builds the Debian package, checks it as the native one is checked and runs its
+# program under qemu-user on an example (tests/install/packaging_test.sh).
 # Usage: scripts/cross-tests.sh [TARGET...] (after scripts/test.sh has built build-test/, or with
 # LINUX_BUILD_DIR naming another build for this machine); CROSS_TARGETS or the arguments choose
 # the targets.
@@ -15,6 +17,8 @@ faketime_library=$(sed -n 's/^FAKETIME_LIBRARY:FILEPATH=//p' "$host_build/CMakeC
 [ -x "$host_build/yulira" ] && [ -f "$faketime_library" ] ||
   { echo "no host build with libfaketime in $host_build"; exit 1; }
 read -r -a targets <<< "${*:-${CROSS_TARGETS:-arm64 armhf i386 s390x}}"
+# The targets whose Debian package is cross-built too (CROSS_PACKAGES, "" for none).
+packages=${CROSS_PACKAGES-arm64 armhf}
 
 for target in "${targets[@]}"; do
   # The GNU triplet, qemu's name for the machine, the loader and the ELF machine of each target.
@@ -39,8 +43,19 @@ for target in "${targets[@]}"; do
   echo "== $target: compared with the host build"
   # The target's own loader starts the program with the target's libraries; -L would map every
   # absolute path into the sysroot.
+  runner=("qemu-$qemu" -U LD_PRELOAD "/usr/$triplet/lib/$loader" --library-path "/usr/$triplet/lib")
   tests/cross/compare_with_host.sh "$target" "$host_build/yulira" "$faketime_library" \
-    "qemu-$qemu" -U LD_PRELOAD "/usr/$triplet/lib/$loader" --library-path "/usr/$triplet/lib" \
-    "$program"
+    "${runner[@]}" "$program"
+  if [[ " $packages " == *" $target "* ]]; then
+    echo "== $target: the Debian package, cross-built, its program run under qemu-$qemu"
+    status=0
+    tests/install/packaging_test.sh deb "$PWD/build-$target" "$PWD" "$faketime_library" \
+      "$PWD/tests/golden" "$target" "${runner[@]}" || status=$?
+    if [ "$status" -eq 77 ]; then
+      echo "== $target: the Debian package SKIPPED"
+    elif [ "$status" -ne 0 ]; then
+      exit "$status"
+    fi
+  fi
   echo "== $target: $((SECONDS - start)) s"
 done

@@ -15,18 +15,26 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 jobs=${JOBS:-$(nproc)}
+# How long each part took, for the README's table: printed as each part ends.
+part_start=$SECONDS
+part_took() { echo "== $1 took $((SECONDS - part_start)) s"; part_start=$SECONDS; }
 for preset in test clang asan; do
   echo "== tests: $preset"
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
+  part_took "tests: $preset"
 done
 
 echo "== fuzzing"
 JOBS=$jobs scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
+part_took fuzzing
 
 echo "== Windows"
 JOBS=$jobs scripts/windows-tests.sh
+part_took Windows
 
 echo "== other machines"
 JOBS=$jobs scripts/cross-tests.sh
+part_took "other machines"
+echo "== all tests took $SECONDS s"
