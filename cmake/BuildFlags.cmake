@@ -1,7 +1,8 @@
 # The compiler and linker flags of yulira's own targets, in the interface target
 # yulira_build_flags (googletest and the system's libraries never see them): the warnings, as
 # errors only when YULIRA_WARNINGS_AS_ERRORS asks for it, and in the default build the hardening
-# that the distributions give their own programs.
+# that the distributions give their own programs. It also fixes the sizes of the C library's
+# types, which the whole build shares.
 include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
 
@@ -12,6 +13,14 @@ target_compile_options(yulira_build_flags INTERFACE -Wall -Wextra
 # applies only where debug information is asked for.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_compile_options(yulira_build_flags INTERFACE -fdebug-default-version=4)
+endif()
+
+# A 64-bit time_t and 64-bit file offsets, sizes and inode numbers on every Linux target: 32-bit
+# glibc has them only when asked (src/platform/posix/wide_types.h refuses a build without them).
+# They are given to every target of the build, GoogleTest built from source included, so that
+# all the code linked together agrees on the sizes of these types.
+if(NOT WIN32)
+  add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
 endif()
 
 # The sanitizer and fuzz builds instrument the code their own way; the Windows build is PE, not

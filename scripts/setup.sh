@@ -11,6 +11,7 @@ packages=(
   dpkg-dev debhelper devscripts lintian
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 googletest wine wine64
+  qemu-user g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-s390x-linux-gnu
 )
 missing=()
 # Installed is dpkg's own "installed" state, whatever is wanted of the package (a held package

@@ -6,22 +6,35 @@
 #   3. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   4. the fuzzers, for about a minute in all;
 #   5. the Windows build (mingw-w64), its unit tests under wine, and its files and reports
-#      compared with the Linux build's.
+#      compared with the Linux build's;
+#   6. the Linux builds for arm64, armhf, i386 and s390x (Debian's cross compilers), their unit
+#      tests under qemu-user, and their files and reports compared with this machine's build.
 # JOBS sets the parallel jobs (default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 jobs=${JOBS:-$(nproc)}
+# How long each part took, for the README's table: printed as each part ends.
+part_start=$SECONDS
+part_took() { echo "== $1 took $((SECONDS - part_start)) s"; part_start=$SECONDS; }
 for preset in test clang asan; do
   echo "== tests: $preset"
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
+  part_took "tests: $preset"
 done
 
 echo "== fuzzing"
 JOBS=$jobs scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
+part_took fuzzing
 
 echo "== Windows"
 JOBS=$jobs scripts/windows-tests.sh
+part_took Windows
+
+echo "== other machines"
+JOBS=$jobs scripts/cross-tests.sh
+part_took "other machines"
+echo "== all tests took $SECONDS s"

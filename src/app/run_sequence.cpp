@@ -84,8 +84,8 @@ int RunSequence(std::string_view raw_command_tail, std::optional<std::string_vie
   int error_number = 0;
   try {
     ShowBanner(screen);
-    // The clock is read before the tail is looked at: a clock out of range ends even a run
-    // without an argument in error 5.
+    // The clock is read before the tail is looked at: a clock that cannot be read, or whose
+    // date is out of range, ends even a run without an argument in error 5.
     const double day_count = calendar::ComputeDayCount(platform::ReadLocalClock());
     if (command_tail.empty()) {
       config::ShowUsageScreen(screen);

@@ -12,6 +12,7 @@ struct ClockReading {
   int second;
 };
 
+// Raises 5 when the clock cannot be read or its time has no local date.
 ClockReading ReadLocalClock();
 
 }  // namespace yulira::platform

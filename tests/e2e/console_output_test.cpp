@@ -2,6 +2,7 @@
 // redirected, compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "expected_console.h"
@@ -57,6 +58,24 @@ TEST_F(RedirectedConsole, ClockOutsideTheSupportedYearsEndsInError5WithStatus5) 
       EXPECT_EQ(result.exit_status, 5) << date_time;
     }
   }
+}
+
+// A clock that the C library cannot read (a 32-bit time_t's after 2038) or cannot turn into a
+// local date has no day to count from: error 5, with or without an argument, never a count.
+TEST_F(RedirectedConsole, AClockThatCannotBeReadOrConvertedEndsInError5) {
+  for (const char* clock : {"fails", "far"}) {
+    RunOptions with_argument = ValidRun("");
+    with_argument.command_prefix = std::string("UNREADABLE_CLOCK=") + clock +
+                                   " LD_PRELOAD=" + ShellQuote(UNREADABLE_CLOCK_LIBRARY);
+    RunOptions without_argument = with_argument;
+    without_argument.arguments.clear();
+    for (const RunOptions& options : {with_argument, without_argument}) {
+      const RunResult result = RunYulira(options);
+      EXPECT_EQ(result.output, kBanner + "Error : 5 \r\n") << clock;
+      EXPECT_EQ(result.exit_status, 5) << clock;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "xmas.bbs"));
 }
 
 TEST_F(RedirectedConsole, TheLastSixDaysOf2078HaveNoChristmasInRange) {

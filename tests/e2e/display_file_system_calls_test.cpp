@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <numeric>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -177,8 +178,13 @@ TEST_F(DisplayFileSystemCalls, EachFileGoesOutInWritesOfItsBufferSize) {
       expected.push_back(WritesThroughBuffer(ReadFileBytes(dir / "xmas.ans").size(), kAnsiBuffer));
       expected.push_back(WritesThroughBuffer(ReadFileBytes(dir / "xmas.asc").size(), kAnsiBuffer));
     }
-    std::sort(seen.begin(), seen.end());
-    std::sort(expected.begin(), expected.end());
+    // The files in the order of their sizes, whichever was written first; two of the same size
+    // went through the same buffer, so what is expected of them is the same.
+    const auto bytes = [](const std::vector<size_t>& writes) {
+      return std::accumulate(writes.begin(), writes.end(), size_t{0});
+    };
+    std::ranges::sort(seen, {}, bytes);
+    std::ranges::sort(expected, {}, bytes);
     EXPECT_EQ(seen, expected) << c.name;
   }
 }

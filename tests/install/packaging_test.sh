@@ -2,8 +2,16 @@
 # How a sysop gets yulira: `cmake --install`, the Debian package (built by dpkg-buildpackage
 # from a copy of the source, checked by lintian and hardening-check), and the systemd units.
 # Usage: packaging_test.sh install|deb|systemd BUILD_DIR SOURCE_DIR FAKETIME_LIBRARY GOLDEN_DIR
+#        [ARCH COMMAND...]
+# With ARCH, a Debian architecture other than this machine's, the deb mode cross-builds the
+# package for it (without its unit tests: scripts/cross-tests.sh runs them under qemu-user) and
+# starts the packaged program with COMMAND in front of it (qemu-user and the target's loader).
 set -euo pipefail
 mode=$1 build=$2 source=$3 faketime_library=$4 golden=$5
+shift 5
+native_arch=$(dpkg --print-architecture)
+arch=${1:-$native_arch}
+runner=("${@:2}")
 work=$(mktemp -d /tmp/yulira-packaging-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -16,7 +24,7 @@ run_installed() {
   mkdir -p "$work/run/out"
   cp "$examples/wc.cfg" "$work/run/"
   (cd "$work/run" && at_fixed_time "$faketime_library" "2026-12-08 12:00:00" \
-    "$program" wc.cfg > console.txt) || fail "$program exited with $?"
+    "${runner[@]}" "$program" wc.cfg > console.txt) || fail "$program exited with $?"
   cmp "$work/run/out/xmas.bbs" "$golden/wc-tree-17.bbs" || fail "installed program wrote another file"
 }
 
@@ -74,17 +82,30 @@ deb)
     tar -C "$source" --exclude='./build*' --exclude=./out --exclude='./obj-*' -cf - . |
       tar -C "$work/source" -xf -
   fi
-  (cd "$work/source" && env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL DEB_BUILD_OPTIONS=parallel=4 \
-    dpkg-buildpackage -us -uc -b > "$work/build.log" 2>&1) || { tail -n 60 "$work/build.log"; fail "dpkg-buildpackage"; }
-  grep -qE '100% tests passed, 0 tests failed out of [1-9]' "$work/build.log" ||
-    fail "the package build ran no unit tests"
+  if [ "$arch" = "$native_arch" ]; then
+    options=parallel=4 build_arguments=()
+  else
+    # dpkg-shlibdeps takes the C library's dependency from the target's own libc6 package.
+    dpkg-query -W "libc6:$arch" > /dev/null 2>&1 ||
+      { echo "libc6:$arch not installed (dpkg --add-architecture $arch; apt-get install libc6:$arch)"; exit 77; }
+    options="parallel=4 nocheck" build_arguments=(-a "$arch" -Pnocheck)
+  fi
+  (cd "$work/source" && env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL DEB_BUILD_OPTIONS="$options" \
+    dpkg-buildpackage "${build_arguments[@]}" -us -uc -b > "$work/build.log" 2>&1) ||
+    { tail -n 60 "$work/build.log"; fail "dpkg-buildpackage"; }
+  if [ "$arch" = "$native_arch" ]; then
+    grep -qE '100% tests passed, 0 tests failed out of [1-9]' "$work/build.log" ||
+      fail "the package build ran no unit tests"
+  fi
   version=$(dpkg-parsechangelog -l "$work/source/debian/changelog" -S Version)
-  deb=$work/yulira_${version}_$(dpkg --print-architecture).deb
+  deb=$work/yulira_${version}_$arch.deb
   [ -f "$deb" ] || fail "no package $deb"
   [ "$(dpkg-deb -f "$deb" Package)" = yulira ] || fail "package name"
   [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
   [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no description"
-  dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "dependencies not computed from the binary"
+  [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "architecture"
+  # The target's C library itself, not the cross compiler's copy of it.
+  dpkg-deb -f "$deb" Depends | grep -qE 'libc6( |,|$)' || fail "dependencies not computed from the binary"
   dpkg-deb -x "$deb" "$work/root"
   doc=$work/root/usr/share/doc/yulira
   for file in usr/share/man/man1/yulira.1.gz usr/share/doc/yulira/changelog.gz \
@@ -98,7 +119,7 @@ deb)
   grep -q 'Permission is hereby granted, free of charge' "$doc/copyright" || fail "no licence text"
   ! readelf -S "$work/root/usr/bin/yulira" | grep -qE ' \.(symtab|debug_info) ' || fail "not stripped"
   # The program, the manual page and the changelog name the same release.
-  "$work/root/usr/bin/yulira" --version > "$work/version.txt"
+  "${runner[@]}" "$work/root/usr/bin/yulira" --version > "$work/version.txt"
   printf 'yulira %s\n' "$version" | cmp -s - "$work/version.txt" || fail "--version does not name $version"
   zcat "$work/root/usr/share/man/man1/yulira.1.gz" | grep -q "^\.TH YULIRA 1 .* \"yulira $version\"" ||
     fail "the manual page does not name $version"
@@ -107,7 +128,7 @@ deb)
   # program linked here is marked for control-flow protection as a whole (hardening-check says
   # "no" for /bin/ls too). Every object of ours must be compiled for it.
   hardening-check --nocfprotection "$work/root/usr/bin/yulira" || fail "hardening-check"
-  case "$(dpkg --print-architecture)" in
+  case "$arch" in
   amd64 | i386)
     objects=$(find "$work"/source/obj-*/CMakeFiles/yulira.dir "$work"/source/obj-*/CMakeFiles/yulira_core.dir \
       -name '*.o')

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build under wine against the Linux build: the same configuration at the same local
-# time must give the same console bytes, the same exit status and byte-identical files. Every run
-# covers both designs, Christmas Day and 26 to 31 December, whatever the real date.
+# time must give the same console bytes, the same exit status and byte-identical files, on the
+# cases of tests/support/compare_builds.sh (both designs, Christmas Day, 26 to 31 December, dates
+# up to both ends of the range and past them, every configuration error, large files).
 # Then what only Windows has: a real missing drive (68) and a file under a sharing lock (70).
 # Usage: compare_with_linux.sh LINUX_YULIRA WINDOWS_YULIRA_EXE HOLD_FILE_EXE FAKETIME_LIBRARY
 #
@@ -21,151 +22,12 @@ trap 'wineserver -k 2> /dev/null || true; rm -rf "$work"' EXIT
 wineboot --init > /dev/null 2>&1
 wineserver -w
 wineserver -p
-failures=0
-
 here=$(cd "$(dirname "$0")" && pwd)
-examples=$here/../../examples
-. "$here/../support/faketime.sh"
-
-# DATE_TIME COMMAND...: runs the command with the local time (UTC) starting at the given moment.
-at_time() {
-  local when=$1
-  shift
-  at_fixed_time "$faketime" "$when" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 "$@"
-}
-
-# Writes a scenario's files into the directory given: a configuration (or none) and extras.
-prepare() {
-  local dir=$1 scenario=$2
-  mkdir -p "$dir"
-  case "$scenario" in
-    wc) cp "$examples/wc.cfg" "$dir/xmas.cfg"
-      mkdir "$dir/out" ;;
-    ansi) printf '"Joe, the Board"\r\nansi\r\nDisplay\\xmas.ans\r\ndisplay/XMAS.ASC\r\n' > "$dir/xmas.cfg"
-      mkdir "$dir/display" ;;
-    replace) printf 'Test Board BBS\r\nwc\r\nxmas.bbs\r\n\r\n' > "$dir/xmas.cfg"
-      head -c 9000 /dev/zero | tr '\0' 'x' > "$dir/xmas.bbs" ;;
-    lf) printf 'Test Board BBS\nWC\nxmas.bbs\n\n' > "$dir/xmas.cfg" ;;
-    bom-lf-cr) printf '\xef\xbb\xbfTest Board BBS\n\r\n\rxmas.ans\n\rxmas.asc\n\r' > "$dir/xmas.cfg" ;;
-    short) printf 'Test Board BBS\r\nWC\r\n' > "$dir/xmas.cfg" ;;
-    empty-path) printf 'Test Board BBS\r\nWC\r\n\r\n\r\n' > "$dir/xmas.cfg" ;;
-    same-file) printf 'B\r\n\r\nxmas.ans\r\nXMAS.ANS\r\n' > "$dir/xmas.cfg" ;;
-    empty-plain) printf 'B\r\n\r\nxmas.ans\r\n\r\n' > "$dir/xmas.cfg" ;;
-    directory) printf 'B\r\nWC\r\nadir\r\n\r\n' > "$dir/xmas.cfg"; mkdir "$dir/adir" ;;
-    missing-dir) printf 'B\r\nWC\r\nnodir\\xmas.bbs\r\n\r\n' > "$dir/xmas.cfg" ;;
-    bad-name) printf 'B\r\nWC\r\nx*.bbs\r\n\r\n' > "$dir/xmas.cfg" ;;
-    *) ;;
-  esac
-}
-
-# Runs one build at a local time in its own copy of the scenario; leaves NAME.console and
-# NAME.status beside the directory NAME.
-run_build() {
-  local dir=$1 when=$2 program=$3
-  shift 3
-  local name
-  name=$(basename "$dir")
-  (cd "$dir" && { if [[ $program == *.exe ]]; then at_time "$when" wine "$program" "$@"; else
-    at_time "$when" "$program" "$@"; fi; } > ../"$name".console; echo $? > ../"$name".status) || true
-}
-
-# Bytes as od shows them, one line per 16, for a diff that shows where two outputs part.
-dump() { od -An -c -w16 -v "$1"; }
-
-# Every way in which the two runs of a case differ, each shown in full.
-report_differences() {
-  local case_dir=$1
-  if ! cmp -s "$case_dir/linux.status" "$case_dir/windows.status"; then
-    echo "  status: linux $(cat "$case_dir/linux.status"), windows $(cat "$case_dir/windows.status")"
-  fi
-  if ! cmp -s "$case_dir/linux.console" "$case_dir/windows.console"; then
-    echo "  console (< linux, > windows):"
-    diff <(dump "$case_dir/linux.console") <(dump "$case_dir/windows.console") | sed 's/^/    /' || true
-  fi
-  local file
-  while IFS= read -r -d '' file; do
-    file=${file#"$case_dir/linux/"}
-    if [ ! -e "$case_dir/windows/$file" ]; then
-      echo "  file $file: only the linux build wrote it"
-    elif ! cmp -s "$case_dir/linux/$file" "$case_dir/windows/$file"; then
-      echo "  file $file (< linux, > windows):"
-      diff <(dump "$case_dir/linux/$file") <(dump "$case_dir/windows/$file") | sed 's/^/    /' || true
-    fi
-  done < <(find "$case_dir/linux" -type f -print0 | sort -z)
-  while IFS= read -r -d '' file; do
-    file=${file#"$case_dir/windows/"}
-    [ -e "$case_dir/linux/$file" ] || echo "  file $file: only the windows build wrote it"
-  done < <(find "$case_dir/windows" -type f -print0 | sort -z)
-}
-
-# DATE_TIME SCENARIO ARGUMENTS...: both builds on their own copy of the scenario at that time.
-compare() {
-  local when=$1 scenario=$2
-  shift 2
-  local case_dir="$work/$scenario/${when//[ :]/-}"
-  prepare "$case_dir/linux" "$scenario"
-  prepare "$case_dir/windows" "$scenario"
-  run_build "$case_dir/linux" "$when" "$linux" "$@"
-  run_build "$case_dir/windows" "$when" "$windows" "$@"
-  local console_same=yes
-  if [ "${host_text:-no}" = yes ]; then
-    # Lines that end as each host's text does: LF on Linux, CR LF on Windows.
-    sed 's/$/\r/' "$case_dir/linux.console" | cmp -s - "$case_dir/windows.console" || console_same=no
-  else
-    cmp -s "$case_dir/linux.console" "$case_dir/windows.console" || console_same=no
-  fi
-  if cmp -s "$case_dir/linux.status" "$case_dir/windows.status" && [ "$console_same" = yes ] &&
-    diff -r "$case_dir/linux" "$case_dir/windows" > /dev/null; then
-    printf '%-12s %s status %s: same\n' "$scenario" "$when" "$(cat "$case_dir/windows.status")"
-  else
-    printf '%-12s %s: differs\n' "$scenario" "$when"
-    failures=$((failures + 1))
-    report_differences "$case_dir"
-  fi
-}
-
-# The Linux console must show the day's count: otherwise the clock was not fixed at all, and two
-# runs on the real date would agree as well.
-expect_count() {  # scenario, date and time, count
-  local console="$work/$1/${2//[ :]/-}/linux.console"
-  if ! grep -Eq "There are +$3 days left till Christmas" "$console"; then
-    printf '%-12s %s: the Linux build did not count %s days\n' "$1" "$2" "$3"
-    failures=$((failures + 1))
-  fi
-}
-
-# Both designs (odd counts: the tree, even: the greeting), Christmas Day, and each day after it.
-for day in "2026-12-08 12:00:00 17" "2026-12-21 12:00:00 4" "2026-12-25 12:00:00 0" \
-  "2026-12-26 12:00:00 364" "2026-12-27 12:00:00 363" "2026-12-28 12:00:00 362" \
-  "2026-12-29 12:00:00 361" "2026-12-30 12:00:00 360" "2026-12-31 12:00:00 359"; do
-  when=${day% *} count=${day##* }
-  compare "$when" wc xmas.cfg
-  expect_count wc "$when" "$count"
-  compare "$when" ansi XMAS.CFG
-  expect_count ansi "$when" "$count"
-done
+reference_name=linux reference_command=("$linux")
+other_name=windows other_command=(wine "$windows") other_lines_end_in_crlf=yes
+. "$here/../support/compare_builds.sh"
+compare_every_case
 when="2026-12-08 12:00:00"
-compare "$when" replace xmas.cfg
-for scenario in lf bom-lf-cr; do  # line ends of Linux and a byte-order mark: a run that ends well
-  compare "$when" "$scenario" xmas.cfg
-  expect_count "$scenario" "$when" 17
-done
-compare "$when" usage
-host_text=yes compare "$when" help --help
-host_text=yes compare "$when" version --version
-compare "$when" help-and-more --help x
-compare "$when" missing missing.cfg
-compare "$when" missing-dir-config 'nodir\x.cfg'
-compare "$when" wildcard '*.cfg'
-compare "$when" drive 'Q:\XMAS.CFG'
-compare "$when" short xmas.cfg
-compare "$when" empty-path xmas.cfg
-compare "$when" same-file xmas.cfg
-compare "$when" empty-plain xmas.cfg
-compare "$when" directory xmas.cfg
-compare "$when" missing-dir xmas.cfg
-compare "$when" bad-name xmas.cfg
-compare "2078-12-26 00:00:00" wc xmas.cfg  # the next Christmas is out of range: error 5
 
 # --check on both builds: the same lines and status, but for the form of the resolved paths
 # (Z:\tmp\...\windows\... against /tmp/.../linux/..., in the case typed on Windows, as found on
@@ -183,7 +45,7 @@ compare_check() {
   before_linux=$(listing "$case_dir/linux")
   before_windows=$(listing "$case_dir/windows")
   run_build "$case_dir/linux" "$when" "$linux" --check xmas.cfg
-  run_build "$case_dir/windows" "$when" "$windows" --check xmas.cfg
+  run_build "$case_dir/windows" "$when" wine "$windows" --check xmas.cfg
   if cmp -s "$case_dir/linux.status" "$case_dir/windows.status" &&
     cmp -s <(sed 's/$/\r/' "$case_dir/linux.console" | file_lines_alike) \
       <(file_lines_alike < "$case_dir/windows.console") &&
@@ -208,6 +70,8 @@ if ! grep -q '^configuration OK'$'\r''$' "$work/check-replace/windows.console" |
   failures=$((failures + 1))
 fi
 
+
+
 expect_status() {  # name, expected status, status file, console file
   local status
   status=$(cat "$3")
@@ -221,9 +85,9 @@ expect_status() {  # name, expected status, status file, console file
 
 # A drive that exists on Windows is a drive; one that does not is error 68.
 mkdir -p "$work/drives/windows"
-run_build "$work/drives/windows" "$when" "$windows" 'Q:\NO\XMAS.CFG'
+run_build "$work/drives/windows" "$when" wine "$windows" 'Q:\NO\XMAS.CFG'
 expect_status "no-drive" 68 "$work/drives/windows.status" "$work/drives/windows.console"
-run_build "$work/drives/windows" "$when" "$windows" 'C:\NO-SUCH-DIR\XMAS.CFG'
+run_build "$work/drives/windows" "$when" wine "$windows" 'C:\NO-SUCH-DIR\XMAS.CFG'
 expect_status "drive-c" 76 "$work/drives/windows.status" "$work/drives/windows.console"
 
 # A display file that another program holds open without sharing is error 70. The plain file is
@@ -237,7 +101,7 @@ printf "yesterday's screen" > "$lock/out/xmas.ans"
 holder=$!
 for _ in $(seq 100); do grep -q held "$lock/held.txt" 2> /dev/null && break; sleep 0.1; done
 rm -f "$lock/held.txt"
-run_build "$lock" "$when" "$windows" xmas.cfg
+run_build "$lock" "$when" wine "$windows" xmas.cfg
 kill "$holder" 2> /dev/null || true
 wait "$holder" 2> /dev/null || true
 expect_status "locked" 70 "$work/lock/windows.status" "$work/lock/windows.console"

@@ -2,12 +2,18 @@
 
 #include <ctime>
 
+#include "base/run_error.h"
+#include "platform/posix/wide_types.h"
+
 namespace yulira::platform {
 
 ClockReading ReadLocalClock() {
-  const std::time_t now = std::time(nullptr);
+  // A clock that cannot be read, or whose time the C library cannot turn into a local date, has
+  // no day to count from.
+  timespec now{};
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) throw RunError(error::kIllegalFunctionCall);
   std::tm local{};
-  localtime_r(&now, &local);
+  if (localtime_r(&now.tv_sec, &local) == nullptr) throw RunError(error::kIllegalFunctionCall);
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
           local.tm_hour,        local.tm_min,     local.tm_sec};
 }

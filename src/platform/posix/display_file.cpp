@@ -25,6 +25,7 @@
 #include "platform/posix/path_walk.h"
 #include "platform/posix/termination.h"
 #include "platform/posix/trust_rules.h"
+#include "platform/posix/wide_types.h"
 #include "platform/successor_name.h"
 
 namespace yulira::platform {

@@ -10,6 +10,7 @@
 #include "platform/error_map.h"
 #include "platform/posix/path_walk.h"
 #include "platform/posix/trust_rules.h"
+#include "platform/posix/wide_types.h"
 
 namespace yulira::platform {
 

@@ -13,6 +13,7 @@
 #include "base/run_error.h"
 #include "platform/error_map.h"
 #include "platform/posix/trust_rules.h"
+#include "platform/posix/wide_types.h"
 
 namespace yulira::platform::posix {
 namespace {
