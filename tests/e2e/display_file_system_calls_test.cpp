@@ -3,15 +3,19 @@
 // carries a file, and each file goes out through its buffer (strace shows the system calls).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/identity_strings.h"
@@ -95,6 +99,135 @@ TEST_F(DisplayFileSystemCalls, AFifoWithAReaderGetsTheWholeFile) {
     received.append(buffer, count);
   close(reader);
   EXPECT_EQ(received, regular);
+}
+
+TEST_F(DisplayFileSystemCalls, AFifoWhoseReaderIsSlowerThanThePipeStillGetsTheWholeFile) {
+  // A file far larger than a pipe holds (64 KiB), and a reader that starts only once the pipe is
+  // full: the run must wait for it, not give up when the pipe is full.
+  const std::string board_name(300'000, 'N');
+  Configure(board_name, "WC", "xmas.bbs", "");
+  ASSERT_EQ(RunYulira(Options()).exit_status, 0);
+  const std::string regular = ReadFileBytes(dir / "xmas.bbs");
+  ASSERT_EQ(mkfifo((dir / "board.fifo").c_str(), 0666), 0);
+  const int reader = open((dir / "board.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);  // from here each read waits for the writer's bytes
+  std::atomic<bool> run_over = false;
+  std::string received;
+  std::thread slow_reader([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    char buffer[4096];
+    for (;;) {
+      const ssize_t count = read(reader, buffer, sizeof buffer);
+      if (count > 0) {
+        received.append(buffer, static_cast<size_t>(count));
+      } else if (count < 0 || run_over) {
+        break;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // no writer yet, or gone
+      }
+    }
+  });
+  Configure(board_name, "WC", "board.fifo", "");
+  const RunResult result = RunYulira(Options());
+  run_over = true;
+  slow_reader.join();
+  close(reader);
+  EXPECT_EQ(result.exit_status, 0) << result.output.substr(result.output.size() - 20);
+  EXPECT_EQ(received.size(), regular.size());
+  EXPECT_TRUE(received == regular);
+}
+
+TEST_F(DisplayFileSystemCalls, TheAnsiFileIsClosedAndPutBeforeItsTwin) {
+  Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
+  WriteFileBytes(dir / "xmas.ans", "old ansi");
+  WriteFileBytes(dir / "xmas.asc", "old plain");
+  ASSERT_EQ(Traced("fsync,close,renameat2").exit_status, 0);
+  // Each call on a file of the run, named by the file it was made for.
+  std::vector<std::string> order;
+  const std::regex on_file(
+      R"(^\d+\s+(fsync|close)\(\d+<[^>]*/\.xmas\.(ans|asc)\.[0-9a-f]+>\) = 0)");
+  const std::regex renamed(R"(^\d+\s+renameat2\(\d+<[^>]*>, "\.xmas\.(ans|asc)\.)");
+  for (const std::string& line : TraceLines()) {
+    std::smatch match;
+    if (std::regex_search(line, match, on_file)) {
+      order.push_back(match[1].str() + " " + match[2].str());
+    } else if (std::regex_search(line, match, renamed)) {
+      order.push_back("rename " + match[1].str());
+    }
+  }
+  const std::vector<std::string> expected = {"fsync ans", "close ans",  "fsync asc",
+                                             "close asc", "rename ans", "rename asc"};
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(ReadFileBytes(dir / "xmas.ans"),
+            ReadFileBytes(std::filesystem::path(GOLDEN_DIR) / "ansi-tree-17.ans"));
+}
+
+// The name a new file beside the display file gets is made of random digits; strace makes the
+// first digits the program draws known (all zeros), so that a file can be planted there first.
+class SuccessorNames : public DisplayFileSystemCalls {
+ protected:
+  void SetUp() override {
+    Configure("Test Board BBS", "WC", "xmas.bbs", "");
+    WriteFileBytes(dir / "xmas.bbs", "old screen");
+    // Another run's new file under that name, which that run holds (so it is no leftover).
+    WriteFileBytes(dir / kPlanted, "another run's");
+    planted_ = open((dir / kPlanted).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(planted_, LOCK_EX | LOCK_NB), 0);
+  }
+  void TearDown() override { close(planted_); }
+  // Which of the run's getrandom calls draws the first name's digits (the start-up of the C
+  // library and of the sanitizers draws some of its own): the first of six bytes.
+  int FirstNameDraw() {
+    EXPECT_EQ(Traced("getrandom").exit_status, 0);
+    WriteFileBytes(dir / "xmas.bbs", "old screen");
+    int draw = 0;
+    for (const std::string& line : TraceLines()) {
+      if (line.find("getrandom(") == std::string::npos) continue;
+      ++draw;
+      if (line.find(", 6, ") != std::string::npos) return draw;
+    }
+    ADD_FAILURE() << "no draw of six bytes";
+    return 1;
+  }
+  RunResult WithZeroDigits(const std::string& draws) {
+    return Traced("getrandom,openat -e inject=getrandom:poke_exit=@arg1=000000000000:when=" +
+                  draws);
+  }
+  static constexpr const char* kPlanted = ".xmas.bbs.000000000000";
+  int planted_ = -1;
+};
+
+TEST_F(SuccessorNames, ATakenNameIsNeverOpenedAndAnotherIsDrawn) {
+  const int first = FirstNameDraw();
+  const RunResult result = WithZeroDigits(std::to_string(first));
+  EXPECT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_EQ(ReadFileBytes(dir / "xmas.bbs"),
+            ReadFileBytes(std::filesystem::path(GOLDEN_DIR) / "wc-tree-17.bbs"));
+  EXPECT_EQ(ReadFileBytes(dir / kPlanted), "another run's");
+  int creations = 0;
+  for (const std::string& line : TraceLines()) {
+    if (line.find("O_CREAT") != std::string::npos &&
+        line.find("\".xmas.bbs.") != std::string::npos) {
+      ++creations;
+    }
+  }
+  EXPECT_EQ(creations, 2);  // the planted name, refused, then a new one
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                          std::filesystem::directory_iterator()),
+            3);
+}
+
+TEST_F(SuccessorNames, WhenEveryNameDrawnIsTakenTheRunGivesUpAndTheOldFileStays) {
+  const int first = FirstNameDraw();
+  const RunResult result = WithZeroDigits(std::to_string(first) + "+");
+  EXPECT_EQ(result.exit_status, 75);
+  EXPECT_TRUE(result.output.ends_with("Error : 75 \r\n")) << result.output;
+  EXPECT_EQ(ReadFileBytes(dir / "xmas.bbs"), "old screen");
+  EXPECT_EQ(ReadFileBytes(dir / kPlanted), "another run's");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                          std::filesystem::directory_iterator()),
+            3);
 }
 
 // libfaketime keeps descriptors of its own from its start, which would fill the closed ones
