@@ -28,6 +28,8 @@ void ExpectSameScreens(const Screen& linux_screen, const Screen& windows_screen)
           << "row " << row + 1 << " column " << column + 1;
       EXPECT_EQ(shown.background, expected.background)
           << "row " << row + 1 << " column " << column + 1;
+      EXPECT_EQ(shown.background_set, expected.background_set)
+          << "row " << row + 1 << " column " << column + 1;
     }
   }
 }
@@ -66,10 +68,11 @@ TEST_P(WindowsConsole, ShowsTheLinuxBuildsScreen) {
     arguments += ' ';
     arguments += ShellQuote(argument);
   }
-  const Screen linux_screen = RunInTmux(YuliraCommandLine(options));
+  // The shell's text after the run shows the colour each build left in force.
+  const Screen linux_screen = RunInTmux(YuliraCommandLine(options) + "; printf AFTER");
   const Screen windows_screen =
       RunInTmux("cd " + ShellQuote(dir.Path().string()) + " && " +
-                WineCommandLine(windows_exe, GetParam().date_time, arguments));
+                WineCommandLine(windows_exe, GetParam().date_time, arguments) + "; printf AFTER");
   ExpectSameScreens(linux_screen, windows_screen);
 }
 
