@@ -2,7 +2,8 @@
 # The Windows build under wine against the Linux build: the same configuration at the same local
 # time must give the same console bytes, the same exit status and byte-identical files. Every run
 # covers both designs, Christmas Day and 26 to 31 December, whatever the real date.
-# Then what only Windows has: a real missing drive (68) and a file under a sharing lock (70).
+# Then what only Windows has: a real missing drive (68), wine's Z: drive that leads to the root of
+# the Linux file system, the device NUL, and a file under a sharing lock (70).
 # Usage: compare_with_linux.sh LINUX_YULIRA WINDOWS_YULIRA_EXE HOLD_FILE_EXE FAKETIME_LIBRARY
 #
 # Both builds read a clock fixed by libfaketime. It reaches the Windows build too: wine's ntdll
@@ -17,7 +18,14 @@ linux=$1 windows=$2 hold_file=$3 faketime=$4
 export WINEDEBUG=-all
 work=$(mktemp -d /tmp/yulira-wine-XXXXXX)
 export WINEPREFIX=$work/wineprefix
-trap 'wineserver -k 2> /dev/null || true; rm -rf "$work"' EXIT
+# The scenarios' scratch mounts and immutable directories go before the directory itself.
+cleanup() {
+  wineserver -k 2> /dev/null || true
+  grep -F " $work/" /proc/mounts | cut -d' ' -f2 | while read -r mounted; do umount "$mounted"; done
+  find "$work" -type d -name screens -exec chattr -i {} + 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 wineboot --init > /dev/null 2>&1
 wineserver -w
 wineserver -p
@@ -54,6 +62,31 @@ prepare() {
     directory) printf 'B\r\nWC\r\nadir\r\n\r\n' > "$dir/xmas.cfg"; mkdir "$dir/adir" ;;
     missing-dir) printf 'B\r\nWC\r\nnodir\\xmas.bbs\r\n\r\n' > "$dir/xmas.cfg" ;;
     bad-name) printf 'B\r\nWC\r\nx*.bbs\r\n\r\n' > "$dir/xmas.cfg" ;;
+    # The configuration by another name of the same file: never written.
+    config-link) printf 'B\r\nWC\r\nother.cfg\r\n\r\n' > "$dir/xmas.cfg"
+      ln "$dir/xmas.cfg" "$dir/other.cfg" ;;
+    config-dotdot) printf 'B\r\nWC\r\nsub\\..\\XMAS.CFG\r\n\r\n' > "$dir/xmas.cfg"
+      mkdir "$dir/sub" ;;
+    # One old file by two names: the twin a hard link to the ANSI file.
+    pair-link) printf 'B\r\n\r\nxmas.ans\r\nxmas.asc\r\n' > "$dir/xmas.cfg"
+      printf 'old screen' > "$dir/xmas.ans"
+      ln "$dir/xmas.ans" "$dir/xmas.asc" ;;
+    # One new file by two spellings: refused before either exists.
+    dotdot-pair) printf 'B\r\n\r\nsub\\..\\xmas.ans\r\nxmas.ans\r\n' > "$dir/xmas.cfg"
+      mkdir "$dir/sub" ;;
+    # A directory that takes no new file (immutable) and an old file longer than the new one,
+    # written in place: cut to the new picture.
+    in-place) printf 'Test Board BBS\r\nwc\r\nscreens\\xmas.bbs\r\n\r\n' > "$dir/xmas.cfg"
+      mkdir "$dir/screens"
+      head -c 20000 /dev/zero | tr '\0' 'x' > "$dir/screens/xmas.bbs"
+      chattr +i "$dir/screens" ;;
+    # Room on the disk for the new ANSI file, not for its twin.
+    full-disk) printf 'Test Board BBS\r\n\r\ndisk\\xmas.ans\r\ndisk\\xmas.asc\r\n' > "$dir/xmas.cfg"
+      mkdir "$dir/disk"
+      mount -t tmpfs -o size=16k tmpfs "$dir/disk"
+      printf 'old ansi' > "$dir/disk/xmas.ans"
+      printf 'old plain' > "$dir/disk/xmas.asc"
+      printf 'a page' > "$dir/disk/filler" ;;
     *) ;;
   esac
 }
@@ -165,6 +198,13 @@ compare "$when" empty-plain xmas.cfg
 compare "$when" directory xmas.cfg
 compare "$when" missing-dir xmas.cfg
 compare "$when" bad-name xmas.cfg
+compare "$when" config-link xmas.cfg
+compare "$when" config-dotdot xmas.cfg
+compare "$when" dotdot-pair xmas.cfg
+compare "$when" pair-link xmas.cfg
+compare "$when" in-place xmas.cfg
+expect_count in-place "$when" 17
+compare "$when" full-disk xmas.cfg
 compare "2078-12-26 00:00:00" wc xmas.cfg  # the next Christmas is out of range: error 5
 
 expect_status() {  # name, expected status, status file, console file
@@ -184,6 +224,37 @@ run_build "$work/drives/windows" "$when" "$windows" 'Q:\NO\XMAS.CFG'
 expect_status "no-drive" 68 "$work/drives/windows.status" "$work/drives/windows.console"
 run_build "$work/drives/windows" "$when" "$windows" 'C:\NO-SUCH-DIR\XMAS.CFG'
 expect_status "drive-c" 76 "$work/drives/windows.status" "$work/drives/windows.console"
+
+# NUL, the device, is no configuration (75, as /dev/null is on Linux); as a display file it takes
+# the file and the run goes on.
+mkdir -p "$work/nul/windows"
+run_build "$work/nul/windows" "$when" "$windows" NUL
+expect_status "nul-config" 75 "$work/nul/windows.status" "$work/nul/windows.console"
+printf 'B\r\n\r\nxmas.ans\r\nNUL\r\n' > "$work/nul/windows/xmas.cfg"
+run_build "$work/nul/windows" "$when" "$windows" xmas.cfg
+if [ "$(cat "$work/nul/windows.status")" = 0 ] && [ -s "$work/nul/windows/xmas.ans" ] &&
+  [ "$(ls "$work/nul/windows")" = "$(printf 'xmas.ans\nxmas.cfg')" ]; then
+  printf '%-12s status 0: as expected\n' nul-display
+else
+  printf '%-12s status %s, files %s\n' nul-display "$(cat "$work/nul/windows.status")" \
+    "$(ls "$work/nul/windows" | tr '\n' ' ')"
+  failures=$((failures + 1))
+fi
+
+# wine's Z: is the root of the Linux file system: a configuration named by its Z: path is read,
+# and its display file is the one the Linux build writes.
+zdrive=$work/zdrive/windows
+mkdir -p "$zdrive/out"
+windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
+printf 'Test Board BBS\r\nWC\r\n%s\r\n\r\n' "$(windows_path "$zdrive/out/xmas.bbs")" > "$zdrive/xmas.cfg"
+run_build "$zdrive" "$when" "$windows" "$(windows_path "$zdrive/xmas.cfg")"
+if [ "$(cat "$work/zdrive/windows.status")" = 0 ] &&
+  cmp -s "$zdrive/out/xmas.bbs" "$work/wc/${when//[ :]/-}/linux/out/xmas.bbs"; then
+  printf '%-12s status 0: as expected\n' z-drive
+else
+  printf '%-12s status %s: not the Linux build'"'"'s file\n' z-drive "$(cat "$work/zdrive/windows.status")"
+  failures=$((failures + 1))
+fi
 
 # A display file that another program holds open without sharing is error 70. The plain file is
 # held, so the ANSI file's new contents are already open when the run fails: they are removed,
