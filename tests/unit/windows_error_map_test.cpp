@@ -1,4 +1,6 @@
-// The Windows error codes mapped to the program's error numbers (Windows build only).
+// The Windows error codes that no run under wine gives on demand, mapped to the program's error
+// numbers (Windows build only). A missing file or directory, a directory, a sharing lock and a
+// full disk are provoked through the program by tests/windows/compare_with_linux.sh.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,26 +10,21 @@
 namespace yulira::platform {
 namespace {
 
-TEST(WindowsErrorNumberFor, MapsWindowsErrorCodes) {
+TEST(WindowsErrorNumberFor, CodesNoRunCanProvoke) {
   using A = FileAction;
   const struct {
     DWORD code;
     A action;
     int number;
   } cases[] = {
-      {ERROR_FILE_NOT_FOUND, A::OpenForReading, 53},
       {ERROR_FILE_NOT_FOUND, A::Create, 76},
-      {ERROR_PATH_NOT_FOUND, A::OpenForReading, 76},
       {ERROR_INVALID_NAME, A::Create, 64},
       {ERROR_FILENAME_EXCED_RANGE, A::Create, 64},
-      {ERROR_ACCESS_DENIED, A::Create, 75},
       {ERROR_WRITE_PROTECT, A::Write, 75},
       {ERROR_TOO_MANY_OPEN_FILES, A::Create, 67},
-      {ERROR_SHARING_VIOLATION, A::Create, 70},
       {ERROR_LOCK_VIOLATION, A::Write, 70},
       {ERROR_INVALID_DRIVE, A::OpenForReading, 68},
       {ERROR_NOT_READY, A::Create, 68},
-      {ERROR_DISK_FULL, A::Write, 61},
       {ERROR_HANDLE_DISK_FULL, A::Close, 61},
       {ERROR_DISK_FULL, A::Create, 67},
       {ERROR_GEN_FAILURE, A::Write, 75},

@@ -3,7 +3,8 @@
 # time must give the same console bytes, the same exit status and byte-identical files. Every run
 # covers both designs, Christmas Day and 26 to 31 December, whatever the real date.
 # Then what only Windows has: a real missing drive (68), wine's Z: drive that leads to the root of
-# the Linux file system, the device NUL, and a file under a sharing lock (70).
+# the Linux file system, the device NUL, a file under a sharing lock (70), and one that may be
+# written but not replaced (70, the pair put back).
 # Usage: compare_with_linux.sh LINUX_YULIRA WINDOWS_YULIRA_EXE HOLD_FILE_EXE FAKETIME_LIBRARY
 #
 # Both builds read a clock fixed by libfaketime. It reaches the Windows build too: wine's ntdll
@@ -60,6 +61,7 @@ prepare() {
     same-file) printf 'B\r\n\r\nxmas.ans\r\nXMAS.ANS\r\n' > "$dir/xmas.cfg" ;;
     empty-plain) printf 'B\r\n\r\nxmas.ans\r\n\r\n' > "$dir/xmas.cfg" ;;
     directory) printf 'B\r\nWC\r\nadir\r\n\r\n' > "$dir/xmas.cfg"; mkdir "$dir/adir" ;;
+    config-dir) mkdir "$dir/adir" ;;
     missing-dir) printf 'B\r\nWC\r\nnodir\\xmas.bbs\r\n\r\n' > "$dir/xmas.cfg" ;;
     bad-name) printf 'B\r\nWC\r\nx*.bbs\r\n\r\n' > "$dir/xmas.cfg" ;;
     # The configuration by another name of the same file: never written.
@@ -198,6 +200,7 @@ compare "$when" empty-plain xmas.cfg
 compare "$when" directory xmas.cfg
 compare "$when" missing-dir xmas.cfg
 compare "$when" bad-name xmas.cfg
+compare "$when" config-dir adir  # a directory is no configuration: 75
 compare "$when" config-link xmas.cfg
 compare "$when" config-dotdot xmas.cfg
 compare "$when" dotdot-pair xmas.cfg
@@ -276,5 +279,25 @@ expect_status "locked" 70 "$work/lock/windows.status" "$work/lock/windows.consol
 [ "$(ls -A "$lock")" = "$(printf 'out\nxmas.cfg')" ] &&
   [ "$(ls -A "$lock/out")" = "$(printf 'xmas.ans\nxmas.asc')" ] ||
   { echo "left in the directory: $(ls -AR "$lock" | tr '\n' ' ')"; failures=$((failures + 1)); }
+
+# A reader that shares the plain file for writing but not for deletion: the new ANSI file has
+# taken its place when the twin's cannot, and is put back; the old pair stays, and nothing else.
+shared=$work/shared/windows
+mkdir -p "$shared/out"
+cp "$examples/ansi.cfg" "$shared/xmas.cfg"
+printf "yesterday's screen" > "$shared/out/xmas.ans"
+printf "yesterday's text" > "$shared/out/xmas.asc"
+(cd "$shared" && exec wine "$hold_file" 'out\xmas.asc' 30 read-only > held.txt) &
+holder=$!
+for _ in $(seq 100); do grep -q held "$shared/held.txt" 2> /dev/null && break; sleep 0.1; done
+rm -f "$shared/held.txt"
+run_build "$shared" "$when" "$windows" xmas.cfg
+kill "$holder" 2> /dev/null || true
+wait "$holder" 2> /dev/null || true
+expect_status "shared-read" 70 "$work/shared/windows.status" "$work/shared/windows.console"
+[ "$(cat "$shared/out/xmas.ans")" = "yesterday's screen" ] &&
+  [ "$(cat "$shared/out/xmas.asc")" = "yesterday's text" ] &&
+  [ "$(ls -A "$shared/out")" = "$(printf 'xmas.ans\nxmas.asc')" ] ||
+  { echo "shared-read: the pair was not put back: $(ls -A "$shared/out" | tr '\n' ' ')"; failures=$((failures + 1)); }
 
 [ "$failures" -eq 0 ] && echo "windows: same as linux" || { echo "windows: $failures difference(s)"; exit 1; }
