@@ -59,6 +59,9 @@ class DisplayFileSystemCalls : public ::testing::Test {
     for (std::string line; std::getline(trace, line);) lines.push_back(line);
     return lines;
   }
+  std::string Golden(const std::string& name) {
+    return ReadFileBytes(std::filesystem::path(GOLDEN_DIR) / name);
+  }
   bool InTestDirectory(const std::string& path) {
     return path.starts_with(dir.Path().string() + "/");
   }
@@ -161,6 +164,62 @@ TEST_F(DisplayFileSystemCalls, TheAnsiFileIsClosedAndPutBeforeItsTwin) {
   EXPECT_EQ(order, expected);
   EXPECT_EQ(ReadFileBytes(dir / "xmas.ans"),
             ReadFileBytes(std::filesystem::path(GOLDEN_DIR) / "ansi-tree-17.ans"));
+}
+
+// Answers from the system that the run gets past: it tries again, takes the other way, or goes on
+// without what it could not have. Each ends with the new pair in place and nothing else.
+TEST_F(DisplayFileSystemCalls, AnswersTheRunGetsPastStillPutTheNewPair) {
+  const struct {
+    const char* name;
+    std::string strace;
+  } cases[] = {
+      // A write interrupted by a signal before it wrote anything is made again.
+      {"interrupted write", "-e trace=write -e inject=write:error=EINTR:when=2"},
+      // A file system without locks: the run goes on unlocked.
+      {"no locks", "-e trace=flock -e inject=flock:error=ENOLCK"},
+      // The old file removed by someone else between the look and the swap: the new file is
+      // renamed into the empty place.
+      {"old file gone at the swap", "-e trace=renameat2 -e inject=renameat2:error=ENOENT:when=1"},
+      // The old file removed between the look and the open: a new file is made.
+      {"old file gone at the open",
+       "-P xmas.ans -e trace=openat -e inject=openat:error=ENOENT:when=1"},
+  };
+  for (const auto& c : cases) {
+    Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
+    WriteFileBytes(dir / "xmas.ans", "old ansi");
+    WriteFileBytes(dir / "xmas.asc", "old plain");
+    const RunResult result =
+        RunYulira(Options("env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o "
+                          "/dev/null " +
+                          c.strace + " 2>/dev/null"));
+    EXPECT_EQ(result.exit_status, 0) << c.name;
+    EXPECT_EQ(ReadFileBytes(dir / "xmas.ans"), Golden("ansi-tree-17.ans")) << c.name;
+    EXPECT_EQ(ReadFileBytes(dir / "xmas.asc"), Golden("plain-tree-17.asc")) << c.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              3)
+        << c.name;
+  }
+}
+
+TEST_F(DisplayFileSystemCalls, ATerminationSignalTheParentIgnoresStaysIgnored) {
+  // Started by nohup, or by a scheduler that ignores SIGTERM: a TERM while the files are flushed
+  // does not end the run.
+  Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
+  const RunResult result = RunYulira(Options(
+      "bash -c 'trap \"\" TERM HUP; exec \"$@\"' ignoring env "
+      "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o /dev/null -e trace=fsync "
+      "-e inject=fsync:signal=TERM:when=1 2>/dev/null"));
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(ReadFileBytes(dir / "xmas.ans"), Golden("ansi-tree-17.ans"));
+  EXPECT_EQ(ReadFileBytes(dir / "xmas.asc"), Golden("plain-tree-17.asc"));
+}
+
+TEST_F(DisplayFileSystemCalls, AFifoNamedAsTheConfigurationIsError75AtOnce) {
+  ASSERT_EQ(mkfifo((dir / "xmas.cfg").c_str(), 0666), 0);
+  const RunResult result = RunYulira(Options());
+  EXPECT_EQ(result.exit_status, 75);
+  EXPECT_TRUE(result.output.ends_with("Error : 75 \r\n")) << result.output;
 }
 
 // The name a new file beside the display file gets is made of random digits; strace makes the
