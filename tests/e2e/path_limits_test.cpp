@@ -159,6 +159,26 @@ TEST_F(PathLimits, WhatALinkLeadsToFailsAsThePathItself) {
   }
 }
 
+TEST_F(PathLimits, FortyLinksInARowAreFollowedAndFortyOneAreError76) {
+  // As many as the kernel follows in one path.
+  WriteFileBytes(dir / "real.bbs", "old");
+  auto chain = [&](const std::string& prefix, int links) {
+    for (int link = 1; link <= links; ++link) {
+      const std::string next = link == links ? "real.bbs" : prefix + std::to_string(link + 1);
+      fs::create_symlink(next, dir / (prefix + std::to_string(link)));
+    }
+  };
+  chain("forty", 40);
+  chain("more", 41);
+  Configure("Test Board BBS", "WC", "forty1", "");
+  EXPECT_EQ(Run().exit_status, 0);
+  EXPECT_EQ(File("real.bbs"), Golden("wc-tree-17.bbs"));
+  WriteFileBytes(dir / "real.bbs", "old");
+  Configure("Test Board BBS", "WC", "more1", "");
+  ExpectError(Run(), 76);
+  EXPECT_EQ(File("real.bbs"), "old");
+}
+
 TEST_F(PathLimits, ALinkNamesItsFileInItsOwnSpellingOnly) {
   // Only the configuration's own spelling is matched without regard to case; a link means
   // exactly what it says.

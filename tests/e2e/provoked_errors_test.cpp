@@ -102,6 +102,8 @@ constexpr RefusalPoint kOpeningTheDisplayFile = {"opening the display file", "op
                                                  "\"xmas.bbs\""};
 constexpr RefusalPoint kWritingTheDisplayFile = {"writing the display file", "write", "",
                                                  "/.xmas.bbs."};
+constexpr RefusalPoint kSettingTheNewFilesMode = {"setting the new file's mode", "fchmod", "",
+                                                  "/.xmas.bbs."};
 constexpr RefusalPoint kFlushingTheDisplayFile = {"flushing the display file", "fsync", "",
                                                   "/.xmas.bbs."};
 
@@ -153,6 +155,8 @@ const SystemRefusal kRefusals[] = {
     {&kWritingTheDisplayFile, "EPERM", 75},
     {&kWritingTheDisplayFile, "EBUSY", 70},
     {&kWritingTheDisplayFile, "EIO", 75},
+    {&kSettingTheNewFilesMode, "EPERM", 75},
+    {&kSettingTheNewFilesMode, "EROFS", 75},
     {&kFlushingTheDisplayFile, "ENOSPC", 61},  // a network file system full at the flush
     {&kFlushingTheDisplayFile, "EDQUOT", 61},
     {&kFlushingTheDisplayFile, "EIO", 75},
@@ -173,8 +177,9 @@ TEST_F(ProvokedErrors, EveryReasonTheSystemGivesIsItsErrorAndTheOldFileStays) {
   // calls of their own before the program's).
   const TempDir trace_dir;
   std::map<const RefusalPoint*, int> call_number;
-  for (const RefusalPoint* point : {&kOpeningTheConfiguration, &kOpeningTheDisplayFile,
-                                    &kWritingTheDisplayFile, &kFlushingTheDisplayFile}) {
+  for (const RefusalPoint* point :
+       {&kOpeningTheConfiguration, &kOpeningTheDisplayFile, &kWritingTheDisplayFile,
+        &kSettingTheNewFilesMode, &kFlushingTheDisplayFile}) {
     WriteFileBytes(dir / "xmas.bbs", "yesterday's screen");
     const std::string trace = (trace_dir / "trace").string();
     ASSERT_EQ(Run("2026-12-08 12:00:00", Strace(*point, "-y -o " + ShellQuote(trace))).exit_status,
