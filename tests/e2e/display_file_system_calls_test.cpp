@@ -3,16 +3,20 @@
 // carries a file, and each file goes out through its buffer (strace shows the system calls).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <numeric>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/identity_strings.h"
@@ -56,6 +60,9 @@ class DisplayFileSystemCalls : public ::testing::Test {
     for (std::string line; std::getline(trace, line);) lines.push_back(line);
     return lines;
   }
+  std::string Golden(const std::string& name) {
+    return ReadFileBytes(std::filesystem::path(GOLDEN_DIR) / name);
+  }
   bool InTestDirectory(const std::string& path) {
     return path.starts_with(dir.Path().string() + "/");
   }
@@ -96,6 +103,194 @@ TEST_F(DisplayFileSystemCalls, AFifoWithAReaderGetsTheWholeFile) {
     received.append(buffer, count);
   close(reader);
   EXPECT_EQ(received, regular);
+}
+
+TEST_F(DisplayFileSystemCalls, AFifoWhoseReaderIsSlowerThanThePipeStillGetsTheWholeFile) {
+  // A file far larger than a pipe holds (64 KiB), and a reader that starts only once the pipe is
+  // full: the run must wait for it, not give up when the pipe is full.
+  const std::string board_name(300'000, 'N');
+  Configure(board_name, "WC", "xmas.bbs", "");
+  ASSERT_EQ(RunYulira(Options()).exit_status, 0);
+  const std::string regular = ReadFileBytes(dir / "xmas.bbs");
+  ASSERT_EQ(mkfifo((dir / "board.fifo").c_str(), 0666), 0);
+  const int reader = open((dir / "board.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);  // from here each read waits for the writer's bytes
+  std::atomic<bool> run_over = false;
+  std::string received;
+  std::thread slow_reader([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    char buffer[4096];
+    for (;;) {
+      const ssize_t count = read(reader, buffer, sizeof buffer);
+      if (count > 0) {
+        received.append(buffer, static_cast<size_t>(count));
+      } else if (count < 0 || run_over) {
+        break;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // no writer yet, or gone
+      }
+    }
+  });
+  Configure(board_name, "WC", "board.fifo", "");
+  const RunResult result = RunYulira(Options());
+  run_over = true;
+  slow_reader.join();
+  close(reader);
+  EXPECT_EQ(result.exit_status, 0) << result.output.substr(result.output.size() - 20);
+  EXPECT_EQ(received.size(), regular.size());
+  EXPECT_TRUE(received == regular);
+}
+
+TEST_F(DisplayFileSystemCalls, TheAnsiFileIsClosedAndPutBeforeItsTwin) {
+  Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
+  WriteFileBytes(dir / "xmas.ans", "old ansi");
+  WriteFileBytes(dir / "xmas.asc", "old plain");
+  ASSERT_EQ(Traced("fsync,close,renameat2").exit_status, 0);
+  // Each call on a file of the run, named by the file it was made for.
+  std::vector<std::string> order;
+  const std::regex on_file(
+      R"(^\d+\s+(fsync|close)\(\d+<[^>]*/\.xmas\.(ans|asc)\.[0-9a-f]+>\) = 0)");
+  const std::regex renamed(R"(^\d+\s+renameat2\(\d+<[^>]*>, "\.xmas\.(ans|asc)\.)");
+  for (const std::string& line : TraceLines()) {
+    std::smatch match;
+    if (std::regex_search(line, match, on_file)) {
+      order.push_back(match[1].str() + " " + match[2].str());
+    } else if (std::regex_search(line, match, renamed)) {
+      order.push_back("rename " + match[1].str());
+    }
+  }
+  const std::vector<std::string> expected = {"fsync ans", "close ans",  "fsync asc",
+                                             "close asc", "rename ans", "rename asc"};
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(ReadFileBytes(dir / "xmas.ans"),
+            ReadFileBytes(std::filesystem::path(GOLDEN_DIR) / "ansi-tree-17.ans"));
+}
+
+// Answers from the system that the run gets past: it tries again, takes the other way, or goes on
+// without what it could not have. Each ends with the new pair in place and nothing else.
+TEST_F(DisplayFileSystemCalls, AnswersTheRunGetsPastStillPutTheNewPair) {
+  const struct {
+    const char* name;
+    std::string strace;
+  } cases[] = {
+      // A write interrupted by a signal before it wrote anything is made again.
+      {"interrupted write", "-e trace=write -e inject=write:error=EINTR:when=2"},
+      // A file system without locks: the run goes on unlocked.
+      {"no locks", "-e trace=flock -e inject=flock:error=ENOLCK"},
+      // The old file removed by someone else between the look and the swap: the new file is
+      // renamed into the empty place.
+      {"old file gone at the swap", "-e trace=renameat2 -e inject=renameat2:error=ENOENT:when=1"},
+      // The old file removed between the look and the open: a new file is made.
+      {"old file gone at the open",
+       "-P xmas.ans -e trace=openat -e inject=openat:error=ENOENT:when=1"},
+  };
+  for (const auto& c : cases) {
+    Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
+    WriteFileBytes(dir / "xmas.ans", "old ansi");
+    WriteFileBytes(dir / "xmas.asc", "old plain");
+    const RunResult result =
+        RunYulira(Options("env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o "
+                          "/dev/null " +
+                          c.strace + " 2>/dev/null"));
+    EXPECT_EQ(result.exit_status, 0) << c.name;
+    EXPECT_EQ(ReadFileBytes(dir / "xmas.ans"), Golden("ansi-tree-17.ans")) << c.name;
+    EXPECT_EQ(ReadFileBytes(dir / "xmas.asc"), Golden("plain-tree-17.asc")) << c.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              3)
+        << c.name;
+  }
+}
+
+TEST_F(DisplayFileSystemCalls, ATerminationSignalTheParentIgnoresStaysIgnored) {
+  // Started by nohup, or by a scheduler that ignores SIGTERM: a TERM while the files are flushed
+  // does not end the run.
+  Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
+  const RunResult result = RunYulira(Options(
+      "bash -c 'trap \"\" TERM HUP; exec \"$@\"' ignoring env "
+      "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o /dev/null -e trace=fsync "
+      "-e inject=fsync:signal=TERM:when=1 2>/dev/null"));
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(ReadFileBytes(dir / "xmas.ans"), Golden("ansi-tree-17.ans"));
+  EXPECT_EQ(ReadFileBytes(dir / "xmas.asc"), Golden("plain-tree-17.asc"));
+}
+
+TEST_F(DisplayFileSystemCalls, AFifoNamedAsTheConfigurationIsError75AtOnce) {
+  ASSERT_EQ(mkfifo((dir / "xmas.cfg").c_str(), 0666), 0);
+  const RunResult result = RunYulira(Options());
+  EXPECT_EQ(result.exit_status, 75);
+  EXPECT_TRUE(result.output.ends_with("Error : 75 \r\n")) << result.output;
+}
+
+// The name a new file beside the display file gets is made of random digits; strace makes the
+// first digits the program draws known (all zeros), so that a file can be planted there first.
+// These runs read the real clock: libfaketime draws random names of its own at its start, as
+// many as it takes, so its draws cannot be told from the program's by their number. What they
+// check holds on any day.
+class SuccessorNames : public DisplayFileSystemCalls {
+ protected:
+  void SetUp() override {
+    Configure("Test Board BBS", "WC", "xmas.bbs", "");
+    WriteFileBytes(dir / "xmas.bbs", "old screen");
+    // Another run's new file under that name, which that run holds (so it is no leftover).
+    WriteFileBytes(dir / kPlanted, "another run's");
+    planted_ = open((dir / kPlanted).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(planted_, LOCK_EX | LOCK_NB), 0);
+  }
+  void TearDown() override { close(planted_); }
+  // Which of the run's getrandom calls draws the first name's digits (the start-up of the C
+  // library and of the sanitizers draws some of its own): the first of six bytes.
+  int FirstNameDraw() {
+    EXPECT_EQ(Traced("getrandom", "", "").exit_status, 0);
+    WriteFileBytes(dir / "xmas.bbs", "old screen");
+    int draw = 0;
+    for (const std::string& line : TraceLines()) {
+      if (line.find("getrandom(") == std::string::npos) continue;
+      ++draw;
+      if (line.find(", 6, ") != std::string::npos) return draw;
+    }
+    ADD_FAILURE() << "no draw of six bytes";
+    return 1;
+  }
+  RunResult WithZeroDigits(const std::string& draws) {
+    return Traced("getrandom,openat -e inject=getrandom:poke_exit=@arg1=000000000000:when=" + draws,
+                  "", "");
+  }
+  static constexpr const char* kPlanted = ".xmas.bbs.000000000000";
+  int planted_ = -1;
+};
+
+TEST_F(SuccessorNames, ATakenNameIsNeverOpenedAndAnotherIsDrawn) {
+  const int first = FirstNameDraw();
+  const RunResult result = WithZeroDigits(std::to_string(first));
+  EXPECT_EQ(result.exit_status, 0) << result.output;
+  const std::string written = ReadFileBytes(dir / "xmas.bbs");  // whole, on any day
+  EXPECT_TRUE(written.starts_with("@CLS@\r\n") && written.ends_with("@PAUSE@\r\n")) << written;
+  EXPECT_EQ(ReadFileBytes(dir / kPlanted), "another run's");
+  int creations = 0;
+  for (const std::string& line : TraceLines()) {
+    if (line.find("O_CREAT") != std::string::npos &&
+        line.find("\".xmas.bbs.") != std::string::npos) {
+      ++creations;
+    }
+  }
+  EXPECT_EQ(creations, 2);  // the planted name, refused, then a new one
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                          std::filesystem::directory_iterator()),
+            3);
+}
+
+TEST_F(SuccessorNames, WhenEveryNameDrawnIsTakenTheRunGivesUpAndTheOldFileStays) {
+  const int first = FirstNameDraw();
+  const RunResult result = WithZeroDigits(std::to_string(first) + "+");
+  EXPECT_EQ(result.exit_status, 75);
+  EXPECT_TRUE(result.output.ends_with("Error : 75 \r\n")) << result.output;
+  EXPECT_EQ(ReadFileBytes(dir / "xmas.bbs"), "old screen");
+  EXPECT_EQ(ReadFileBytes(dir / kPlanted), "another run's");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                          std::filesystem::directory_iterator()),
+            3);
 }
 
 // libfaketime keeps descriptors of its own from its start, which would fill the closed ones

@@ -245,6 +245,41 @@ TEST_F(FileSafety, AnExistingFileKeepsItsModeOwnerAndGroup) {
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+TEST_F(FileSafety, AsRootWhatARunKilledBeforeLeftOfTheOwnersFileIsCleared) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+  // A root run gives its new file to the display file's owner, so what a killed root run left
+  // belongs to that owner; a file of anyone else's is no run's.
+  WriteFileBytes(dir / "xmas.bbs", "old");
+  WriteFileBytes(dir / ".xmas.bbs.aaaaaaaaaaaa", "a killed run's");
+  WriteFileBytes(dir / ".xmas.bbs.bbbbbbbbbbbb", "another user's");
+  ASSERT_EQ(chown((dir / "xmas.bbs").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown((dir / ".xmas.bbs.aaaaaaaaaaaa").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown((dir / ".xmas.bbs.bbbbbbbbbbbb").c_str(), 12345, 12345), 0);
+  Configure("Test Board BBS", "WC", "xmas.bbs", "");
+  EXPECT_EQ(Run().exit_status, 0);
+  EXPECT_EQ(File("xmas.bbs"), Golden("wc-tree-17.bbs"));
+  EXPECT_FALSE(fs::exists(dir / ".xmas.bbs.aaaaaaaaaaaa"));
+  EXPECT_EQ(File(".xmas.bbs.bbbbbbbbbbbb"), "another user's");
+}
+
+TEST_F(FileSafety, SetIdBitsOfAnotherUsersFileAreKept) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the file to another user";
+  // A change of owner clears the set-user-id and set-group-id bits of an executable file, so
+  // the mode must be carried over after the owner.
+  for (const unsigned mode : {06755u, 04710u, 02750u, 01644u}) {
+    WriteFileBytes(dir / "xmas.bbs", "old");
+    ASSERT_EQ(chown((dir / "xmas.bbs").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod((dir / "xmas.bbs").c_str(), mode), 0);
+    Configure("Test Board BBS", "WC", "xmas.bbs", "");
+    EXPECT_EQ(Run().exit_status, 0);
+    struct stat info;
+    ASSERT_EQ(stat((dir / "xmas.bbs").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(File("xmas.bbs"), Golden("wc-tree-17.bbs"));
+  }
+}
+
 TEST_F(FileSafety, AWritableFileInADirectoryThatTakesNoNewFileIsRewrittenInPlace) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
   fs::create_directories(dir / "screens");

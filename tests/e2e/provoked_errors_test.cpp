@@ -1,12 +1,16 @@
 // The operating system's reasons for refusing a file, each provoked for real and seen as the
 // program's error number: a read-only file system, a tmpfs without inodes, an immutable file, a
 // path through a file, a link loop. (A full disk, a file-size limit, a descriptor limit, a busy
-// program file and permissions have tests of their own beside the display files.)
+// program file and permissions have tests of their own beside the display files.) Reasons that no
+// machine here gives on demand (a failing disk, a quota, the whole system out of files) are put
+// in by strace, at the one call where the system would give them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "display_fixture.h"
@@ -94,6 +98,127 @@ TEST_F(ProvokedErrors, AFailingReadOfTheConfigurationIsError75) {
               ShellQuote((dir / "xmas.cfg").string()) + " -e trace=read -e inject=read:error=EIO"),
       75);
   EXPECT_FALSE(fs::exists(dir / "xmas.bbs"));
+}
+
+// Where strace makes the system refuse: the first call of `call` (among those on `only_path`,
+// when given) that a traced run made on the file named, and what the run was doing there.
+struct RefusalPoint {
+  const char* name;
+  const char* call;
+  const char* only_path;
+  const char* file;  // as the trace names the call's file
+};
+constexpr RefusalPoint kOpeningTheConfiguration = {"opening the configuration", "openat",
+                                                   "xmas.cfg", "\"xmas.cfg\""};
+constexpr RefusalPoint kOpeningTheDisplayFile = {"opening the display file", "openat", "xmas.bbs",
+                                                 "\"xmas.bbs\""};
+constexpr RefusalPoint kWritingTheDisplayFile = {"writing the display file", "write", "",
+                                                 "/.xmas.bbs."};
+constexpr RefusalPoint kSettingTheNewFilesMode = {"setting the new file's mode", "fchmod", "",
+                                                  "/.xmas.bbs."};
+constexpr RefusalPoint kFlushingTheDisplayFile = {"flushing the display file", "fsync", "",
+                                                  "/.xmas.bbs."};
+
+struct SystemRefusal {
+  const RefusalPoint* point;
+  const char* reason;
+  int error;
+};
+
+// The error each reason means to the sysop, by the program's error numbers: 53 no configuration
+// to read, 61 no room for the data, 64 no such name, 67 no descriptor or directory entry left,
+// 68 no such device, 70 held by another program or the kernel, 75 no access, 76 no such path.
+// Any other reason is the operation's own failure: 53 for the configuration, 75 for a display
+// file.
+const SystemRefusal kRefusals[] = {
+    {&kOpeningTheConfiguration, "ENOENT", 53},
+    {&kOpeningTheConfiguration, "ENOTDIR", 76},
+    {&kOpeningTheConfiguration, "ELOOP", 76},
+    {&kOpeningTheConfiguration, "ENAMETOOLONG", 64},
+    {&kOpeningTheConfiguration, "EACCES", 75},
+    {&kOpeningTheConfiguration, "EPERM", 75},
+    {&kOpeningTheConfiguration, "EISDIR", 75},
+    {&kOpeningTheConfiguration, "EMFILE", 67},
+    {&kOpeningTheConfiguration, "ENFILE", 67},
+    {&kOpeningTheConfiguration, "EAGAIN", 70},  // a lease that is not broken
+    {&kOpeningTheConfiguration, "EBUSY", 70},
+    {&kOpeningTheConfiguration, "ENXIO", 68},
+    {&kOpeningTheConfiguration, "ENODEV", 68},
+    {&kOpeningTheConfiguration, "EIO", 53},
+    {&kOpeningTheDisplayFile, "ENOTDIR", 76},
+    {&kOpeningTheDisplayFile, "ELOOP", 76},
+    {&kOpeningTheDisplayFile, "ENAMETOOLONG", 64},
+    {&kOpeningTheDisplayFile, "EACCES", 75},
+    {&kOpeningTheDisplayFile, "EPERM", 75},
+    {&kOpeningTheDisplayFile, "EISDIR", 75},
+    {&kOpeningTheDisplayFile, "EROFS", 75},
+    {&kOpeningTheDisplayFile, "EMFILE", 67},
+    {&kOpeningTheDisplayFile, "ENFILE", 67},
+    {&kOpeningTheDisplayFile, "ENOSPC", 67},  // no room for a new name
+    {&kOpeningTheDisplayFile, "EDQUOT", 67},
+    {&kOpeningTheDisplayFile, "ETXTBSY", 70},
+    {&kOpeningTheDisplayFile, "EBUSY", 70},
+    {&kOpeningTheDisplayFile, "ENXIO", 68},
+    {&kOpeningTheDisplayFile, "ENODEV", 68},
+    {&kOpeningTheDisplayFile, "EIO", 75},
+    {&kWritingTheDisplayFile, "ENOSPC", 61},
+    {&kWritingTheDisplayFile, "EDQUOT", 61},
+    {&kWritingTheDisplayFile, "EFBIG", 61},
+    {&kWritingTheDisplayFile, "EPERM", 75},
+    {&kWritingTheDisplayFile, "EBUSY", 70},
+    {&kWritingTheDisplayFile, "EIO", 75},
+    {&kSettingTheNewFilesMode, "EPERM", 75},
+    {&kSettingTheNewFilesMode, "EROFS", 75},
+    {&kFlushingTheDisplayFile, "ENOSPC", 61},  // a network file system full at the flush
+    {&kFlushingTheDisplayFile, "EDQUOT", 61},
+    {&kFlushingTheDisplayFile, "EIO", 75},
+};
+
+// The strace command that runs the program with these options (LeakSanitizer cannot run under
+// ptrace: the sanitizer build leaves it out there).
+std::string Strace(const RefusalPoint& point, const std::string& options) {
+  std::string command = "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -e trace=";
+  command += point.call;
+  if (*point.only_path != '\0') command += std::string(" -P ") + point.only_path;
+  return command + " " + options + " 2>/dev/null";
+}
+
+TEST_F(ProvokedErrors, EveryReasonTheSystemGivesIsItsErrorAndTheOldFileStays) {
+  Configure("Test Board BBS", "WC", "xmas.bbs", "");
+  // Which call of its kind each point is, from a traced run (the C library and libfaketime make
+  // calls of their own before the program's).
+  const TempDir trace_dir;
+  std::map<const RefusalPoint*, int> call_number;
+  for (const RefusalPoint* point :
+       {&kOpeningTheConfiguration, &kOpeningTheDisplayFile, &kWritingTheDisplayFile,
+        &kSettingTheNewFilesMode, &kFlushingTheDisplayFile}) {
+    WriteFileBytes(dir / "xmas.bbs", "yesterday's screen");
+    const std::string trace = (trace_dir / "trace").string();
+    ASSERT_EQ(Run("2026-12-08 12:00:00", Strace(*point, "-y -o " + ShellQuote(trace))).exit_status,
+              0);
+    std::istringstream lines(ReadFileBytes(trace));
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(std::string(point->call) + "(") == std::string::npos) continue;
+      ++number;
+      if (line.find(point->file) != std::string::npos) break;
+    }
+    call_number[point] = number;
+  }
+  for (const SystemRefusal& refusal : kRefusals) {
+    WriteFileBytes(dir / "xmas.bbs", "yesterday's screen");
+    const std::string strace =
+        Strace(*refusal.point, std::string("-o /dev/null -e inject=") + refusal.point->call +
+                                   ":error=" + refusal.reason +
+                                   ":when=" + std::to_string(call_number[refusal.point]));
+    const std::string context = std::string(refusal.point->name) + ", " + refusal.reason;
+    const RunResult result = Run("2026-12-08 12:00:00", strace);
+    EXPECT_EQ(result.exit_status, refusal.error) << context;
+    EXPECT_TRUE(result.output.ends_with("Error : " + std::to_string(refusal.error) + " \r\n"))
+        << context;
+    EXPECT_EQ(File("xmas.bbs"), "yesterday's screen") << context;
+    EXPECT_EQ(Entries(), 2u) << context;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 namespace yulira::testing {
 namespace {
 
+// wine shows a black console background as the terminal's own, so only the colour is compared,
+// not whether the terminal was told it.
 void ExpectSameScreens(const Screen& linux_screen, const Screen& windows_screen) {
   for (size_t row = 0; row < 25; ++row) {
     EXPECT_EQ(RowText(windows_screen, static_cast<int>(row + 1)),
@@ -66,6 +68,8 @@ TEST_P(WindowsConsole, ShowsTheLinuxBuildsScreen) {
     arguments += ' ';
     arguments += ShellQuote(argument);
   }
+  // What the terminal shows after the run is not compared: wine's console resets the terminal's
+  // colours when the program ends, as a Windows console does not.
   const Screen linux_screen = RunInTmux(YuliraCommandLine(options));
   const Screen windows_screen =
       RunInTmux("cd " + ShellQuote(dir.Path().string()) + " && " +

@@ -50,6 +50,32 @@ prepare() {
     same-file) printf 'B\r\n\r\nxmas.ans\r\nXMAS.ANS\r\n' > "$dir/xmas.cfg" ;;
     empty-plain) printf 'B\r\n\r\nxmas.ans\r\n\r\n' > "$dir/xmas.cfg" ;;
     directory) printf 'B\r\nWC\r\nadir\r\n\r\n' > "$dir/xmas.cfg"; mkdir "$dir/adir" ;;
+    config-dir) mkdir "$dir/adir" ;;
+    # The configuration by another name of the same file: never written.
+    config-link) printf 'B\r\nWC\r\nother.cfg\r\n\r\n' > "$dir/xmas.cfg"
+      ln "$dir/xmas.cfg" "$dir/other.cfg" ;;
+    config-dotdot) printf 'B\r\nWC\r\nsub\\..\\XMAS.CFG\r\n\r\n' > "$dir/xmas.cfg"
+      mkdir "$dir/sub" ;;
+    # One old file by two names: the twin a hard link to the ANSI file.
+    pair-link) printf 'B\r\n\r\nxmas.ans\r\nxmas.asc\r\n' > "$dir/xmas.cfg"
+      printf 'old screen' > "$dir/xmas.ans"
+      ln "$dir/xmas.ans" "$dir/xmas.asc" ;;
+    # One new file by two spellings: refused before either exists.
+    dotdot-pair) printf 'B\r\n\r\nsub\\..\\xmas.ans\r\nxmas.ans\r\n' > "$dir/xmas.cfg"
+      mkdir "$dir/sub" ;;
+    # A directory that takes no new file (immutable) and an old file longer than the new one,
+    # written in place: cut to the new picture.
+    in-place) printf 'Test Board BBS\r\nwc\r\nscreens\\xmas.bbs\r\n\r\n' > "$dir/xmas.cfg"
+      mkdir "$dir/screens"
+      head -c 20000 /dev/zero | tr '\0' 'x' > "$dir/screens/xmas.bbs"
+      chattr +i "$dir/screens" ;;
+    # Room on the disk for the new ANSI file, not for its twin.
+    full-disk) printf 'Test Board BBS\r\n\r\ndisk\\xmas.ans\r\ndisk\\xmas.asc\r\n' > "$dir/xmas.cfg"
+      mkdir "$dir/disk"
+      mount -t tmpfs -o size=16k tmpfs "$dir/disk"
+      printf 'old ansi' > "$dir/disk/xmas.ans"
+      printf 'old plain' > "$dir/disk/xmas.asc"
+      printf 'a page' > "$dir/disk/filler" ;;
     missing-dir) printf 'B\r\nWC\r\nnodir\\xmas.bbs\r\n\r\n' > "$dir/xmas.cfg" ;;
     bad-name) printf 'B\r\nWC\r\nx*.bbs\r\n\r\n' > "$dir/xmas.cfg" ;;
     # Files whose sizes, and files and a directory whose time stamps, need 64 bits.

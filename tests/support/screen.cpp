@@ -13,6 +13,7 @@ namespace {
 struct Attributes {
   int foreground_index = 7;
   int background_index = 0;
+  bool background_set = false;
   bool bold = false;
   bool bright = false;
   bool blink = false;
@@ -46,8 +47,10 @@ void ApplySgr(Attributes& attributes, std::string_view parameters) {
       attributes.bright = true;
     } else if (value >= 40 && value <= 47) {
       attributes.background_index = value - 40;
+      attributes.background_set = true;
     } else if (value == 49) {
       attributes.background_index = 0;
+      attributes.background_set = false;
     }
     start = end + 1;
   }
@@ -90,6 +93,7 @@ Screen ParseCapture(std::string_view capture, int width) {
       cell.foreground = PcColourOfSgrIndex(attributes.foreground_index) +
                         (attributes.bold || attributes.bright ? 8 : 0);
       cell.background = PcColourOfSgrIndex(attributes.background_index);
+      cell.background_set = attributes.background_set;
       cell.blink = attributes.blink;
       row.push_back(cell);
       index += length;

@@ -11,6 +11,9 @@ struct Cell {
   std::string glyph = " ";
   int foreground = 7;
   int background = 0;
+  // Whether a colour was set for the background (SGR 40 to 47); without one the cell shows the
+  // terminal's own background, whatever colour that is.
+  bool background_set = false;
   bool blink = false;
 };
 

@@ -1,4 +1,6 @@
-// The Windows error codes mapped to the program's error numbers (Windows build only).
+// The Windows error codes that no run under wine gives on demand, mapped to the program's error
+// numbers (Windows build only). A missing file or directory, a directory, a sharing lock and a
+// full disk are provoked through the program by tests/windows/compare_with_linux.sh.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,26 +10,21 @@
 namespace yulira::platform {
 namespace {
 
-TEST(WindowsErrorNumberFor, MapsWindowsErrorCodes) {
+TEST(WindowsErrorNumberFor, CodesNoRunCanProvoke) {
   using A = FileAction;
   const struct {
     DWORD code;
     A action;
     int number;
   } cases[] = {
-      {ERROR_FILE_NOT_FOUND, A::OpenConfiguration, 53},
-      {ERROR_FILE_NOT_FOUND, A::AddEntry, 76},
-      {ERROR_PATH_NOT_FOUND, A::OpenConfiguration, 76},
-      {ERROR_INVALID_NAME, A::AddEntry, 64},
-      {ERROR_FILENAME_EXCED_RANGE, A::AddEntry, 64},
-      {ERROR_ACCESS_DENIED, A::AddEntry, 75},
+      {ERROR_FILE_NOT_FOUND, A::FindPath, 76},
+      {ERROR_INVALID_NAME, A::FindPath, 64},
+      {ERROR_FILENAME_EXCED_RANGE, A::FindPath, 64},
       {ERROR_WRITE_PROTECT, A::WriteData, 75},
-      {ERROR_TOO_MANY_OPEN_FILES, A::AddEntry, 67},
-      {ERROR_SHARING_VIOLATION, A::AddEntry, 70},
+      {ERROR_TOO_MANY_OPEN_FILES, A::FindPath, 67},
       {ERROR_LOCK_VIOLATION, A::WriteData, 70},
       {ERROR_INVALID_DRIVE, A::OpenConfiguration, 68},
-      {ERROR_NOT_READY, A::AddEntry, 68},
-      {ERROR_DISK_FULL, A::WriteData, 61},
+      {ERROR_NOT_READY, A::FindPath, 68},
       {ERROR_HANDLE_DISK_FULL, A::WriteData, 61},
       {ERROR_DISK_FULL, A::AddEntry, 67},
       {ERROR_GEN_FAILURE, A::WriteData, 75},

@@ -3,7 +3,9 @@
 # time must give the same console bytes, the same exit status and byte-identical files, on the
 # cases of tests/support/compare_builds.sh (both designs, Christmas Day, 26 to 31 December, dates
 # up to both ends of the range and past them, every configuration error, large files).
-# Then what only Windows has: a real missing drive (68) and a file under a sharing lock (70).
+# Then what only Windows has: a real missing drive (68), wine's Z: drive that leads to the root of
+# the Linux file system, the device NUL, a file under a sharing lock (70), and one that may be
+# written but not replaced (70, the pair put back).
 # Usage: compare_with_linux.sh LINUX_YULIRA WINDOWS_YULIRA_EXE HOLD_FILE_EXE FAKETIME_LIBRARY
 #
 # Both builds read a clock fixed by libfaketime. It reaches the Windows build too: wine's ntdll
@@ -18,7 +20,14 @@ linux=$1 windows=$2 hold_file=$3 faketime=$4
 export WINEDEBUG=-all
 work=$(mktemp -d /tmp/yulira-wine-XXXXXX)
 export WINEPREFIX=$work/wineprefix
-trap 'wineserver -k 2> /dev/null || true; rm -rf "$work"' EXIT
+# The scenarios' scratch mounts and immutable directories go before the directory itself.
+cleanup() {
+  wineserver -k 2> /dev/null || true
+  grep -F " $work/" /proc/mounts | cut -d' ' -f2 | while read -r mounted; do umount "$mounted"; done
+  find "$work" -type d -name screens -exec chattr -i {} + 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 wineboot --init > /dev/null 2>&1
 wineserver -w
 wineserver -p
@@ -28,6 +37,15 @@ other_name=windows other_command=(wine "$windows") other_lines_end_in_crlf=yes
 . "$here/../support/compare_builds.sh"
 compare_every_case
 when="2026-12-08 12:00:00"
+# The file rules, run by both builds alike.
+compare "$when" config-dir adir  # a directory is no configuration: 75
+compare "$when" config-link xmas.cfg
+compare "$when" config-dotdot xmas.cfg
+compare "$when" dotdot-pair xmas.cfg
+compare "$when" pair-link xmas.cfg
+compare "$when" in-place xmas.cfg
+expect_count in-place "$when" 17
+compare "$when" full-disk xmas.cfg
 
 # --check on both builds: the same lines and status, but for the form of the resolved paths
 # (Z:\tmp\...\windows\... against /tmp/.../linux/..., in the case typed on Windows, as found on
@@ -90,6 +108,38 @@ expect_status "no-drive" 68 "$work/drives/windows.status" "$work/drives/windows.
 run_build "$work/drives/windows" "$when" wine "$windows" 'C:\NO-SUCH-DIR\XMAS.CFG'
 expect_status "drive-c" 76 "$work/drives/windows.status" "$work/drives/windows.console"
 
+# NUL, the device, is no configuration (75, as /dev/null is on Linux); as a display file it takes
+# the file and the run goes on.
+mkdir -p "$work/nul/windows"
+run_build "$work/nul/windows" "$when" wine "$windows" NUL
+expect_status "nul-config" 75 "$work/nul/windows.status" "$work/nul/windows.console"
+printf 'B\r\n\r\nxmas.ans\r\nNUL\r\n' > "$work/nul/windows/xmas.cfg"
+run_build "$work/nul/windows" "$when" wine "$windows" xmas.cfg
+if [ "$(cat "$work/nul/windows.status")" = 0 ] && [ -s "$work/nul/windows/xmas.ans" ] &&
+  [ "$(ls "$work/nul/windows")" = "$(printf 'xmas.ans\nxmas.cfg')" ]; then
+  printf '%-12s status 0: as expected\n' nul-display
+else
+  printf '%-12s status %s, files %s\n' nul-display "$(cat "$work/nul/windows.status")" \
+    "$(ls "$work/nul/windows" | tr '\n' ' ')"
+  failures=$((failures + 1))
+fi
+
+# wine's Z: is the root of the Linux file system: a configuration named by its Z: path is read,
+# and its display file is the one the Linux build writes.
+zdrive=$work/zdrive/windows
+mkdir -p "$zdrive/out"
+windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
+printf 'Test Board BBS\r\nWC\r\n%s\r\n\r\n' "$(windows_path "$zdrive/out/xmas.bbs")" > "$zdrive/xmas.cfg"
+run_build "$zdrive" "$when" wine "$windows" "$(windows_path "$zdrive/xmas.cfg")"
+if [ "$(cat "$work/zdrive/windows.status")" = 0 ] &&
+  cmp -s "$zdrive/out/xmas.bbs" "$work/wc/${when//[ :]/-}/linux/out/xmas.bbs"; then
+  printf '%-12s status 0: as expected\n' z-drive
+else
+  printf '%-12s status %s: not the Linux build'"'"'s file\n' z-drive "$(cat "$work/zdrive/windows.status")"
+  failures=$((failures + 1))
+fi
+
+
 # A display file that another program holds open without sharing is error 70. The plain file is
 # held, so the ANSI file's new contents are already open when the run fails: they are removed,
 # and the old ANSI file stays as it was.
@@ -110,5 +160,26 @@ expect_status "locked" 70 "$work/lock/windows.status" "$work/lock/windows.consol
 [ "$(ls -A "$lock")" = "$(printf 'out\nxmas.cfg')" ] &&
   [ "$(ls -A "$lock/out")" = "$(printf 'xmas.ans\nxmas.asc')" ] ||
   { echo "left in the directory: $(ls -AR "$lock" | tr '\n' ' ')"; failures=$((failures + 1)); }
+
+# A reader that shares the plain file for writing but not for deletion: the new ANSI file has
+# taken its place when the twin's cannot, and is put back; the old pair stays, and nothing else.
+shared=$work/shared/windows
+mkdir -p "$shared/out"
+cp "$examples/ansi.cfg" "$shared/xmas.cfg"
+printf "yesterday's screen" > "$shared/out/xmas.ans"
+printf "yesterday's text" > "$shared/out/xmas.asc"
+(cd "$shared" && exec wine "$hold_file" 'out\xmas.asc' 30 read-only > held.txt) &
+holder=$!
+for _ in $(seq 100); do grep -q held "$shared/held.txt" 2> /dev/null && break; sleep 0.1; done
+rm -f "$shared/held.txt"
+run_build "$shared" "$when" wine "$windows" xmas.cfg
+kill "$holder" 2> /dev/null || true
+wait "$holder" 2> /dev/null || true
+expect_status "shared-read" 70 "$work/shared/windows.status" "$work/shared/windows.console"
+[ "$(cat "$shared/out/xmas.ans")" = "yesterday's screen" ] &&
+  [ "$(cat "$shared/out/xmas.asc")" = "yesterday's text" ] &&
+  [ "$(ls -A "$shared/out")" = "$(printf 'xmas.ans\nxmas.asc')" ] ||
+  { echo "shared-read: the pair was not put back: $(ls -A "$shared/out" | tr '\n' ' ')"; failures=$((failures + 1)); }
+
 
 [ "$failures" -eq 0 ] && echo "windows: same as linux" || { echo "windows: $failures difference(s)"; exit 1; }
