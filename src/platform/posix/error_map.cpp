@@ -33,11 +33,13 @@ int ErrorNumberFor(int host_error, FileAction action) {
     case ENOSPC:
     case EDQUOT:
       // No room for a new name is a full directory; no room for the data, a full disk.
-      return action == FileAction::AddEntry ? error::kTooManyFiles : error::kDiskFull;
+      return action == FileAction::AddEntry || action == FileAction::FindPath ? error::kTooManyFiles
+                                                                              : error::kDiskFull;
     case EFBIG:
       return error::kDiskFull;
     default:
-      return action == FileAction::OpenConfiguration ? error::kFileNotFound : error::kPathFileAccess;
+      return action == FileAction::OpenConfiguration ? error::kFileNotFound
+                                                     : error::kPathFileAccess;
   }
 }
 

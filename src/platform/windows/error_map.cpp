@@ -32,9 +32,11 @@ int ErrorNumberFor(int host_error, FileAction action) {
       return error::kDeviceUnavailable;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return action == FileAction::AddEntry ? error::kTooManyFiles : error::kDiskFull;
+      return action == FileAction::AddEntry || action == FileAction::FindPath ? error::kTooManyFiles
+                                                                              : error::kDiskFull;
     default:
-      return action == FileAction::OpenConfiguration ? error::kFileNotFound : error::kPathFileAccess;
+      return action == FileAction::OpenConfiguration ? error::kFileNotFound
+                                                     : error::kPathFileAccess;
   }
 }
 
