@@ -13,7 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 host_build=$PWD/${LINUX_BUILD_DIR:-build-test}
 # The host build's tests fix their clock with this libfaketime; the comparison uses it for both.
-faketime_library=$(sed -n 's/^FAKETIME_LIBRARY:FILEPATH=//p' "$host_build/CMakeCache.txt")
+. tests/support/faketime.sh
+faketime_library=$(faketime_library_of "$host_build")
 [ -x "$host_build/yulira" ] && [ -f "$faketime_library" ] ||
   { echo "no host build with libfaketime in $host_build"; exit 1; }
 read -r -a targets <<< "${*:-${CROSS_TARGETS:-arm64 armhf i386 s390x}}"

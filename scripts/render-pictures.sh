@@ -5,9 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tests/support/faketime.sh
-faketime_library=$(dpkg -L libfaketime | grep '/libfaketime\.so\.1$')
 cmake --preset example > /dev/null
 cmake --build --preset example -j "$(nproc)" > /dev/null
+faketime_library=$(faketime_library_of build-example)
 work=$(mktemp -d /tmp/yulira-pictures-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 printf 'The Brisel Board BBS\r\nWC\r\nxmas.bbs\r\n\r\n' > "$work/wc.cfg"

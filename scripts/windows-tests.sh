@@ -28,7 +28,8 @@ trap 'wineserver -k 2> /dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 wineboot --init > /dev/null 2>&1
 ctest --preset windows
 # The Linux build's tests fix their clock with this libfaketime; the comparison uses it for both.
-faketime_library=$(sed -n 's/^FAKETIME_LIBRARY:FILEPATH=//p' "$linux_build/CMakeCache.txt")
+. tests/support/faketime.sh
+faketime_library=$(faketime_library_of "$linux_build")
 tests/windows/compare_with_linux.sh "$linux_build/yulira" "$PWD/build-windows/yulira.exe" \
   "$PWD/build-windows/tests/hold_file.exe" "$faketime_library"
 # The screens: wine shows the Windows console in tmux, cell for cell as the Linux build.
