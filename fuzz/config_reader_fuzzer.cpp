@@ -4,7 +4,7 @@
 // input, at every offset the fuzzer tries; read from memory in one piece they
 // must give the same values, so a refill can neither lose, repeat nor invent a byte. The reading
 // from memory drops a leading UTF-8 byte-order mark by itself, so the file's must go the same way.
-#include <sys/mman.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -20,11 +20,29 @@
 
 namespace {
 
-// One file in memory for the whole run; each input replaces its bytes. Its /proc/self/fd path
-// is opened anew for each input, as the program opens a configuration file by its path.
+// One file on a tmpfs for the whole run, in a directory of its own; each input replaces its
+// bytes. Its path is opened anew for each input, as the program opens a configuration file. (A
+// /proc/self/fd path would not do: the program follows links itself, and that one is magic.)
+std::string& FilePath() {
+  static std::string path;
+  return path;
+}
+
+void RemoveFile() {
+  unlink(FilePath().c_str());
+  rmdir(FilePath().substr(0, FilePath().rfind('/')).c_str());
+}
+
 int MemoryFile() {
-  static const int descriptor = memfd_create("xmas.cfg", 0);
-  if (descriptor < 0) std::abort();
+  static const int descriptor = [] {
+    char directory[] = "/dev/shm/yulira-fuzz-XXXXXX";
+    if (mkdtemp(directory) == nullptr) std::abort();
+    FilePath() = std::string(directory) + "/xmas.cfg";
+    const int opened = open(FilePath().c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (opened < 0) std::abort();
+    std::atexit(RemoveFile);
+    return opened;
+  }();
   return descriptor;
 }
 
@@ -41,7 +59,7 @@ Reading ReadThroughTheFileBuffer(const uint8_t* data, size_t size) {
   Reading reading;
   try {
     const yulira::config::ConfigRecord record =
-        yulira::config::ReadConfiguration("/proc/self/fd/" + std::to_string(file)).record;
+        yulira::config::ReadConfiguration(FilePath()).record;
     reading.values = {record.BbsName, record.ColourCodeFlag, record.ColourFilePath,
                       record.PlainFilePath};
   } catch (const yulira::RunError& raised) {
