@@ -12,7 +12,10 @@ packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 googletest wine wine64
   qemu-user g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-s390x-linux-gnu
+  crossbuild-essential-arm64 crossbuild-essential-armhf libc6:arm64 libc6:armhf
 )
+# The Debian packages cross-built for these take their C library dependency from them.
+foreign_architectures=(arm64 armhf)
 missing=()
 # Installed is dpkg's own "installed" state, whatever is wanted of the package (a held package
 # is installed too) and for any architecture; a package that another dpkg is unpacking right
@@ -65,6 +68,11 @@ apt_error() {
   echo "${line:-no message}"
 }
 
+for architecture in "${foreign_architectures[@]}"; do
+  dpkg --print-foreign-architectures | grep -qx "$architecture" ||
+    "${sudo_cmd[@]}" dpkg --add-architecture "$architecture" ||
+    fail "dpkg --add-architecture $architecture failed; not installed: ${missing[*]}"
+done
 run_apt_get update ||
   fail "apt-get update failed (status $?): $(apt_error); not installed: ${missing[*]}"
 run_apt_get install -y --no-install-recommends "${missing[@]}" ||

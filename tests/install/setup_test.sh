@@ -43,12 +43,15 @@ chmod +x "$work/bin/"*
 # A status file where every package is installed, but for the states given as PACKAGE=STATUS.
 write_status() {
   : > "$work/admin/status"
-  local package state
+  local package state architecture
   for package in "${packages[@]}"; do
     state="install ok installed"
     for override in "$@"; do [ "${override%%=*}" = "$package" ] && state=${override#*=}; done
-    printf 'Package: %s\nStatus: %s\nArchitecture: amd64\nMulti-Arch: same\nVersion: 1.0\nMaintainer: x\nDescription: x\n\n' \
-      "$package" "$state" >> "$work/admin/status"
+    # NAME:ARCHITECTURE (libc6:armhf) is the package NAME of that architecture.
+    architecture=amd64
+    [[ $package == *:* ]] && architecture=${package#*:}
+    printf 'Package: %s\nStatus: %s\nArchitecture: %s\nMulti-Arch: same\nVersion: 1.0\nMaintainer: x\nDescription: x\n\n' \
+      "${package%%:*}" "$state" "$architecture" >> "$work/admin/status"
   done
 }
 run_setup() {  # update answers, install answers; leaves status, output and the apt-get calls
