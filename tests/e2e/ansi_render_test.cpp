@@ -93,7 +93,7 @@ class AnsiInTerminal : public ::testing::Test {
 };
 
 TEST_F(AnsiInTerminal, TreeStandsWhereThePlainTwinHasItWithBlinkingOrnaments) {
-  const Screen screen = Show("2026-12-08 12:00:00");
+  const Screen screen = Show(kTreeDay);
   for (int plain_row = 2; plain_row <= 17; ++plain_row)
     ExpectPlainRowOnScreen(screen, plain_row, plain_row + 1, 0);
   ExpectPlainRowOnScreen(screen, 19, 19, 1);  // the ANSI count row begins one column further right

@@ -23,9 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kTreeDay = "2026-12-08 12:00:00";      // 17 days: the tree
-constexpr const char* kGreetingDay = "2026-12-21 12:00:00";  // 4 days: the greeting
-
 // Everything a run could change under a directory, entry by entry.
 std::map<std::string, std::string> Snapshot(const fs::path& root) {
   std::map<std::string, std::string> entries;
@@ -376,9 +373,9 @@ TEST_F(Check, AsRootALinkAnotherUserPlantedIsRefusedAsByTheRun) {
   WriteFileBytes(dir / "secret", "root's own file");
   fs::create_directories(dir / "bbs");
   fs::create_symlink(dir / "secret", dir / "bbs" / "xmas.bbs");
-  ASSERT_EQ(lchown((dir / "bbs" / "xmas.bbs").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(lchown((dir / "bbs" / "xmas.bbs").c_str(), kBoardUser, kBoardUser), 0);
   fs::create_directories(dir / "other" / "sub");
-  ASSERT_EQ(chown((dir / "other").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown((dir / "other").c_str(), kBoardUser, kBoardUser), 0);
   for (const char* path : {"bbs/xmas.bbs", "BBS/XMAS.BBS", "other/sub/../../xmas.bbs"}) {
     Configure("Test Board BBS", "WC", path, "");
     const RunResult check = RunCheck();

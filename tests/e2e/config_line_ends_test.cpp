@@ -43,7 +43,7 @@ const struct {
 TEST_F(LineEnds, EverySpellingOfAWcConfigurationWritesTheSameFile) {
   for (const auto& spelling : kSpellings) {
     ConfigureWith(spelling.before, spelling.line_end, "WC", "xmas.bbs", "");
-    const RunResult result = Run("2026-12-08 12:00:00");
+    const RunResult result = Run(kTreeDay);
     EXPECT_EQ(result.exit_status, 0) << spelling.name;
     EXPECT_EQ(TakeFile("xmas.bbs"), Golden("wc-tree-17.bbs")) << spelling.name;
   }

@@ -93,7 +93,7 @@ TEST_F(Configuration, NoArgumentShowsTheUsageScreenAndTouchesNoFile) {
 
 TEST_F(Configuration, HelpAndVersionAreAnsweredAloneWithStatus0) {
   // Before the run: no banner, no day count (a clock out of range does not matter), no file.
-  for (const char* date_time : {"2026-12-08 12:00:00", "2079-01-01 00:00:05"}) {
+  for (const char* date_time : {kTreeDay, "2079-01-01 00:00:05"}) {
     RunOptions options;
     options.date_time = date_time;
     options.working_directory = dir.Path().string();

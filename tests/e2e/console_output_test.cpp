@@ -33,9 +33,12 @@ TEST_F(RedirectedConsole, NormalRunIsBannerThenSummaryWithTheCountInItsField) {
     const char* date_time;
     const char* field;
   } cases[] = {
-      {"2026-12-25 00:00:01", "  0"}, {"2026-12-24 23:59:50", "  1"},
-      {"2026-12-08 12:00:00", " 17"}, {"2026-01-01 08:00:00", "358"},
-      {"2028-01-01 08:00:00", "359"}, {"2026-12-26 00:00:01", "364"},
+      {"2026-12-25 00:00:01", "  0"},
+      {"2026-12-24 23:59:50", "  1"},
+      {kTreeDay, " 17"},
+      {"2026-01-01 08:00:00", "358"},
+      {"2028-01-01 08:00:00", "359"},
+      {"2026-12-26 00:00:01", "364"},
       {"2027-12-31 12:00:00", "360"},  // 2028 is a leap year
   };
   for (const auto& c : cases) {
@@ -86,7 +89,7 @@ TEST_F(RedirectedConsole, TheLastSixDaysOf2078HaveNoChristmasInRange) {
 
 TEST_F(RedirectedConsole, ClosedOrFailingStandardOutputDoesNotStopTheRun) {
   for (const char* redirection : {">&-", ">/dev/full"}) {
-    RunOptions options = ValidRun("2026-12-08 12:00:00");
+    RunOptions options = ValidRun(kTreeDay);
     options.output_redirection = redirection;
     EXPECT_EQ(RunYulira(options).exit_status, 0) << redirection;
   }
@@ -95,7 +98,7 @@ TEST_F(RedirectedConsole, ClosedOrFailingStandardOutputDoesNotStopTheRun) {
 TEST_F(RedirectedConsole, BrokenPipeDoesNotKillTheProcess) {
   // The reader is gone before the program writes; the run must still end normally.
   const auto status_file = dir / "status";
-  const std::string command = "( sleep 0.3; " + YuliraCommandLine(ValidRun("2026-12-08 12:00:00")) +
+  const std::string command = "( sleep 0.3; " + YuliraCommandLine(ValidRun(kTreeDay)) +
                               "; echo $? > " + ShellQuote(status_file.string()) + " ) | true";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(ReadFileBytes(status_file), "0\n");

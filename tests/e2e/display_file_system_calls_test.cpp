@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/identity_strings.h"
+#include "display_fixture.h"
 #include "run_program.h"
 #include "temp_dir.h"
 
@@ -29,15 +30,9 @@ namespace {
 // A run that hangs is ended after this many seconds and fails its test instead of stalling it.
 const std::string kRunTimeLimit = "timeout -s KILL 10 ";
 
-class DisplayFileSystemCalls : public ::testing::Test {
+class DisplayFileSystemCalls : public DisplayDirTest {
  protected:
-  void Configure(const std::string& bbs_name, const std::string& flag,
-                 const std::string& colour_path, const std::string& plain_path) {
-    WriteFileBytes(dir / "xmas.cfg",
-                   bbs_name + "\r\n" + flag + "\r\n" + colour_path + "\r\n" + plain_path + "\r\n");
-  }
-  RunOptions Options(const std::string& prefix = "",
-                     const std::string& date_time = "2026-12-08 12:00:00") {
+  RunOptions Options(const std::string& prefix = "", const std::string& date_time = kTreeDay) {
     RunOptions options;
     options.date_time = date_time;
     options.arguments = {"xmas.cfg"};
@@ -48,7 +43,7 @@ class DisplayFileSystemCalls : public ::testing::Test {
   // The run under strace; the trace names each descriptor's file (-y). In the sanitizer build
   // the leak checker is left out, since it cannot work under a tracer.
   RunResult Traced(const std::string& calls, const std::string& then = "",
-                   const std::string& date_time = "2026-12-08 12:00:00") {
+                   const std::string& date_time = kTreeDay) {
     return RunYulira(Options(
         "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -y -e trace=" + calls +
             " -o " + ShellQuote((trace_dir / "trace").string()) + " " + then,
@@ -60,14 +55,10 @@ class DisplayFileSystemCalls : public ::testing::Test {
     for (std::string line; std::getline(trace, line);) lines.push_back(line);
     return lines;
   }
-  std::string Golden(const std::string& name) {
-    return ReadFileBytes(std::filesystem::path(GOLDEN_DIR) / name);
-  }
   bool InTestDirectory(const std::string& path) {
     return path.starts_with(dir.Path().string() + "/");
   }
 
-  TempDir dir;
   TempDir trace_dir;
 };
 

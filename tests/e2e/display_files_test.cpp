@@ -31,7 +31,7 @@ using DisplayFiles = DisplayDirTest;
 
 TEST_F(DisplayFiles, WcFilesMatchTheReviewedGoldenFiles) {
   Configure("Test Board BBS", "WC", "xmas.bbs", "");
-  EXPECT_EQ(Run("2026-12-08 12:00:00").exit_status, 0);
+  EXPECT_EQ(Run(kTreeDay).exit_status, 0);
   EXPECT_EQ(File("xmas.bbs"), Golden("wc-tree-17.bbs"));
   EXPECT_EQ(Run("2026-12-21 12:00:00").exit_status, 0);
   EXPECT_EQ(File("xmas.bbs"), Golden("wc-greeting-4.bbs"));
@@ -39,7 +39,7 @@ TEST_F(DisplayFiles, WcFilesMatchTheReviewedGoldenFiles) {
 
 TEST_F(DisplayFiles, AnsiFilesAndPlainTwinsMatchTheReviewedGoldenFiles) {
   Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
-  EXPECT_EQ(Run("2026-12-08 12:00:00").exit_status, 0);
+  EXPECT_EQ(Run(kTreeDay).exit_status, 0);
   EXPECT_EQ(File("xmas.ans"), Golden("ansi-tree-17.ans"));
   EXPECT_EQ(File("xmas.asc"), Golden("plain-tree-17.asc"));
   EXPECT_EQ(Run("2026-12-21 12:00:00").exit_status, 0);

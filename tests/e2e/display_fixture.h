@@ -25,9 +25,8 @@ class DisplayDirTest : public ::testing::Test {
     WriteFileBytes(dir / file_name,
                    bbs_name + "\r\n" + flag + "\r\n" + colour_path + "\r\n" + plain_path + "\r\n");
   }
-  RunResult Run(const std::string& date_time = "2026-12-08 12:00:00",
-                const std::string& prefix = "", const std::string& config = "xmas.cfg",
-                bool as_unprivileged_user = false) {
+  RunResult Run(const std::string& date_time = kTreeDay, const std::string& prefix = "",
+                const std::string& config = "xmas.cfg", bool as_unprivileged_user = false) {
     RunOptions options;
     options.date_time = date_time;
     options.arguments = {config};
@@ -36,8 +35,9 @@ class DisplayDirTest : public ::testing::Test {
     options.as_unprivileged_user = as_unprivileged_user;
     return RunYulira(options);
   }
-  // As the unprivileged user 65534 when the tests run as root (who passes every permission check).
-  RunResult RunAsNobody(const std::string& date_time = "2026-12-08 12:00:00",
+  // As the unprivileged user kBoardUser when the tests run as root (who passes every permission
+  // check).
+  RunResult RunAsNobody(const std::string& date_time = kTreeDay,
                         const std::string& config = "xmas.cfg") {
     return Run(date_time, "", config, true);
   }

@@ -26,9 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kTreeDay = "2026-12-08 12:00:00";      // count 17: the tree
-constexpr const char* kGreetingDay = "2026-12-21 12:00:00";  // count 4: the greeting
-
 class DisplayPair : public DisplayDirTest {
  protected:
   void SetUp() override {
@@ -318,7 +315,7 @@ class InPlace : public DisplayDirTest {
   }
   void Own(const std::string& name, const std::string& contents) {
     WriteFileBytes(dir / "screens" / name, contents);
-    ASSERT_EQ(chown((dir / "screens" / name).c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown((dir / "screens" / name).c_str(), kBoardUser, kBoardUser), 0);
   }
 };
 

@@ -2,7 +2,6 @@
 // file whole or leaves it as it was, and never writes a file it was not meant to.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,9 +20,6 @@ namespace yulira::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kTreeDay = "2026-12-08 12:00:00";      // count 17: the tree
-constexpr const char* kGreetingDay = "2026-12-21 12:00:00";  // count 4: the greeting
 
 using FileSafety = DisplayDirTest;
 
@@ -139,70 +135,6 @@ TEST_F(FileSafety, OutOfMemoryIsError7AndTheOldFileStaysWhole) {
   EXPECT_EQ(Entries(), 2u);
 }
 
-TEST_F(FileSafety, TheSpellingTypedIsReadBeforeACaseVariant) {
-  Configure("Lower", "WC", "lower.bbs", "", "wc.cfg");
-  Configure("Upper", "WC", "upper.bbs", "", "WC.CFG");
-  EXPECT_EQ(Run(kTreeDay, "", "wc.cfg").exit_status, 0);
-  EXPECT_TRUE(fs::exists(dir / "lower.bbs"));
-  EXPECT_FALSE(fs::exists(dir / "upper.bbs"));
-  // A name that exists in no spelling but another case is still found.
-  Configure("Only", "WC", "only.bbs", "", "only.cfg");
-  EXPECT_EQ(Run(kTreeDay, "", "Only.Cfg").exit_status, 0);
-  EXPECT_TRUE(fs::exists(dir / "only.bbs"));
-}
-
-TEST_F(FileSafety, AnUpperCaseDirectoryPlantedBesideTheSysopsIsNotTaken) {
-  fs::create_directories(dir / "yulira");
-  fs::create_directories(dir / "YULIRA");
-  Configure("Sysop", "WC", (dir / "yulira" / "xmas.bbs").string(), "", "yulira/xmas.cfg");
-  Configure("Planted", "WC", (dir / "YULIRA" / "xmas.bbs").string(), "", "YULIRA/xmas.cfg");
-  EXPECT_EQ(Run(kTreeDay, "", (dir / "yulira" / "xmas.cfg").string()).exit_status, 0);
-  EXPECT_NE(ReadFileBytes(dir / "yulira" / "xmas.bbs").find("Sysop"), std::string::npos);
-  EXPECT_FALSE(fs::exists(dir / "YULIRA" / "xmas.bbs"));
-}
-
-TEST_F(FileSafety, SearchOnlyAndDropDirectoriesWorkForTheBoardsUser) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
-  // The configuration in a directory the board's user may search but not list, the display
-  // file in one it may write and search but not list.
-  fs::create_directories(dir / "conf");
-  fs::create_directories(dir / "drop");
-  Configure("Test Board BBS", "", (dir / "drop" / "xmas.ans").string(),
-            (dir / "drop" / "xmas.asc").string(), "conf/xmas.cfg");
-  fs::permissions(dir / "conf", static_cast<fs::perms>(0711));
-  fs::permissions(dir / "drop", static_cast<fs::perms>(0733));
-  EXPECT_EQ(RunAsNobody(kTreeDay, (dir / "conf" / "xmas.cfg").string()).exit_status, 0);
-  EXPECT_EQ(ReadFileBytes(dir / "drop" / "xmas.ans"), Golden("ansi-tree-17.ans"));
-  EXPECT_EQ(ReadFileBytes(dir / "drop" / "xmas.asc"), Golden("plain-tree-17.asc"));
-  // Unlisted, a name is found only in the spelling typed.
-  ExpectError(RunAsNobody(kTreeDay, (dir / "conf" / "XMAS.CFG").string()), 53);
-}
-
-TEST_F(FileSafety, AsRootALinkAnotherUserPlantedIsRefused) {
-  if (geteuid() != 0) GTEST_SKIP() << "the rule is for runs as root";
-  // The board's user may write its display directory, and plants links there to root's files.
-  WriteFileBytes(dir / "secret", "root's own file");
-  fs::create_directories(dir / "secrets");
-  fs::create_directories(dir / "bbs");
-  fs::create_symlink(dir / "secret", dir / "bbs" / "xmas.bbs");
-  fs::create_symlink(dir / "secrets", dir / "bbs" / "sub");
-  for (const char* link : {"bbs", "bbs/xmas.bbs", "bbs/sub"}) {
-    ASSERT_EQ(lchown((dir / link).c_str(), 65534, 65534), 0);
-  }
-  for (const char* path : {"bbs/xmas.bbs", "bbs/sub/xmas.bbs", "BBS/XMAS.BBS"}) {
-    Configure("Test Board BBS", "WC", path, "");
-    ExpectError(Run(), 75);
-    EXPECT_EQ(File("secret"), "root's own file") << path;
-    EXPECT_EQ(Entries(dir / "secrets"), 0u) << path;
-    EXPECT_TRUE(fs::is_symlink(dir / "bbs" / "xmas.bbs")) << path;
-  }
-  // The board's user itself may follow its own links.
-  fs::permissions(dir / "secret", static_cast<fs::perms>(0666));
-  Configure("Test Board BBS", "WC", "bbs/xmas.bbs", "");
-  EXPECT_EQ(RunAsNobody(kTreeDay).exit_status, 0);
-  EXPECT_EQ(File("secret"), Golden("wc-tree-17.bbs"));
-}
-
 TEST_F(FileSafety, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
   fs::create_directories(dir / "real");
   WriteFileBytes(dir / "real" / "screen.bbs", "old");
@@ -219,65 +151,6 @@ TEST_F(FileSafety, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
   EXPECT_EQ(Run().exit_status, 0);
   EXPECT_TRUE(fs::is_symlink(dir / "new.bbs"));
   EXPECT_EQ(ReadFileBytes(dir / "real" / "new.bbs"), Golden("wc-tree-17.bbs"));
-}
-
-TEST_F(FileSafety, AnExistingFileKeepsItsModeOwnerAndGroup) {
-  WriteFileBytes(dir / "xmas.bbs", "old");
-  fs::permissions(dir / "xmas.bbs", static_cast<fs::perms>(0640));
-  const bool as_root = geteuid() == 0;
-  if (as_root) {
-    ASSERT_EQ(chown((dir / "xmas.bbs").c_str(), 65534, 65534), 0);
-  }
-  Configure("Test Board BBS", "WC", "xmas.bbs", "");
-  EXPECT_EQ(Run().exit_status, 0);
-  struct stat info;
-  ASSERT_EQ(stat((dir / "xmas.bbs").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
-  if (as_root) {
-    EXPECT_EQ(info.st_uid, 65534u);
-    EXPECT_EQ(info.st_gid, 65534u);
-  }
-  EXPECT_EQ(File("xmas.bbs"), Golden("wc-tree-17.bbs"));
-  // A new file gets the mode any new file gets.
-  Configure("Test Board BBS", "WC", "new.bbs", "");
-  EXPECT_EQ(Run(kTreeDay, "umask 027 &&").exit_status, 0);
-  ASSERT_EQ(stat((dir / "new.bbs").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
-}
-
-TEST_F(FileSafety, AsRootWhatARunKilledBeforeLeftOfTheOwnersFileIsCleared) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
-  // A root run gives its new file to the display file's owner, so what a killed root run left
-  // belongs to that owner; a file of anyone else's is no run's.
-  WriteFileBytes(dir / "xmas.bbs", "old");
-  WriteFileBytes(dir / ".xmas.bbs.aaaaaaaaaaaa", "a killed run's");
-  WriteFileBytes(dir / ".xmas.bbs.bbbbbbbbbbbb", "another user's");
-  ASSERT_EQ(chown((dir / "xmas.bbs").c_str(), 65534, 65534), 0);
-  ASSERT_EQ(chown((dir / ".xmas.bbs.aaaaaaaaaaaa").c_str(), 65534, 65534), 0);
-  ASSERT_EQ(chown((dir / ".xmas.bbs.bbbbbbbbbbbb").c_str(), 12345, 12345), 0);
-  Configure("Test Board BBS", "WC", "xmas.bbs", "");
-  EXPECT_EQ(Run().exit_status, 0);
-  EXPECT_EQ(File("xmas.bbs"), Golden("wc-tree-17.bbs"));
-  EXPECT_FALSE(fs::exists(dir / ".xmas.bbs.aaaaaaaaaaaa"));
-  EXPECT_EQ(File(".xmas.bbs.bbbbbbbbbbbb"), "another user's");
-}
-
-TEST_F(FileSafety, SetIdBitsOfAnotherUsersFileAreKept) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the file to another user";
-  // A change of owner clears the set-user-id and set-group-id bits of an executable file, so
-  // the mode must be carried over after the owner.
-  for (const unsigned mode : {06755u, 04710u, 02750u, 01644u}) {
-    WriteFileBytes(dir / "xmas.bbs", "old");
-    ASSERT_EQ(chown((dir / "xmas.bbs").c_str(), 65534, 65534), 0);
-    ASSERT_EQ(chmod((dir / "xmas.bbs").c_str(), mode), 0);
-    Configure("Test Board BBS", "WC", "xmas.bbs", "");
-    EXPECT_EQ(Run().exit_status, 0);
-    struct stat info;
-    ASSERT_EQ(stat((dir / "xmas.bbs").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << mode;
-    EXPECT_EQ(info.st_uid, 65534u);
-    EXPECT_EQ(File("xmas.bbs"), Golden("wc-tree-17.bbs"));
-  }
 }
 
 TEST_F(FileSafety, AWritableFileInADirectoryThatTakesNoNewFileIsRewrittenInPlace) {
@@ -344,74 +217,6 @@ TEST_F(FileSafety, AFileInAStickyDirectoryThatTheRunMayWriteButNotReplaceIsWritt
   EXPECT_EQ(File("shared/xmas.asc"), Golden("plain-tree-17.asc"));
 }
 
-TEST_F(FileSafety, AsRootAParentThatAnotherUserControlsIsNotClimbed) {
-  if (geteuid() != 0) GTEST_SKIP() << "the rule is for runs as root";
-  // The board's user could move its own directory elsewhere while the run climbs out of it.
-  fs::create_directories(dir / "bbs" / "sub");
-  ASSERT_EQ(chown((dir / "bbs").c_str(), 65534, 65534), 0);
-  ASSERT_EQ(chown((dir / "bbs" / "sub").c_str(), 65534, 65534), 0);
-  Configure("Test Board BBS", "WC", "bbs/sub/../xmas.bbs", "");
-  ExpectError(Run(), 75);
-  EXPECT_EQ(Entries(dir / "bbs"), 1u);
-  // Out of root's own directories ".." is taken as usual.
-  fs::create_directories(dir / "own" / "sub");
-  Configure("Test Board BBS", "WC", "own/sub/../xmas.bbs", "");
-  EXPECT_EQ(Run().exit_status, 0);
-  EXPECT_EQ(File("own/xmas.bbs"), Golden("wc-tree-17.bbs"));
-}
-
-// An access list that lets one more user read the file: the owner may read and write, the board's
-// user (65534) read, the group read, others nothing.
-std::string AccessListForTheBoardsUser() {
-  std::string acl;
-  auto put = [&acl](std::uint32_t value, int bytes) {
-    for (int byte = 0; byte < bytes; ++byte) acl += static_cast<char>((value >> (8 * byte)) & 0xff);
-  };
-  put(2, 4);  // the format's version
-  const struct {
-    std::uint16_t tag, permissions;
-    std::uint32_t id;
-  } entries[] = {{0x01, 6, 0xffffffff},
-                 {0x02, 4, 65534},
-                 {0x04, 4, 0xffffffff},
-                 {0x10, 4, 0xffffffff},
-                 {0x20, 0, 0xffffffff}};
-  for (const auto& entry : entries) {
-    put(entry.tag, 2);
-    put(entry.permissions, 2);
-    put(entry.id, 4);
-  }
-  return acl;
-}
-
-TEST_F(FileSafety, AnAccessListAndUserAttributesAreKept) {
-  WriteFileBytes(dir / "xmas.asc", "old plain");
-  fs::permissions(dir / "xmas.asc", static_cast<fs::perms>(0640));
-  const std::string acl = AccessListForTheBoardsUser();
-  const std::string file = (dir / "xmas.asc").string();
-  if (setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
-      setxattr(file.c_str(), "user.board", "main", 4, 0) != 0) {
-    GTEST_SKIP() << "this file system keeps no access lists or user attributes";
-  }
-  Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
-  EXPECT_EQ(Run().exit_status, 0);
-  EXPECT_EQ(File("xmas.asc"), Golden("plain-tree-17.asc"));
-  char value[16] = {};
-  EXPECT_EQ(getxattr(file.c_str(), "user.board", value, sizeof value), 4);
-  EXPECT_EQ(std::string(value), "main");
-  std::string kept(acl.size(), '\0');
-  EXPECT_EQ(getxattr(file.c_str(), "system.posix_acl_access", kept.data(), kept.size()),
-            static_cast<ssize_t>(acl.size()));
-  EXPECT_EQ(kept, acl);
-  if (geteuid() == 0) {
-    // What the list is for: the board's user still reads the screen.
-    EXPECT_EQ(std::system(("setpriv --reuid=65534 --regid=65534 --clear-groups cat " + file +
-                           " >/dev/null 2>&1")
-                              .c_str()),
-              0);
-  }
-}
-
 TEST_F(FileSafety, TheConfigurationIsRefusedAsSuchEvenWhereTheRunMayNotWrite) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
   Configure("Test Board BBS", "WC", "xmas.cfg", "");
@@ -419,13 +224,6 @@ TEST_F(FileSafety, TheConfigurationIsRefusedAsSuchEvenWhereTheRunMayNotWrite) {
   const std::string config = File("xmas.cfg");
   ExpectError(RunAsNobody(kTreeDay), 55);
   EXPECT_EQ(File("xmas.cfg"), config);
-}
-
-TEST_F(FileSafety, NewNamesThatDifferOnlyInCaseInOneDirectoryAreTheSameFile) {
-  fs::create_symlink(".", dir / "here");
-  Configure("Test Board BBS", "", "xmas.ans", "here/XMAS.ANS");
-  ExpectError(Run(), 55);
-  EXPECT_EQ(Entries(), 2u);
 }
 
 }  // namespace

@@ -96,9 +96,9 @@ TEST_F(PathLimits, ADisplayNameOf255BytesIsWrittenAndOneOf256IsError64) {
 TEST_F(PathLimits, AConfigurationNameOf255BytesIsReadAndOneOf256IsError64) {
   const std::string longest = std::string(kLongestName - 4, 'c') + ".cfg";
   Configure("Test Board BBS", "WC", "xmas.bbs", "", longest);
-  EXPECT_EQ(Run("2026-12-08 12:00:00", "", longest).exit_status, 0);
+  EXPECT_EQ(Run(kTreeDay, "", longest).exit_status, 0);
   EXPECT_EQ(File("xmas.bbs"), Golden("wc-tree-17.bbs"));
-  ExpectError(Run("2026-12-08 12:00:00", "", "c" + longest), 64);
+  ExpectError(Run(kTreeDay, "", "c" + longest), 64);
 }
 
 TEST_F(PathLimits, ADisplayPathOf4095BytesIsWrittenAndOneOf4096IsError64) {
@@ -127,10 +127,10 @@ TEST_F(PathLimits, AConfigurationPathOf4095BytesIsReadAndOneOf4096IsError64) {
   WriteAt(innermost, longest.name, config);
   WriteAt(innermost, longest.name + "g", config);
   close(innermost);
-  EXPECT_EQ(Run("2026-12-08 12:00:00", "", longest.Whole()).exit_status, 0);
+  EXPECT_EQ(Run(kTreeDay, "", longest.Whole()).exit_status, 0);
   EXPECT_EQ(File("xmas.bbs"), Golden("wc-tree-17.bbs"));
   fs::remove(dir / "xmas.bbs");
-  ExpectError(Run("2026-12-08 12:00:00", "", longest.Whole() + "g"), 64);
+  ExpectError(Run(kTreeDay, "", longest.Whole() + "g"), 64);
   EXPECT_FALSE(fs::exists(dir / "xmas.bbs"));
 }
 
@@ -153,7 +153,7 @@ TEST_F(PathLimits, WhatALinkLeadsToFailsAsThePathItself) {
   };
   for (const auto& c : cases) {
     Configure("Test Board BBS", "WC", c.colour_path, "");
-    ExpectError(Run("2026-12-08 12:00:00", "", c.config), c.error);
+    ExpectError(Run(kTreeDay, "", c.config), c.error);
     EXPECT_EQ(Entries(), 6u) << c.config << " " << c.colour_path;
     EXPECT_EQ(File("afile"), "not a directory");
   }

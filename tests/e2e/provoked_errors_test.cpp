@@ -57,12 +57,12 @@ TEST_F(ProvokedErrors, NoInodeLeftIsError67AndTheOldFileStays) {
 TEST_F(ProvokedErrors, AnImmutableFileIsError75AndStays) {
   WriteFileBytes(dir / "xmas.bbs", "yesterday's screen");
   const std::string file = (dir / "xmas.bbs").string();
-  if (std::system(("chattr +i " + file + " 2>/dev/null").c_str()) != 0) {
+  if (std::system(("chattr +i " + ShellQuote(file) + " 2>/dev/null").c_str()) != 0) {
     GTEST_SKIP() << "setting the immutable flag needs root on a file system that has it";
   }
   Configure("Test Board BBS", "WC", "xmas.bbs", "");
   const RunResult result = Run();
-  EXPECT_EQ(std::system(("chattr -i " + file).c_str()), 0);
+  EXPECT_EQ(std::system(("chattr -i " + ShellQuote(file)).c_str()), 0);
   ExpectError(result, 75);
   EXPECT_EQ(File("xmas.bbs"), "yesterday's screen");
 }
@@ -83,7 +83,7 @@ TEST_F(ProvokedErrors, PathsThatCannotBeFollowed) {
   };
   for (const auto& c : cases) {
     Configure("Test Board BBS", "WC", c.colour_path, "");
-    ExpectError(Run("2026-12-08 12:00:00", "", c.config), c.error);
+    ExpectError(Run(kTreeDay, "", c.config), c.error);
     EXPECT_FALSE(fs::exists(dir / "xmas.bbs")) << c.config;
   }
 }
@@ -93,7 +93,7 @@ TEST_F(ProvokedErrors, AFailingReadOfTheConfigurationIsError75) {
   // found" (53) but no access to its contents. strace fails only the reads of that file.
   Configure("Test Board BBS", "WC", "xmas.bbs", "");
   ExpectError(
-      Run("2026-12-08 12:00:00",
+      Run(kTreeDay,
           "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o /dev/null -P " +
               ShellQuote((dir / "xmas.cfg").string()) + " -e trace=read -e inject=read:error=EIO"),
       75);
@@ -194,8 +194,7 @@ TEST_F(ProvokedErrors, EveryReasonTheSystemGivesIsItsErrorAndTheOldFileStays) {
         &kSettingTheNewFilesMode, &kFlushingTheDisplayFile}) {
     WriteFileBytes(dir / "xmas.bbs", "yesterday's screen");
     const std::string trace = (trace_dir / "trace").string();
-    ASSERT_EQ(Run("2026-12-08 12:00:00", Strace(*point, "-y -o " + ShellQuote(trace))).exit_status,
-              0);
+    ASSERT_EQ(Run(kTreeDay, Strace(*point, "-y -o " + ShellQuote(trace))).exit_status, 0);
     std::istringstream lines(ReadFileBytes(trace));
     int number = 0;
     for (std::string line; std::getline(lines, line);) {
@@ -212,7 +211,7 @@ TEST_F(ProvokedErrors, EveryReasonTheSystemGivesIsItsErrorAndTheOldFileStays) {
                                    ":error=" + refusal.reason +
                                    ":when=" + std::to_string(call_number[refusal.point]));
     const std::string context = std::string(refusal.point->name) + ", " + refusal.reason;
-    const RunResult result = Run("2026-12-08 12:00:00", strace);
+    const RunResult result = Run(kTreeDay, strace);
     EXPECT_EQ(result.exit_status, refusal.error) << context;
     EXPECT_TRUE(result.output.ends_with("Error : " + std::to_string(refusal.error) + " \r\n"))
         << context;

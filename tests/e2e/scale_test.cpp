@@ -31,7 +31,7 @@ Usage Measure(const std::string& config) {
   const std::string report = config + ".usage";
   std::vector<std::string> words = {"/usr/bin/time", "-f",           "%x %U %S %M", "-o",
                                     report,          "/usr/bin/env", "TZ=UTC"};
-  for (const auto& variable : FixedClockVariables("2026-12-08 12:00:00")) words.push_back(variable);
+  for (const auto& variable : FixedClockVariables(kTreeDay)) words.push_back(variable);
   words.push_back(YULIRA_BINARY);
   words.push_back(config);
   std::vector<char*> argv;

@@ -40,7 +40,7 @@ TEST(TerminalScreen, NormalRunShowsTheColouredBannerAndTheSummary) {
   WriteFileBytes(dir / "xmas.cfg",
                  "Test Board\r\nWC\r\n" + (dir / "xmas.bbs").string() + "\r\n\r\n");
   RunOptions options;
-  options.date_time = "2026-12-08 12:00:00";
+  options.date_time = kTreeDay;
   options.arguments = {(dir / "xmas.cfg").string()};
   const Screen screen = RunInTmux(YuliraCommandLine(options));
   auto rows = BannerRows();
@@ -74,12 +74,12 @@ TEST(TerminalScreen, EveryWayOutLeavesItsLastColourInForceOnBlack) {
   WriteFileBytes(dir / "nodir.cfg",
                  "Test Board\r\nWC\r\n" + (dir / "nodir" / "xmas.bbs").string() + "\r\n\r\n");
   const WayOut ways[] = {
-      {"finished", "2026-12-08 12:00:00", {(dir / "xmas.cfg").string()}, 15},
-      {"usage screen", "2026-12-08 12:00:00", {}, 3},
-      {"--help", "2026-12-08 12:00:00", {"--help"}, 3},
+      {"finished", kTreeDay, {(dir / "xmas.cfg").string()}, 15},
+      {"usage screen", kTreeDay, {}, 3},
+      {"--help", kTreeDay, {"--help"}, 3},
       {"clock out of range", "2079-01-01 00:00:05", {(dir / "xmas.cfg").string()}, 3},
-      {"no configuration", "2026-12-08 12:00:00", {(dir / "missing.cfg").string()}, 3},
-      {"no display directory", "2026-12-08 12:00:00", {(dir / "nodir.cfg").string()}, 3},
+      {"no configuration", kTreeDay, {(dir / "missing.cfg").string()}, 3},
+      {"no display directory", kTreeDay, {(dir / "nodir.cfg").string()}, 3},
   };
   for (const WayOut& way : ways) {
     RunOptions options;

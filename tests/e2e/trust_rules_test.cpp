@@ -28,13 +28,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kTreeDay = "2026-12-08 12:00:00";  // count 17: the tree
 // A run that hangs is ended after this many seconds and fails its test instead of stalling it.
 const std::string kRunTimeLimit = "timeout -s KILL 60 ";
 
 constexpr uid_t kRoot = 0;
-constexpr uid_t kBoard = 65534;  // the user RunAsNobody runs the program as
-constexpr uid_t kOther = 12345;  // a user who is neither root nor the run's
+constexpr uid_t kBoard = kBoardUser;  // the user RunAsNobody runs the program as
+constexpr uid_t kOther = 12345;       // a user who is neither root nor the run's
 constexpr gid_t kOtherGroup = 65534;
 constexpr int kNoLink = -1;
 

@@ -79,10 +79,10 @@ TEST_P(WindowsConsole, ShowsTheLinuxBuildsScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, WindowsConsole,
-    ::testing::Values(ConsoleRun{"BannerAndSummary", "2026-12-08 12:00:00", {"xmas.cfg"}},
+    ::testing::Values(ConsoleRun{"BannerAndSummary", kTreeDay, {"xmas.cfg"}},
                       ConsoleRun{"ThreeDigitCount", "2026-12-26 12:00:00", {"xmas.cfg"}},
-                      ConsoleRun{"UsageScreen", "2026-12-08 12:00:00", {}},
-                      ConsoleRun{"ErrorReport", "2026-12-08 12:00:00", {"missing.cfg"}}));
+                      ConsoleRun{"UsageScreen", kTreeDay, {}},
+                      ConsoleRun{"ErrorReport", kTreeDay, {"missing.cfg"}}));
 
 }  // namespace
 }  // namespace yulira::testing

@@ -88,7 +88,8 @@ RunResult RunYulira(const RunOptions& options) {
     fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
     program = copy.string();
-    user_switch = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    user_switch = "setpriv --reuid=" + std::to_string(kBoardUser) +
+                  " --regid=" + std::to_string(kBoardUser) + " --clear-groups";
   }
   std::string command = "( ";
   command += CommandLineOf(options, program, user_switch);

@@ -6,16 +6,21 @@
 
 namespace yulira::testing {
 
+// The days most tests run on, and the user a root test runner runs the program as.
+inline constexpr const char* kTreeDay = "2026-12-08 12:00:00";      // count 17: the tree
+inline constexpr const char* kGreetingDay = "2026-12-21 12:00:00";  // count 4: the greeting
+inline constexpr unsigned kBoardUser = 65534;  // nobody: the board's user in the tests
+
 // How to start the built program: at a fixed local time (faketime, TZ=UTC), with these
 // arguments, from this directory, with its standard output sent where `output` says.
 struct RunOptions {
-  std::string date_time = "2026-12-08 12:00:00";  // empty: the real clock, without libfaketime
+  std::string date_time = kTreeDay;  // empty: the real clock, without libfaketime
   std::vector<std::string> arguments;
   std::string working_directory;   // empty: the test's own
   std::string command_prefix;      // e.g. "ulimit -n 4 &&"
   std::string output_redirection;  // empty: captured; otherwise e.g. ">&-"
   // Root passes every permission check, so a root test runner starts the program as the
-  // unprivileged user 65534, from a copy of its own (see RunYulira).
+  // unprivileged user kBoardUser, from a copy of its own (see RunYulira).
   bool as_unprivileged_user = false;
 };
 

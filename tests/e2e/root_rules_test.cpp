@@ -1,0 +1,81 @@
+// A run as root writes only where root meant it to: no link another user planted is followed,
+// no ".." out of a directory another user could move, and only its own kind of leftover goes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "display_fixture.h"
+#include "run_program.h"
+#include "temp_dir.h"
+
+namespace yulira::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+using RootRules = DisplayDirTest;
+
+TEST_F(RootRules, AsRootALinkAnotherUserPlantedIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "the rule is for runs as root";
+  // The board's user may write its display directory, and plants links there to root's files.
+  WriteFileBytes(dir / "secret", "root's own file");
+  fs::create_directories(dir / "secrets");
+  fs::create_directories(dir / "bbs");
+  fs::create_symlink(dir / "secret", dir / "bbs" / "xmas.bbs");
+  fs::create_symlink(dir / "secrets", dir / "bbs" / "sub");
+  for (const char* link : {"bbs", "bbs/xmas.bbs", "bbs/sub"}) {
+    ASSERT_EQ(lchown((dir / link).c_str(), kBoardUser, kBoardUser), 0);
+  }
+  for (const char* path : {"bbs/xmas.bbs", "bbs/sub/xmas.bbs", "BBS/XMAS.BBS"}) {
+    Configure("Test Board BBS", "WC", path, "");
+    ExpectError(Run(), 75);
+    EXPECT_EQ(File("secret"), "root's own file") << path;
+    EXPECT_EQ(Entries(dir / "secrets"), 0u) << path;
+    EXPECT_TRUE(fs::is_symlink(dir / "bbs" / "xmas.bbs")) << path;
+  }
+  // The board's user itself may follow its own links.
+  fs::permissions(dir / "secret", static_cast<fs::perms>(0666));
+  Configure("Test Board BBS", "WC", "bbs/xmas.bbs", "");
+  EXPECT_EQ(RunAsNobody(kTreeDay).exit_status, 0);
+  EXPECT_EQ(File("secret"), Golden("wc-tree-17.bbs"));
+}
+
+TEST_F(RootRules, AsRootAParentThatAnotherUserControlsIsNotClimbed) {
+  if (geteuid() != 0) GTEST_SKIP() << "the rule is for runs as root";
+  // The board's user could move its own directory elsewhere while the run climbs out of it.
+  fs::create_directories(dir / "bbs" / "sub");
+  ASSERT_EQ(chown((dir / "bbs").c_str(), kBoardUser, kBoardUser), 0);
+  ASSERT_EQ(chown((dir / "bbs" / "sub").c_str(), kBoardUser, kBoardUser), 0);
+  Configure("Test Board BBS", "WC", "bbs/sub/../xmas.bbs", "");
+  ExpectError(Run(), 75);
+  EXPECT_EQ(Entries(dir / "bbs"), 1u);
+  // Out of root's own directories ".." is taken as usual.
+  fs::create_directories(dir / "own" / "sub");
+  Configure("Test Board BBS", "WC", "own/sub/../xmas.bbs", "");
+  EXPECT_EQ(Run().exit_status, 0);
+  EXPECT_EQ(File("own/xmas.bbs"), Golden("wc-tree-17.bbs"));
+}
+
+TEST_F(RootRules, AsRootWhatARunKilledBeforeLeftOfTheOwnersFileIsCleared) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+  // A root run gives its new file to the display file's owner, so what a killed root run left
+  // belongs to that owner; a file of anyone else's is no run's.
+  WriteFileBytes(dir / "xmas.bbs", "old");
+  WriteFileBytes(dir / ".xmas.bbs.aaaaaaaaaaaa", "a killed run's");
+  WriteFileBytes(dir / ".xmas.bbs.bbbbbbbbbbbb", "another user's");
+  ASSERT_EQ(chown((dir / "xmas.bbs").c_str(), kBoardUser, kBoardUser), 0);
+  ASSERT_EQ(chown((dir / ".xmas.bbs.aaaaaaaaaaaa").c_str(), kBoardUser, kBoardUser), 0);
+  ASSERT_EQ(chown((dir / ".xmas.bbs.bbbbbbbbbbbb").c_str(), 12345, 12345), 0);
+  Configure("Test Board BBS", "WC", "xmas.bbs", "");
+  EXPECT_EQ(Run().exit_status, 0);
+  EXPECT_EQ(File("xmas.bbs"), Golden("wc-tree-17.bbs"));
+  EXPECT_FALSE(fs::exists(dir / ".xmas.bbs.aaaaaaaaaaaa"));
+  EXPECT_EQ(File(".xmas.bbs.bbbbbbbbbbbb"), "another user's");
+}
+
+}  // namespace
+}  // namespace yulira::testing
