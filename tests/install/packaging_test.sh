@@ -40,8 +40,9 @@ readme_pictures() {
   done
 }
 
-case "$mode" in
-install)
+# cmake --install into a staging prefix: every file in place, the manual page clean, the
+# installed program run on an example.
+check_install() {
   cmake --install "$build" --prefix "$work/stage" > /dev/null
   for file in bin/yulira share/man/man1/yulira.1 share/doc/yulira/README.md share/doc/yulira/LICENSE \
     share/doc/yulira/examples/wc.cfg share/doc/yulira/examples/ansi.cfg \
@@ -66,8 +67,11 @@ install)
     grep -qE "^ +$number( |$)" <<< "$rendered" || fail "manual page lacks error $number"
   done
   run_installed "$work/stage/bin/yulira" "$work/stage/share/doc/yulira/examples"
-  ;;
-deb)
+  
+}
+
+# The Debian package, built from a copy of the source and checked as Debian checks its own.
+check_deb() {
   for tool in dpkg-buildpackage dh lintian hardening-check; do
     command -v "$tool" > /dev/null || { echo "$tool not installed"; exit 77; }
   done
@@ -139,8 +143,11 @@ deb)
     ;;
   esac
   lintian --fail-on error,warning "$work"/yulira_"$version"_*.changes || fail "lintian"
-  ;;
-systemd)
+  
+}
+
+# The systemd units, the single board's and the template's, checked by systemd-analyze.
+check_systemd() {
   command -v systemd-analyze > /dev/null || { echo "systemd-analyze not installed"; exit 77; }
   # Verified as a sysop would install them: the packaged program under /usr/bin, the units in
   # /etc/systemd/system, the system's own units beside them.
@@ -159,9 +166,13 @@ systemd)
     grep -q '^Persistent=true$' "$source/contrib/systemd/$timer" || fail "$timer is not persistent"
     grep -q '^OnCalendar=\*-\*-\* 00:' "$source/contrib/systemd/$timer" || fail "$timer is not daily after midnight"
   done
-  ;;
-*)
-  fail "unknown mode $mode"
-  ;;
+  
+}
+
+case "$mode" in
+  install) check_install ;;
+  deb) check_deb ;;
+  systemd) check_systemd ;;
+  *) fail "unknown mode $mode" ;;
 esac
 echo "$mode: ok"
