@@ -46,13 +46,6 @@ struct DirectoryLocks {};
 
 namespace {
 
-std::string FullPath(const std::string& path) {
-  char buffer[MAX_PATH + 1];
-  const DWORD length = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
-  if (length == 0 || length > MAX_PATH) Raise(error::kBadFileName);
-  return std::string(buffer, length);
-}
-
 std::string DirectoryOf(const std::string& path) {
   const size_t separator = path.find_last_of("\\/");
   return separator == std::string::npos ? "" : path.substr(0, separator + 1);
@@ -154,7 +147,7 @@ DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
   // One file by two names: the same full path in any case, or the same file found open.
   std::vector<std::string> paths;
   for (const DisplayFileRequest& request : requests) {
-    paths.push_back(FullPath(ResolvePath(request.path).path));
+    paths.push_back(windows::FullPath(ResolvePath(request.path).path));
     for (size_t other = 0; other + 1 < paths.size(); ++other) {
       if (base::SameIgnoringCase(paths[other], paths.back())) {
         Raise(error::kFileAlreadyOpen);
@@ -197,7 +190,8 @@ void WriteInPlace(DisplayTarget& target, std::string_view contents, WriteMode mo
   }
   WriteAll(target.file, contents);
   // Cut only after the new bytes are in: a reader never finds the file empty.
-  if (mode == WriteMode::Overwrite && !SetEndOfFile(target.file)) RaiseHostError(FileAction::WriteData);
+  if (mode == WriteMode::Overwrite && !SetEndOfFile(target.file))
+    RaiseHostError(FileAction::WriteData);
   CloseChecked(target);
   target.state = DisplayTarget::State::Done;
 }

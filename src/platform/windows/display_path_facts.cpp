@@ -15,13 +15,6 @@
 namespace yulira::platform {
 namespace {
 
-std::string FullPath(const std::string& path) {
-  char buffer[MAX_PATH + 1];
-  const DWORD length = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
-  if (length == 0 || length > MAX_PATH) Raise(error::kBadFileName);
-  return std::string(buffer, length);
-}
-
 // A handle for asking which file this is and of what type: no access to the data is asked.
 HANDLE QueryHandle(const std::string& path) {
   return CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -32,7 +25,7 @@ HANDLE QueryHandle(const std::string& path) {
 
 DisplayPathFacts InspectDisplayPath(std::string_view path) {
   DisplayPathFacts facts;
-  facts.resolved_path = FullPath(ResolvePath(path).path);
+  facts.resolved_path = windows::FullPath(ResolvePath(path).path);
   const size_t separator = facts.resolved_path.find_last_of("\\/");
   const std::string directory = facts.resolved_path.substr(0, separator + 1);
   facts.name = facts.resolved_path.substr(separator + 1);

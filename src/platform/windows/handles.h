@@ -2,13 +2,15 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "base/run_error.h"
 #include "platform/error_map.h"
 #include "platform/native_handle.h"
 #include "platform/paths.h"
 
-// What the Windows file code shares: HANDLEs in and out of the host-neutral handle type, and the
-// run's error for the last failure.
+// What the Windows file code shares: HANDLEs in and out of the host-neutral handle type, the
+// identity of an open file, and the full form of a path.
 namespace yulira::platform::windows {
 
 inline HANDLE AsHandle(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -20,6 +22,15 @@ inline FileIdentity IdentityOf(HANDLE handle) {
   if (!GetFileInformationByHandle(handle, &info)) return {};
   return {info.dwVolumeSerialNumber,
           (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// The full path Windows makes of a path, as the run names a display file by it; 64 when it is
+// longer than Windows takes.
+inline std::string FullPath(const std::string& path) {
+  char buffer[MAX_PATH + 1];
+  const DWORD length = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
+  if (length == 0 || length > MAX_PATH) Raise(error::kBadFileName);
+  return std::string(buffer, length);
 }
 
 }  // namespace yulira::platform::windows
