@@ -20,7 +20,6 @@ long SerialOf(int year, int month, int day) {
 
 const long kSerialOfDayZero = SerialOf(1899, 12, 30);
 
-
 bool IsValidDate(int year, int month, int day) {
   return year >= kFirstYear && year <= kLastYear && month >= 1 && month <= 12 && day >= 1 &&
          day <= MonthLength(year, month);

@@ -6,11 +6,11 @@
 // ␛ is the escape byte. An ornament is "␛[<attributes>m ␛[D☼␛[0;1;32m": a blank in its blinking
 // colours on green, one column back, ☼ over the blank, then bold green for the shading again.
 // Attributes stay in force across row ends.
+// Each body is written one picture row per source line, as the picture shows.
 namespace yulira::display {
 namespace {
 
 std::vector<std::string> AnsiTree(std::string_view bbs_name, std::string_view count_text) {
-  // One picture row per source line.
   // clang-format off
   return {
       Row("␛[2J"_cp437),
@@ -38,7 +38,6 @@ std::vector<std::string> AnsiTree(std::string_view bbs_name, std::string_view co
 
 // The same Santa as the WC!3.x greeting, with a third row of chimney top and an empty panel.
 std::vector<std::string> AnsiGreeting(std::string_view bbs_name, std::string_view count_text) {
-  // One picture row per source line.
   // clang-format off
   return {
       Row("␛[39m␛[14C␛[0;31m▄███████▀▀▀▀▀▀"_cp437),
@@ -70,7 +69,6 @@ std::vector<std::string> AnsiGreeting(std::string_view bbs_name, std::string_vie
 
 // The ANSI tree without its sequences, each character in its column.
 std::vector<std::string> PlainTree(std::string_view bbs_name, std::string_view count_text) {
-  // One picture row per source line.
   // clang-format off
   return {
       Row(""),
@@ -98,7 +96,6 @@ std::vector<std::string> PlainTree(std::string_view bbs_name, std::string_view c
 
 // The ANSI greeting without its sequences and without its texts; the panel says it instead.
 std::vector<std::string> PlainGreeting() {
-  // One picture row per source line.
   // clang-format off
   return {
       Row("              ▄███████▀▀▀▀▀▀"_cp437),

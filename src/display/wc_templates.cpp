@@ -5,12 +5,12 @@
 
 // @XY@ sets background X and foreground Y (X of 8 and above: blinking), until the next code and
 // across row ends. Ornaments are "@A?@☼": a blinking colour on green.
+// Each body is written one picture row per source line, as the picture shows.
 namespace yulira::display {
 namespace {
 
 // A Christmas tree with its star and ornaments, a greeting on its left, a verse on its right.
 std::vector<std::string> WcTree(std::string_view bbs_name, std::string_view count_text) {
-  // One picture row per source line.
   // clang-format off
   return {
       Row("@CLS@"_cp437),
@@ -38,7 +38,6 @@ std::vector<std::string> WcTree(std::string_view bbs_name, std::string_view coun
 // Santa Claus leaning out of a brick chimney, his right mitten on a green-framed red panel;
 // the count, "Merry Christmas!", "from" and the board's name stand beside him.
 std::vector<std::string> WcGreeting(std::string_view bbs_name, std::string_view count_text) {
-  // One picture row per source line.
   // clang-format off
   return {
       Row("@CLS@              @04@▄███████▀▀▀▀▀▀   @0F@ "_cp437),

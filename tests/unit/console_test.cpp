@@ -1,8 +1,8 @@
+#include "console/console.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "console/console.h"
 
 namespace yulira::console {
 namespace {

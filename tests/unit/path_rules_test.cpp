@@ -1,8 +1,9 @@
+#include "config/path_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "config/path_rules.h"
 #include "error_of.h"
 
 namespace yulira::config {

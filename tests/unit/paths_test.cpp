@@ -1,3 +1,5 @@
+#include "platform/paths.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 
 #include "error_of.h"
 #include "platform/input_file.h"
-#include "platform/paths.h"
 #include "temp_dir.h"
 
 namespace yulira::platform {

@@ -17,16 +17,11 @@ TEST(WindowsErrorNumberFor, CodesNoRunCanProvoke) {
     A action;
     int number;
   } cases[] = {
-      {ERROR_FILE_NOT_FOUND, A::FindPath, 76},
-      {ERROR_INVALID_NAME, A::FindPath, 64},
-      {ERROR_FILENAME_EXCED_RANGE, A::FindPath, 64},
-      {ERROR_WRITE_PROTECT, A::WriteData, 75},
-      {ERROR_TOO_MANY_OPEN_FILES, A::FindPath, 67},
-      {ERROR_LOCK_VIOLATION, A::WriteData, 70},
-      {ERROR_INVALID_DRIVE, A::OpenConfiguration, 68},
-      {ERROR_NOT_READY, A::FindPath, 68},
-      {ERROR_HANDLE_DISK_FULL, A::WriteData, 61},
-      {ERROR_DISK_FULL, A::AddEntry, 67},
+      {ERROR_FILE_NOT_FOUND, A::FindPath, 76},         {ERROR_INVALID_NAME, A::FindPath, 64},
+      {ERROR_FILENAME_EXCED_RANGE, A::FindPath, 64},   {ERROR_WRITE_PROTECT, A::WriteData, 75},
+      {ERROR_TOO_MANY_OPEN_FILES, A::FindPath, 67},    {ERROR_LOCK_VIOLATION, A::WriteData, 70},
+      {ERROR_INVALID_DRIVE, A::OpenConfiguration, 68}, {ERROR_NOT_READY, A::FindPath, 68},
+      {ERROR_HANDLE_DISK_FULL, A::WriteData, 61},      {ERROR_DISK_FULL, A::AddEntry, 67},
       {ERROR_GEN_FAILURE, A::WriteData, 75},
   };
   for (const auto& c : cases) {

@@ -36,11 +36,6 @@ std::string RawCommandTail(int argc, const char* const* argv) {
   return tail;
 }
 
-std::optional<std::string> SoleArgument(int argc, const char* const* argv) {
-  if (argc != 2) return std::nullopt;
-  return argv[1];
-}
-
 void EndProcess(int status) {
   FlushOutput();
   std::exit(status);

@@ -39,11 +39,6 @@ std::string RawCommandTail(int, const char* const*) {
   return std::string(line.substr(end));
 }
 
-std::optional<std::string> SoleArgument(int argc, const char* const* argv) {
-  if (argc != 2) return std::nullopt;
-  return argv[1];
-}
-
 // Ctrl-C and Ctrl-Break are ignored while the display files change places.
 TerminationHold::TerminationHold() { SetConsoleCtrlHandler(nullptr, TRUE); }
 TerminationHold::~TerminationHold() { SetConsoleCtrlHandler(nullptr, FALSE); }
