@@ -47,6 +47,18 @@ class DisplayDirTest : public ::testing::Test {
         << result.output;
   }
   std::string File(const std::string& name) { return ReadFileBytes(dir / name); }
+  // A shell command that starts two runs on xmas.cfg at once, one on the tree's day and one on
+  // the greeting's, and waits for both.
+  std::string TreeAndGreetingAtOnce() {
+    RunOptions tree;
+    tree.date_time = kTreeDay;
+    tree.arguments = {"xmas.cfg"};
+    tree.working_directory = dir.Path().string();
+    RunOptions greeting = tree;
+    greeting.date_time = kGreetingDay;
+    return "( " + YuliraCommandLine(tree) + " >/dev/null & " + YuliraCommandLine(greeting) +
+           " >/dev/null & wait )";
+  }
   size_t Entries(const std::filesystem::path& where) {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(where),
                                              std::filesystem::directory_iterator()));

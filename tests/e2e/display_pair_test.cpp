@@ -174,14 +174,7 @@ TEST_F(DisplayPair, ABindMountOverThePlainFileLeavesThePairAsItWas) {
 }
 
 TEST_F(DisplayPair, OverlappingRunsOnTwoDatesNeverLeaveAMixedPair) {
-  RunOptions tree;
-  tree.date_time = kTreeDay;
-  tree.arguments = {"xmas.cfg"};
-  tree.working_directory = dir.Path().string();
-  RunOptions greeting = tree;
-  greeting.date_time = kGreetingDay;
-  const std::string both = "( " + YuliraCommandLine(tree) + " >/dev/null & " +
-                           YuliraCommandLine(greeting) + " >/dev/null & wait )";
+  const std::string both = TreeAndGreetingAtOnce();
   int mixed = 0;
   for (int round = 0; round < 500; ++round) {
     ASSERT_EQ(std::system(both.c_str()), 0);

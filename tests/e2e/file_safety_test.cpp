@@ -69,14 +69,7 @@ TEST_F(FileSafety, ReadersNeverSeeAnEmptyOrPartialFile) {
 
 TEST_F(FileSafety, OverlappingRunsNeverSpliceAFile) {
   Configure("Test Board BBS", "WC", "xmas.bbs", "");
-  RunOptions tree;
-  tree.date_time = kTreeDay;
-  tree.arguments = {"xmas.cfg"};
-  tree.working_directory = dir.Path().string();
-  RunOptions greeting = tree;
-  greeting.date_time = kGreetingDay;
-  const std::string both = "( " + YuliraCommandLine(tree) + " >/dev/null & " +
-                           YuliraCommandLine(greeting) + " >/dev/null & wait )";
+  const std::string both = TreeAndGreetingAtOnce();
   const std::set<std::string> whole = {Golden("wc-tree-17.bbs"), Golden("wc-greeting-4.bbs")};
   int spliced = 0;
   for (int round = 0; round < 100; ++round) {
