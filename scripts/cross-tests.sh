@@ -12,11 +12,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 host_build=$PWD/${LINUX_BUILD_DIR:-build-test}
-# The host build's tests fix their clock with this libfaketime; the comparison uses it for both.
-. tests/support/faketime.sh
-faketime_library=$(faketime_library_of "$host_build")
-[ -x "$host_build/yulira" ] && [ -f "$faketime_library" ] ||
-  { echo "no host build with libfaketime in $host_build"; exit 1; }
+# The host build's tests fix their clock with its preload; the comparison uses it for both.
+. tests/support/fixed_clock.sh
+clock_library=$(clock_library_of "$host_build")
+[ -x "$host_build/yulira" ] && [ -f "$clock_library" ] ||
+  { echo "no host build with its clock preload in $host_build"; exit 1; }
 read -r -a targets <<< "${*:-${CROSS_TARGETS:-arm64 armhf i386 s390x}}"
 # The targets whose Debian package is cross-built too (CROSS_PACKAGES, "" for none).
 packages=${CROSS_PACKAGES-arm64 armhf}
@@ -45,12 +45,12 @@ for target in "${targets[@]}"; do
   # The target's own loader starts the program with the target's libraries; -L would map every
   # absolute path into the sysroot.
   runner=("qemu-$qemu" -U LD_PRELOAD "/usr/$triplet/lib/$loader" --library-path "/usr/$triplet/lib")
-  tests/cross/compare_with_host.sh "$target" "$host_build/yulira" "$faketime_library" \
+  tests/cross/compare_with_host.sh "$target" "$host_build/yulira" "$clock_library" \
     "${runner[@]}" "$program"
   if [[ " $packages " == *" $target "* ]]; then
     echo "== $target: the Debian package, cross-built, its program run under qemu-$qemu"
     status=0
-    tests/install/packaging_test.sh deb "$PWD/build-$target" "$PWD" "$faketime_library" \
+    tests/install/packaging_test.sh deb "$PWD/build-$target" "$PWD" "$clock_library" \
       "$PWD/tests/golden" "$target" "${runner[@]}" || status=$?
     if [ "$status" -eq 77 ]; then
       echo "== $target: the Debian package SKIPPED"

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Renders the program's own output to the PNG pictures in docs/ with ansilove: both designs in
-# both formats, at fixed dates (libfaketime). WC!3.x colour codes are turned into the ANSI
+# both formats, at fixed dates (the tests' clock preload). WC!3.x colour codes are turned into the ANSI
 # sequences of the same colours first, since ansilove does not read them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. tests/support/faketime.sh
-cmake --preset example > /dev/null
-cmake --build --preset example -j "$(nproc)" > /dev/null
-faketime_library=$(faketime_library_of build-example)
+. tests/support/fixed_clock.sh
+cmake --preset test > /dev/null
+cmake --build --preset test -j "${JOBS:-$(nproc)}" --target yulira test_clock > /dev/null
+clock_library=$(clock_library_of build-test)
 work=$(mktemp -d /tmp/yulira-pictures-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 printf 'The Brisel Board BBS\r\nWC\r\nxmas.bbs\r\n\r\n' > "$work/wc.cfg"
@@ -25,8 +25,8 @@ wc_to_ansi() {
 for design in tree:2026-12-08 greeting:2026-12-21; do
   name=${design%%:*} date=${design#*:}
   for format in wc ansi; do
-    (cd "$work" && at_fixed_time "$faketime_library" "$date 12:00:00" \
-      "$OLDPWD/build-example/yulira" "$format.cfg" > /dev/null)
+    (cd "$work" && at_fixed_time "$clock_library" "$date 12:00:00" \
+      "$OLDPWD/build-test/yulira" "$format.cfg" > /dev/null)
   done
   wc_to_ansi "$work/xmas.bbs" > "$work/$name-wc.ans"
   ansilove -q -o "docs/$name-wc.png" "$work/$name-wc.ans"

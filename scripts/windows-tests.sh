@@ -27,11 +27,11 @@ export WINEPREFIX
 trap 'wineserver -k 2> /dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 wineboot --init > /dev/null 2>&1
 ctest --preset windows
-# The Linux build's tests fix their clock with this libfaketime; the comparison uses it for both.
-. tests/support/faketime.sh
-faketime_library=$(faketime_library_of "$linux_build")
+# The Linux build's tests fix their clock with its preload; the comparison uses it for both.
+. tests/support/fixed_clock.sh
+clock_library=$(clock_library_of "$linux_build")
 tests/windows/compare_with_linux.sh "$linux_build/yulira" "$PWD/build-windows/yulira.exe" \
-  "$PWD/build-windows/tests/hold_file.exe" "$faketime_library"
+  "$PWD/build-windows/tests/hold_file.exe" "$clock_library"
 # The screens: wine shows the Windows console in tmux, cell for cell as the Linux build.
 YULIRA_WINDOWS_EXE="$PWD/build-windows/yulira.exe" "$linux_build/tests/e2e_tests" \
   --gtest_filter='Runs/WindowsConsole.*'

@@ -4,16 +4,15 @@
 # status and byte-identical files, on the cases of tests/support/compare_builds.sh (both
 # designs, Christmas Day, 26 to 31 December, dates past 2038 and before 1901 up to both ends of
 # the range and past them, every configuration error, files over 2 GiB, time stamps past 2038).
-# Usage: compare_with_host.sh NAME HOST_YULIRA FAKETIME_LIBRARY COMMAND...
+# Usage: compare_with_host.sh NAME HOST_YULIRA CLOCK_LIBRARY COMMAND...
 # where COMMAND starts the cross-built program: qemu-ARCH -U LD_PRELOAD LOADER
 # --library-path DIR PROGRAM.
 #
-# The clock reaches the guest as a real board's clock would: the host's libfaketime is preloaded
-# into qemu itself, which answers the guest's clock system calls from the host's C library, and
-# qemu's -U LD_PRELOAD keeps it from the guest's own loader. (Debian 12's libfaketime for armhf
-# could not be preloaded into the guest instead: it does not fake a 64-bit time_t's clock.)
+# The clock reaches the guest as a real board's clock would: the host build's clock preload is
+# loaded into qemu itself, which answers the guest's clock system calls from the host's C
+# library, and qemu's -U LD_PRELOAD keeps it from the guest's own loader.
 set -euo pipefail
-other_name=$1 host=$2 faketime=$3
+other_name=$1 host=$2 clock_library=$3
 shift 3
 other_command=("$@")
 reference_name=host reference_command=("$host")

@@ -387,7 +387,6 @@ TEST_F(Check, AsRootALinkAnotherUserPlantedIsRefusedAsByTheRun) {
 }
 
 // Every call that could create, write, rename, remove or change a file, watched by strace.
-// The real clock: libfaketime keeps files of its own, which are no part of the program.
 TEST_F(Check, WritesAndCreatesNothing) {
   fs::create_directory(dir / "screens");
   WriteFileBytes(dir / "screens" / "xmas.ans", "old");
@@ -410,7 +409,6 @@ TEST_F(Check, WritesAndCreatesNothing) {
     WriteFileBytes(dir / "xmas.cfg", c.config);
     TempDir trace_dir;
     RunOptions options;
-    options.date_time = "";
     options.working_directory = dir.Path().string();
     options.arguments = {"--check", "xmas.cfg"};
     options.command_prefix =

@@ -67,9 +67,7 @@ TEST_F(RedirectedConsole, ClockOutsideTheSupportedYearsEndsInError5WithStatus5) 
 // local date has no day to count from: error 5, with or without an argument, never a count.
 TEST_F(RedirectedConsole, AClockThatCannotBeReadOrConvertedEndsInError5) {
   for (const char* clock : {"fails", "far"}) {
-    RunOptions with_argument = ValidRun("");
-    with_argument.command_prefix = std::string("UNREADABLE_CLOCK=") + clock +
-                                   " LD_PRELOAD=" + ShellQuote(UNREADABLE_CLOCK_LIBRARY);
+    RunOptions with_argument = ValidRun(clock);
     RunOptions without_argument = with_argument;
     without_argument.arguments.clear();
     for (const RunOptions& options : {with_argument, without_argument}) {

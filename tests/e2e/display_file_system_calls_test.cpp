@@ -19,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "base/identity_strings.h"
 #include "display_fixture.h"
 #include "run_program.h"
 #include "temp_dir.h"
@@ -32,9 +31,8 @@ const std::string kRunTimeLimit = "timeout -s KILL 10 ";
 
 class DisplayFileSystemCalls : public DisplayDirTest {
  protected:
-  RunOptions Options(const std::string& prefix = "", const std::string& date_time = kTreeDay) {
+  RunOptions Options(const std::string& prefix = "") {
     RunOptions options;
-    options.date_time = date_time;
     options.arguments = {"xmas.cfg"};
     options.working_directory = dir.Path().string();
     options.command_prefix = kRunTimeLimit + prefix;
@@ -42,12 +40,10 @@ class DisplayFileSystemCalls : public DisplayDirTest {
   }
   // The run under strace; the trace names each descriptor's file (-y). In the sanitizer build
   // the leak checker is left out, since it cannot work under a tracer.
-  RunResult Traced(const std::string& calls, const std::string& then = "",
-                   const std::string& date_time = kTreeDay) {
+  RunResult Traced(const std::string& calls, const std::string& then = "") {
     return RunYulira(Options(
         "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -y -e trace=" + calls +
-            " -o " + ShellQuote((trace_dir / "trace").string()) + " " + then,
-        date_time));
+        " -o " + ShellQuote((trace_dir / "trace").string()) + " " + then));
   }
   std::vector<std::string> TraceLines() {
     std::vector<std::string> lines;
@@ -216,9 +212,7 @@ TEST_F(DisplayFileSystemCalls, AFifoNamedAsTheConfigurationIsError75AtOnce) {
 
 // The name a new file beside the display file gets is made of random digits; strace makes the
 // first digits the program draws known (all zeros), so that a file can be planted there first.
-// These runs read the real clock: libfaketime draws random names of its own at its start, as
-// many as it takes, so its draws cannot be told from the program's by their number. What they
-// check holds on any day.
+// The tests' clock draws no random number, so the program's draws are told by their number.
 class SuccessorNames : public DisplayFileSystemCalls {
  protected:
   void SetUp() override {
@@ -233,7 +227,7 @@ class SuccessorNames : public DisplayFileSystemCalls {
   // Which of the run's getrandom calls draws the first name's digits (the start-up of the C
   // library and of the sanitizers draws some of its own): the first of six bytes.
   int FirstNameDraw() {
-    EXPECT_EQ(Traced("getrandom", "", "").exit_status, 0);
+    EXPECT_EQ(Traced("getrandom").exit_status, 0);
     WriteFileBytes(dir / "xmas.bbs", "old screen");
     int draw = 0;
     for (const std::string& line : TraceLines()) {
@@ -245,8 +239,8 @@ class SuccessorNames : public DisplayFileSystemCalls {
     return 1;
   }
   RunResult WithZeroDigits(const std::string& draws) {
-    return Traced("getrandom,openat -e inject=getrandom:poke_exit=@arg1=000000000000:when=" + draws,
-                  "", "");
+    return Traced("getrandom,openat -e inject=getrandom:poke_exit=@arg1=000000000000:when=" +
+                  draws);
   }
   static constexpr const char* kPlanted = ".xmas.bbs.000000000000";
   int planted_ = -1;
@@ -256,8 +250,7 @@ TEST_F(SuccessorNames, ATakenNameIsNeverOpenedAndAnotherIsDrawn) {
   const int first = FirstNameDraw();
   const RunResult result = WithZeroDigits(std::to_string(first));
   EXPECT_EQ(result.exit_status, 0) << result.output;
-  const std::string written = ReadFileBytes(dir / "xmas.bbs");  // whole, on any day
-  EXPECT_TRUE(written.starts_with("@CLS@\r\n") && written.ends_with("@PAUSE@\r\n")) << written;
+  EXPECT_EQ(ReadFileBytes(dir / "xmas.bbs"), Golden("wc-tree-17.bbs"));
   EXPECT_EQ(ReadFileBytes(dir / kPlanted), "another run's");
   int creations = 0;
   for (const std::string& line : TraceLines()) {
@@ -284,11 +277,8 @@ TEST_F(SuccessorNames, WhenEveryNameDrawnIsTakenTheRunGivesUpAndTheOldFileStays)
             3);
 }
 
-// libfaketime keeps descriptors of its own from its start, which would fill the closed ones
-// before the program could; so these runs read the real clock, and what they check holds on any
-// day: where each file was opened, and that each file was written to its end.
+// The tests' clock keeps no descriptor, so the closed ones are the program's to fill.
 TEST_F(DisplayFileSystemCalls, ClosedStandardDescriptorsNeverCarryAFileOfTheRun) {
-  const std::string plain_end = std::string(identity::RightsText) + "\r\n";
   const struct {
     const char* flag;
     const char* closed;
@@ -301,7 +291,7 @@ TEST_F(DisplayFileSystemCalls, ClosedStandardDescriptorsNeverCarryAFileOfTheRun)
     // bash closes the descriptors, then starts the program in its place.
     const RunResult result =
         Traced("open,openat,creat",
-               "bash -c " + ShellQuote(std::string("exec \"$@\" ") + c.closed) + " closed", "");
+               "bash -c " + ShellQuote(std::string("exec \"$@\" ") + c.closed) + " closed");
     EXPECT_EQ(result.exit_status, 0) << c.closed;
     int opened_here = 0;
     const std::regex opened(R"(= (\d+)<([^>]*)>$)");
@@ -313,10 +303,10 @@ TEST_F(DisplayFileSystemCalls, ClosedStandardDescriptorsNeverCarryAFileOfTheRun)
     }
     const bool wc = *c.flag != '\0';
     EXPECT_GE(opened_here, wc ? 2 : 3) << c.closed;  // the configuration and the display files
-    EXPECT_TRUE(ReadFileBytes(dir / "xmas.ans").ends_with(wc ? "@PAUSE@\r\n" : "\x1b[0m\r\n"))
+    EXPECT_EQ(ReadFileBytes(dir / "xmas.ans"), Golden(wc ? "wc-tree-17.bbs" : "ansi-tree-17.ans"))
         << c.closed;
     if (!wc) {
-      EXPECT_TRUE(ReadFileBytes(dir / "xmas.asc").ends_with(plain_end)) << c.closed;
+      EXPECT_EQ(ReadFileBytes(dir / "xmas.asc"), Golden("plain-tree-17.asc")) << c.closed;
     }
   }
 }

@@ -218,11 +218,10 @@ TEST_F(DisplayFiles, AFileTheUserMayNotWriteIsError75AndStaysAsItWas) {
 TEST_F(DisplayFiles, NoDescriptorLeftForThePlainFileIsError67) {
   if (YULIRA_SANITIZED) GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own";
   // Three descriptors beyond standard input, output and error: enough for the configuration, and
-  // for both files' directories and the lock on them, not for the new files as well. The real
-  // clock is used, since libfaketime would take a descriptor of its own.
+  // for both files' directories and the lock on them, not for the new files as well. The
+  // tests' clock takes no descriptor of its own.
   Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
   RunOptions options;
-  options.date_time = "";
   options.arguments = {"xmas.cfg"};
   options.working_directory = dir.Path().string();
   // Descriptors inherited from the test runner are closed first.
@@ -233,8 +232,9 @@ TEST_F(DisplayFiles, NoDescriptorLeftForThePlainFileIsError67) {
   ExpectError(RunYulira(options), 67);
   EXPECT_EQ(Entries(), 1u);  // nothing created, nothing left behind
   options.command_prefix = Replaced(limited, "LIMIT", "8");
-  EXPECT_EQ(RunYulira(options).exit_status, 0);  // on the real date: any picture
-  EXPECT_TRUE(File("xmas.asc").ends_with("All Rights Reserved\r\n"));
+  EXPECT_EQ(RunYulira(options).exit_status, 0);
+  EXPECT_EQ(File("xmas.ans"), Golden("ansi-tree-17.ans"));
+  EXPECT_EQ(File("xmas.asc"), Golden("plain-tree-17.asc"));
 }
 
 TEST_F(DisplayFiles, AFileBusyAsARunningProgramIsError70) {

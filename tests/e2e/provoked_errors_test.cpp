@@ -185,8 +185,8 @@ std::string Strace(const RefusalPoint& point, const std::string& options) {
 
 TEST_F(ProvokedErrors, EveryReasonTheSystemGivesIsItsErrorAndTheOldFileStays) {
   Configure("Test Board BBS", "WC", "xmas.bbs", "");
-  // Which call of its kind each point is, from a traced run (the C library and libfaketime make
-  // calls of their own before the program's).
+  // Which call of its kind each point is, from a traced run (the C library makes calls of its
+  // own before the program's).
   const TempDir trace_dir;
   std::map<const RefusalPoint*, int> call_number;
   for (const RefusalPoint* point :

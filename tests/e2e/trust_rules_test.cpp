@@ -370,8 +370,6 @@ TEST_F(WhatARunTrusts, ABadDisplayPathIsRefusedBeforeAnyFileIsMade) {
     int made = 0;
     bool config_opened = false;
     for (const std::string& line : TraceLines()) {
-      // libfaketime keeps its clock in shared memory of its own.
-      if (line.find("\"/dev/shm/") != std::string::npos) continue;
       if (line.find("O_CREAT") != std::string::npos || line.find("creat(") != std::string::npos ||
           line.find("mkdir(") != std::string::npos || line.find("linkat(") != std::string::npos ||
           line.find("rename") != std::string::npos) {

@@ -2,11 +2,11 @@
 # One whole run of each format under valgrind: no memory error, no leak (memory still reachable
 # at exit, such as the C++ runtime's exception pool, is not one), and the files still
 # byte for byte the reviewed ones.
-# Usage: valgrind_run.sh YULIRA FAKETIME_LIBRARY GOLDEN_DIR
+# Usage: valgrind_run.sh YULIRA CLOCK_LIBRARY GOLDEN_DIR
 set -euo pipefail
-yulira=$1 faketime_library=$2 golden=$3
+yulira=$1 clock_library=$2 golden=$3
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../support/faketime.sh"
+. "$here/../support/fixed_clock.sh"
 work=$(mktemp -d /tmp/yulira-valgrind-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -17,7 +17,7 @@ valgrind=(valgrind -q --error-exitcode=99 --leak-check=full
   "--errors-for-leak-kinds=definite,indirect,possible" "--show-leak-kinds=definite,indirect,possible")
 
 run() {
-  at_fixed_time "$faketime_library" "$1" "${valgrind[@]}" "$yulira" "$2" > console.txt
+  at_fixed_time "$clock_library" "$1" "${valgrind[@]}" "$yulira" "$2" > console.txt
 }
 
 run "2026-12-08 12:00:00" wc.cfg

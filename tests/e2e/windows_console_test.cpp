@@ -34,13 +34,12 @@ void ExpectSameScreens(const Screen& linux_screen, const Screen& windows_screen)
   }
 }
 
-// wine's ntdll reads the host's clock from within the program's own process, so libfaketime fixes
-// the Windows build's clock too. wine times its waits by the monotonic clock and checks its
-// prefix by file times: both stay real.
+// wine's ntdll reads the host's clock from within the program's own process, so the tests' clock
+// preload fixes the Windows build's clock too. It leaves the monotonic clock, by which wine
+// times its waits, and the file times, by which it checks its prefix, real.
 std::string WineCommandLine(const std::string& windows_exe, const std::string& date_time,
                             const std::string& arguments) {
-  return "env TZ=UTC " + FixedClockAssignments(date_time) +
-         " FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 WINEDEBUG=-all wine " +
+  return "env TZ=UTC " + FixedClockAssignments(date_time) + " WINEDEBUG=-all wine " +
          ShellQuote(windows_exe) + arguments;
 }
 

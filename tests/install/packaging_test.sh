@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # How a sysop gets yulira: `cmake --install`, the Debian package (built by dpkg-buildpackage
 # from a copy of the source, checked by lintian and hardening-check), and the systemd units.
-# Usage: packaging_test.sh install|deb|systemd BUILD_DIR SOURCE_DIR FAKETIME_LIBRARY GOLDEN_DIR
+# Usage: packaging_test.sh install|deb|systemd BUILD_DIR SOURCE_DIR CLOCK_LIBRARY GOLDEN_DIR
 #        [ARCH COMMAND...]
 # With ARCH, a Debian architecture other than this machine's, the deb mode cross-builds the
 # package for it (without its unit tests: scripts/cross-tests.sh runs them under qemu-user) and
 # starts the packaged program with COMMAND in front of it (qemu-user and the target's loader).
 set -euo pipefail
-mode=$1 build=$2 source=$3 faketime_library=$4 golden=$5
+mode=$1 build=$2 source=$3 clock_library=$4 golden=$5
 shift 5
 native_arch=$(dpkg --print-architecture)
 arch=${1:-$native_arch}
@@ -15,7 +15,7 @@ runner=("${@:2}")
 work=$(mktemp -d /tmp/yulira-packaging-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-. "$source/tests/support/faketime.sh"
+. "$source/tests/support/fixed_clock.sh"
 
 # Runs an installed program on the example WC!3.x configuration at a fixed date and compares
 # the display file with the reviewed one.
@@ -23,7 +23,7 @@ run_installed() {
   local program=$1 examples=$2
   mkdir -p "$work/run/out"
   cp "$examples/wc.cfg" "$work/run/"
-  (cd "$work/run" && at_fixed_time "$faketime_library" "2026-12-08 12:00:00" \
+  (cd "$work/run" && at_fixed_time "$clock_library" "2026-12-08 12:00:00" \
     "${runner[@]}" "$program" wc.cfg > console.txt) || fail "$program exited with $?"
   cmp "$work/run/out/xmas.bbs" "$golden/wc-tree-17.bbs" || fail "installed program wrote another file"
 }

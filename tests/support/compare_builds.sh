@@ -5,25 +5,25 @@
 #
 # The sourcing script sets, before it calls compare_every_case:
 #   work              a fresh directory for the runs
-#   faketime          the host's libfaketime, which fixes the clock of both builds
+#   clock_library     the host build's clock preload, which fixes the clock of both builds
 #   reference_name    the name of this machine's build in the report ("linux")
 #   reference_command the command that starts it (an array: the program)
 #   other_name        the name of the build compared with it ("windows", "armhf")
 #   other_command     the command that starts that one (an array: wine or qemu, the program)
 #   other_lines_end_in_crlf  yes when the other host's own text lines end in CR LF
-# Both builds read a clock fixed by libfaketime in the process that starts them: the monotonic
+# Both builds read a clock fixed by the preload in the process that starts them: the monotonic
 # clock stays real, since wine and qemu time their own waits by it, and so do file times.
 failures=0
 support_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 examples=$support_dir/../../examples
-. "$support_dir/faketime.sh"
-[ -f "$faketime" ] || { echo "no libfaketime at $faketime"; exit 1; }
+. "$support_dir/fixed_clock.sh"
+[ -f "$clock_library" ] || { echo "no clock preload at $clock_library"; exit 1; }
 
 # DATE_TIME COMMAND...: runs the command with the local time (UTC) starting at the given moment.
 at_time() {
   local when=$1
   shift
-  at_fixed_time "$faketime" "$when" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 "$@"
+  at_fixed_time "$clock_library" "$when" "$@"
 }
 
 # A sparse file of SIZE, the given text at its start: large on disk only in name.

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 // Built by appending only: g++ 12 at -O3 warns falsely (-Wrestrict) about "literal" + a string
 // made on the spot.
 std::string CommandLineOf(const RunOptions& options, const std::string& program,
-                          const std::string& user_switch) {
+                          const std::string& clock_library, const std::string& user_switch) {
   std::string command;
   if (!options.working_directory.empty()) {
     command += "cd ";
@@ -29,7 +29,7 @@ std::string CommandLineOf(const RunOptions& options, const std::string& program,
   command += user_switch;
   command += " env TZ=UTC ";
   if (!options.date_time.empty()) {
-    command += FixedClockAssignments(options.date_time);
+    command += FixedClockAssignments(options.date_time, clock_library);
     command += ' ';
   }
   command += ShellQuote(program);
@@ -38,6 +38,13 @@ std::string CommandLineOf(const RunOptions& options, const std::string& program,
     command += ShellQuote(argument);
   }
   return command;
+}
+
+std::string CopyForEveryone(const fs::path& file, const fs::path& copy) {
+  fs::copy_file(file, copy);
+  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  return copy.string();
 }
 
 }  // namespace
@@ -54,17 +61,18 @@ std::string ShellQuote(std::string_view text) {
   return quoted + "'";
 }
 
-std::vector<std::string> FixedClockVariables(const std::string& date_time) {
+std::vector<std::string> FixedClockVariables(const std::string& date_time,
+                                             const std::string& clock_library) {
   std::string preload = "LD_PRELOAD=";
-  preload += FAKETIME_LIBRARY;
-  std::string start = "FAKETIME=@";
+  preload += clock_library;
+  std::string start = "TEST_CLOCK=";
   start += date_time;
   return {preload, start};
 }
 
-std::string FixedClockAssignments(const std::string& date_time) {
+std::string FixedClockAssignments(const std::string& date_time, const std::string& clock_library) {
   std::string assignments;
-  for (const auto& variable : FixedClockVariables(date_time)) {
+  for (const auto& variable : FixedClockVariables(date_time, clock_library)) {
     if (!assignments.empty()) assignments += ' ';
     assignments += ShellQuote(variable);
   }
@@ -75,24 +83,24 @@ std::string YuliraCommandLine(const RunOptions& options) {
   if (options.as_unprivileged_user) {
     throw std::logic_error("only RunYulira starts the program as the unprivileged user");
   }
-  return CommandLineOf(options, YULIRA_BINARY, "");
+  return CommandLineOf(options, YULIRA_BINARY, TEST_CLOCK_LIBRARY, "");
 }
 
 RunResult RunYulira(const RunOptions& options) {
   TempDir run_dir;  // world-readable: the captured output and, for another user, the program
   std::string program = YULIRA_BINARY;
+  std::string clock_library = TEST_CLOCK_LIBRARY;
   std::string user_switch;
   if (options.as_unprivileged_user && geteuid() == 0) {
-    const fs::path copy = run_dir / "yulira";
-    fs::copy_file(YULIRA_BINARY, copy);
-    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
-    program = copy.string();
+    // The loader would run the program with the real clock, not fail, if that user could not
+    // read the clock's library: it is copied too.
+    program = CopyForEveryone(YULIRA_BINARY, run_dir / "yulira");
+    clock_library = CopyForEveryone(TEST_CLOCK_LIBRARY, run_dir / "test_clock.so");
     user_switch = "setpriv --reuid=" + std::to_string(kBoardUser) +
                   " --regid=" + std::to_string(kBoardUser) + " --clear-groups";
   }
   std::string command = "( ";
-  command += CommandLineOf(options, program, user_switch);
+  command += CommandLineOf(options, program, clock_library, user_switch);
   command += ' ';
   if (options.output_redirection.empty()) {
     command += '>';

@@ -11,10 +11,11 @@ inline constexpr const char* kTreeDay = "2026-12-08 12:00:00";      // count 17:
 inline constexpr const char* kGreetingDay = "2026-12-21 12:00:00";  // count 4: the greeting
 inline constexpr unsigned kBoardUser = 65534;  // nobody: the board's user in the tests
 
-// How to start the built program: at a fixed local time (faketime, TZ=UTC), with these
-// arguments, from this directory, with its standard output sent where `output` says.
+// How to start the built program: at a fixed local time (the tests' clock preload, TZ=UTC), with
+// these arguments, from this directory, with its standard output sent where `output` says.
 struct RunOptions {
-  std::string date_time = kTreeDay;  // empty: the real clock, without libfaketime
+  // The clock's start, or "fails" or "far" (support/test_clock.cpp); empty: the real clock.
+  std::string date_time = kTreeDay;
   std::vector<std::string> arguments;
   std::string working_directory;   // empty: the test's own
   std::string command_prefix;      // e.g. "ulimit -n 4 &&"
@@ -36,10 +37,13 @@ RunResult RunYulira(const RunOptions& options);
 
 std::string ShellQuote(std::string_view text);
 
-// The environment assignments that fix a program's clock at a local date and time (libfaketime
-// preloaded; the caller sets TZ=UTC): as words for env, and as shell-quoted words on one line.
-std::vector<std::string> FixedClockVariables(const std::string& date_time);
-std::string FixedClockAssignments(const std::string& date_time);
+// The environment assignments that fix a program's clock at a local date and time (the tests'
+// clock preloaded; the caller sets TZ=UTC): as words for env, and as shell-quoted words on one
+// line.
+std::vector<std::string> FixedClockVariables(const std::string& date_time,
+                                             const std::string& clock_library = TEST_CLOCK_LIBRARY);
+std::string FixedClockAssignments(const std::string& date_time,
+                                  const std::string& clock_library = TEST_CLOCK_LIBRARY);
 
 // The shell command line that RunYulira runs, without its output redirection, for options that
 // do not ask for the unprivileged user.

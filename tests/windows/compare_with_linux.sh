@@ -6,17 +6,17 @@
 # Then what only Windows has: a real missing drive (68), wine's Z: drive that leads to the root of
 # the Linux file system, the device NUL, a file under a sharing lock (70), and one that may be
 # written but not replaced (70, the pair put back).
-# Usage: compare_with_linux.sh LINUX_YULIRA WINDOWS_YULIRA_EXE HOLD_FILE_EXE FAKETIME_LIBRARY
+# Usage: compare_with_linux.sh LINUX_YULIRA WINDOWS_YULIRA_EXE HOLD_FILE_EXE CLOCK_LIBRARY
 #
-# Both builds read a clock fixed by libfaketime. It reaches the Windows build too: wine's ntdll
+# Both builds read a clock fixed by the tests' clock preload. It reaches the Windows build too: wine's ntdll
 # asks the host's clock_gettime for the system time from within the program's own process, where
 # the preloaded library answers. The monotonic clock stays real, since wine times its waits by it,
 # and so do file times, by which wine decides whether its prefix needs updating.
 # wine runs in a prefix of its own with a server started on the real clock, so no other wine
 # user shares the server, and nothing here depends on a prefix outside the run.
 set -euo pipefail
-linux=$1 windows=$2 hold_file=$3 faketime=$4
-[ -f "$faketime" ] || { echo "no libfaketime at $faketime"; exit 1; }
+linux=$1 windows=$2 hold_file=$3 clock_library=$4
+[ -f "$clock_library" ] || { echo "no clock preload at $clock_library"; exit 1; }
 export WINEDEBUG=-all
 work=$(mktemp -d /tmp/yulira-wine-XXXXXX)
 export WINEPREFIX=$work/wineprefix

@@ -1,0 +1,103 @@
+// Preloaded into the program by the tests to set its wall clock, with TEST_CLOCK:
+//   "2026-12-08 12:00:00"  the clock starts at that time (UTC) and runs on from there;
+//   "fails"                clock_gettime fails as a 32-bit time_t's C library does after
+//                          January 2038 (EOVERFLOW);
+//   "far"                  the clock reads the last second a time_t holds, whose year
+//                          localtime_r cannot hold in an int.
+// Unlike libfaketime it opens no file, keeps no descriptor, draws no random number and shares no
+// memory, so a killed run leaves nothing behind and a traced run sees only the program's own
+// system calls. The monotonic clock and file times stay real. Without TEST_CLOCK, or with a text
+// it cannot read, the clock is the real one.
+#include <sys/syscall.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+namespace {
+
+enum class Mode { kReal, kShifted, kFails, kFar };
+
+Mode clock_mode = Mode::kReal;
+std::time_t shift_seconds = 0;  // the fixed start less the real time at the process's start
+
+int RealClock(clockid_t clock, timespec* now) {
+  return static_cast<int>(syscall(SYS_clock_gettime, clock, now));
+}
+
+// Days from 1 January 1970 to the given date of the proleptic Gregorian calendar.
+long DaysFromCivil(long year, long month, long day) {
+  year -= month <= 2 ? 1 : 0;
+  const long era = (year >= 0 ? year : year - 399) / 400;
+  const long year_of_era = year - era * 400;
+  const long day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const long day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + day_of_era - 719468;
+}
+
+// Read once, as the process starts: each program the test starts runs from the fixed time on.
+__attribute__((constructor)) void ReadTestClock() {
+  const char* text = std::getenv("TEST_CLOCK");
+  if (text == nullptr) return;
+  if (std::strcmp(text, "fails") == 0) {
+    clock_mode = Mode::kFails;
+    return;
+  }
+  if (std::strcmp(text, "far") == 0) {
+    clock_mode = Mode::kFar;
+    return;
+  }
+  long year, month, day, hour, minute, second;
+  char end;
+  if (std::sscanf(text, "%ld-%ld-%ld %ld:%ld:%ld%c", &year, &month, &day, &hour, &minute, &second,
+                  &end) != 6) {
+    return;
+  }
+  timespec now{};
+  if (RealClock(CLOCK_REALTIME, &now) != 0) return;
+  const long start = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+  shift_seconds = static_cast<std::time_t>(start) - now.tv_sec;
+  clock_mode = Mode::kShifted;
+}
+
+bool IsWallClock(clockid_t clock) {
+  return clock == CLOCK_REALTIME || clock == CLOCK_REALTIME_COARSE;
+}
+
+}  // namespace
+
+extern "C" int clock_gettime(clockid_t clock, timespec* now) {
+  if (!IsWallClock(clock) || clock_mode == Mode::kReal) return RealClock(clock, now);
+  if (clock_mode == Mode::kFails) {
+    errno = EOVERFLOW;
+    return -1;
+  }
+  if (clock_mode == Mode::kFar) {
+    now->tv_sec = std::numeric_limits<std::time_t>::max();
+    now->tv_nsec = 0;
+    return 0;
+  }
+  const int result = RealClock(clock, now);
+  if (result == 0) now->tv_sec += shift_seconds;
+  return result;
+}
+
+extern "C" int gettimeofday(timeval* now, void*) {
+  timespec wall{};
+  if (clock_gettime(CLOCK_REALTIME, &wall) != 0) return -1;
+  now->tv_sec = wall.tv_sec;  // glibc declares it never null
+  now->tv_usec = static_cast<suseconds_t>(wall.tv_nsec / 1000);
+  return 0;
+}
+
+extern "C" std::time_t time(std::time_t* out) {
+  timespec wall{};
+  if (clock_gettime(CLOCK_REALTIME, &wall) != 0) return static_cast<std::time_t>(-1);
+  if (out != nullptr) *out = wall.tv_sec;
+  return wall.tv_sec;
+}
