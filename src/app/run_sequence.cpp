@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/check_sequence.h"
+#include "app/show_sequence.h"
 #include "base/identity_strings.h"
 #include "base/run_error.h"
 #include "calendar/day_count.h"
@@ -75,6 +76,10 @@ int RunSequence(std::string_view raw_command_tail, std::optional<std::string_vie
   if (const auto checked_tail = config::CheckedCommandTail(raw_command_tail)) {
     console::Console screen(console::LineEnds::Host);
     return CheckSequence(screen, *checked_tail);
+  }
+  if (const auto shown_tail = config::ShownCommandTail(raw_command_tail)) {
+    console::Console screen(console::LineEnds::Host);
+    return ShowSequence(screen, *shown_tail);
   }
   const std::string command_tail = config::TakeCommandTail(raw_command_tail);
   console::Console screen(console::LineEnds::Board);

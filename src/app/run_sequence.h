@@ -10,8 +10,9 @@ namespace yulira {
 // The whole run, start to end: banner, day count, configuration (or the usage screen for an
 // empty tail), display files, summary; or, for a sole argument "--help" or "--version", the
 // usage screen with the command lines or the release line alone; for a first word "--check", the
-// check of the configuration named after it (CheckSequence). Returns the exit status: 0, or the
-// error number after an error report.
+// check of the configuration named after it (CheckSequence); for a first word "--show", the
+// display file named after it, shown on the terminal (ShowSequence). Returns the exit status: 0,
+// or the error number after an error report.
 int RunSequence(std::string_view raw_command_tail, std::optional<std::string_view> sole_argument);
 
 // The report of a failed run on the row under the banner; returns the status the run ends with.

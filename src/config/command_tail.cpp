@@ -11,15 +11,27 @@ std::string TakeCommandTail(std::string_view raw_tail) {
   return std::string(raw_tail.substr(start, end - start));
 }
 
-std::optional<std::string_view> CheckedCommandTail(std::string_view raw_tail) {
-  constexpr std::string_view kCheckWord = "--check";
+namespace {
+
+// The rest of a command line whose first word is `word`, spelt so; nothing otherwise.
+std::optional<std::string_view> TailAfterWord(std::string_view raw_tail, std::string_view word) {
   const std::string_view line =
       raw_tail.substr(std::min(raw_tail.find_first_not_of(' '), raw_tail.size()));
-  if (!line.starts_with(kCheckWord)) return std::nullopt;
-  const std::string_view rest = line.substr(kCheckWord.size());
+  if (!line.starts_with(word)) return std::nullopt;
+  const std::string_view rest = line.substr(word.size());
   if (rest.empty()) return rest;
   if (rest.front() != ' ' && rest.front() != '\t') return std::nullopt;  // "--checked.cfg"
   return rest.substr(1);
+}
+
+}  // namespace
+
+std::optional<std::string_view> CheckedCommandTail(std::string_view raw_tail) {
+  return TailAfterWord(raw_tail, "--check");
+}
+
+std::optional<std::string_view> ShownCommandTail(std::string_view raw_tail) {
+  return TailAfterWord(raw_tail, "--show");
 }
 
 }  // namespace yulira::config

@@ -17,4 +17,7 @@ std::string TakeCommandTail(std::string_view raw_tail);
 // Nothing when the command line does not begin so.
 std::optional<std::string_view> CheckedCommandTail(std::string_view raw_tail);
 
+// The same for a first word "--show": the rest names a display file to show on the terminal.
+std::optional<std::string_view> ShownCommandTail(std::string_view raw_tail);
+
 }  // namespace yulira::config

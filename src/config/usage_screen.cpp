@@ -48,6 +48,8 @@ void ShowCommandLines(console::Console& screen) {
       screen, "yulira CONFIG             the daily run: rewrites the display files it names");
   console::PrintLine(screen,
                      "yulira --check CONFIG     shows what a run would do, and writes nothing");
+  console::PrintLine(
+      screen, "yulira --show FILE        shows a display file as the board's callers see it");
   console::PrintLine(screen, "yulira --help | --version this screen | the release");
 }
 

@@ -26,10 +26,16 @@ class InputFile {
   NativeHandle handle_;
 };
 
+// What a file is read for, which decides whom a root run believes.
+enum class ReadPurpose {
+  Orders,   // the configuration: it names the files a run replaces
+  Viewing,  // a display file shown on the terminal: nothing is done by what it says
+};
+
 // Opens an existing regular file for reading: 53 when it does not exist, 75 for a directory or
 // anything that is not a regular file, and the mapped number for any other refusal. Run as
-// root, a file that another user could have written or put there is refused with 75 before a
-// byte of it is read.
-InputFile OpenForReading(std::string_view path);
+// root, a file read for its orders that another user could have written or put there is
+// refused with 75 before a byte of it is read.
+InputFile OpenForReading(std::string_view path, ReadPurpose purpose = ReadPurpose::Orders);
 
 }  // namespace yulira::platform

@@ -24,6 +24,11 @@ void TerminalSetColour(int colour);
 // terminals).
 bool TerminalWrapsAtFullRow();
 
+// Makes standard output take UTF-8 text (and, on a console, ANSI sequences) where the user's
+// settings allow it: whether it takes UTF-8. On POSIX that is the locale's character set; the
+// Windows console is switched to UTF-8.
+bool PrepareUtf8Output();
+
 // How this host's text files end a line: LF on POSIX, CR LF on Windows.
 std::string_view TextLineEnd();
 

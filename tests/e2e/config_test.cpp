@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "expected_console.h"
@@ -48,6 +49,7 @@ const std::string kCommandLineRows[] = {
     "",
     "yulira CONFIG             the daily run: rewrites the display files it names",
     "yulira --check CONFIG     shows what a run would do, and writes nothing",
+    "yulira --show FILE        shows a display file as the board's callers see it",
     "yulira --help | --version this screen | the release",
 };
 
@@ -169,7 +171,7 @@ TEST_F(Configuration, UsageScreenOnARealTerminal) {
     }
     // --help adds the command lines, in the colour the usage screen ends with.
     const bool help = !arguments.empty();
-    for (int index = 0; index < 4 && help; ++index) {
+    for (int index = 0; index < static_cast<int>(std::size(kCommandLineRows)) && help; ++index) {
       const int row = index + 17;
       EXPECT_EQ(RowText(screen, row), kCommandLineRows[index]) << shown << " row " << row;
       for (const auto& cell : screen[static_cast<size_t>(row - 1)]) {
@@ -178,7 +180,8 @@ TEST_F(Configuration, UsageScreenOnARealTerminal) {
         }
       }
     }
-    for (int row = help ? 21 : 17; row <= 25; ++row) {
+    for (int row = help ? 17 + static_cast<int>(std::size(kCommandLineRows)) : 17; row <= 25;
+         ++row) {
       EXPECT_EQ(RowText(screen, row), "") << shown << row;
     }
   }

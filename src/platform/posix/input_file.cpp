@@ -32,7 +32,7 @@ FileIdentity InputFile::Identity() const {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-InputFile OpenForReading(std::string_view path) {
+InputFile OpenForReading(std::string_view path, ReadPurpose purpose) {
   const posix::WalkedPath found = posix::WalkPath(path);
   if (!found.exists) Raise(error::kFileNotFound);
   // Non-blocking, so that a FIFO named by mistake cannot hang the run before it is refused.
@@ -46,7 +46,8 @@ InputFile OpenForReading(std::string_view path) {
   }
   // Root takes its orders only from root, as cron and sudo do: a configuration that another user
   // owns or may write, or could have put in its place, could name any file for root to replace.
-  if (geteuid() == 0 && (found.redirectable || posix::ControlledByAnotherUser(&info, 0))) {
+  if (purpose == ReadPurpose::Orders && geteuid() == 0 &&
+      (found.redirectable || posix::ControlledByAnotherUser(&info, 0))) {
     Raise(error::kPathFileAccess);
   }
   return file;  // O_NONBLOCK changes nothing on a regular file

@@ -1,9 +1,12 @@
 #include "platform/terminal.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <array>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace yulira::platform {
@@ -42,6 +45,14 @@ void TerminalMoveCursor(int row, int column) {
 void TerminalSetColour(int colour) { WriteOutput(SgrForColour(colour)); }
 
 bool TerminalWrapsAtFullRow() { return false; }
+
+bool PrepareUtf8Output() {
+  if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
+  const char* charset = nl_langinfo(CODESET);
+  const bool utf8 = charset != nullptr && std::strcmp(charset, "UTF-8") == 0;
+  std::setlocale(LC_CTYPE, "C");  // nothing else of the run depends on the locale
+  return utf8;
+}
 
 std::string_view TextLineEnd() { return "\n"; }
 

@@ -23,7 +23,7 @@ size_t InputFile::Read(char* buffer, size_t size) {
   return count;
 }
 
-InputFile OpenForReading(std::string_view path) {
+InputFile OpenForReading(std::string_view path, ReadPurpose) {
   const std::string name = ResolvePath(path).path;
   const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -54,6 +54,15 @@ void TerminalSetColour(int colour) { SetConsoleTextAttribute(Output(), static_ca
 
 bool TerminalWrapsAtFullRow() { return IsConsole(); }
 
+bool PrepareUtf8Output() {
+  if (!IsConsole()) return true;  // a file or pipe takes the bytes as they come
+  DWORD mode = 0;
+  if (GetConsoleMode(Output(), &mode)) {
+    SetConsoleMode(Output(), mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
+  return SetConsoleOutputCP(CP_UTF8) != 0;
+}
+
 std::string_view TextLineEnd() { return "\r\n"; }
 
 }  // namespace yulira::platform
