@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make git libgtest-dev tmux ansilove valgrind strace time
+  cmake g++ make git libgtest-dev tmux ansilove valgrind strace time python3
   groff-base man-db systemd
   dpkg-dev debhelper devscripts lintian
   clang libclang-rt-14-dev

@@ -1,0 +1,184 @@
+// yulira --show: a display file the program wrote, shown on a real terminal (tmux at 80x25),
+// must look cell for cell as an independent rendering of the same file does, one that takes its
+// glyphs and the board's reading of @XY@ codes from nowhere in the program
+// (tests/e2e/render_display_file.py); the terminal keeps no colour of the file's afterwards; a
+// terminal that is not UTF-8 gets the code page 437 bytes; and a file that is no screen ends in
+// the error report.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "display_fixture.h"
+#include "run_program.h"
+#include "screen.h"
+#include "temp_dir.h"
+
+namespace yulira::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRenderer = std::string(TESTS_DIR) + "/e2e/render_display_file.py";
+// No screen is near a mebibyte: a file larger than that is refused as none.
+constexpr size_t kLargestScreen = size_t{1} << 20;
+
+class Show : public DisplayDirTest {
+ protected:
+  // The day's WC!3.x file (xmas.bbs) and ANSI pair (xmas.ans, xmas.asc), written by the program.
+  void WriteTheDaysFiles(const std::string& date_time) {
+    Configure("Test Board BBS", "WC", "xmas.bbs", "", "wc.cfg");
+    Configure("Test Board BBS", "", "xmas.ans", "xmas.asc", "ansi.cfg");
+    ASSERT_EQ(Run(date_time, "", "wc.cfg").exit_status, 0);
+    ASSERT_EQ(Run(date_time, "", "ansi.cfg").exit_status, 0);
+  }
+  RunOptions ShowOptions(const std::string& file, const std::string& locale) {
+    RunOptions options;
+    options.arguments = {"--show", file};
+    options.working_directory = dir.Path().string();
+    options.command_prefix = "timeout -s KILL 10 env LC_ALL=" + locale;
+    return options;
+  }
+  // After what a sysop's terminal showed before (`before`), and before what comes next.
+  Screen Shown(const std::string& file, const std::string& before = "",
+               const std::string& then = "") {
+    return RunInTmux(before + YuliraCommandLine(ShowOptions(file, "C.UTF-8")) + then);
+  }
+  Screen Rendered(const std::string& kind, const std::string& file) {
+    const std::string rendered = (dir / "rendered.utf8").string();
+    return RunInTmux("python3 " + ShellQuote(kRenderer) + " " + kind + " " +
+                     ShellQuote((dir / file).string()) + " > " + ShellQuote(rendered) + " && cat " +
+                     ShellQuote(rendered));
+  }
+};
+
+TEST_F(Show, EachKindOfBothDesignsLooksAsTheCallersSeeIt) {
+  const struct {
+    const char* date_time;
+    const char* file;
+    const char* kind;
+    bool clears;       // the file begins by clearing the screen
+    const char* text;  // a text the screen shows, so that two blank screens cannot pass
+  } cases[] = {
+      {kTreeDay, "xmas.bbs", "wc", true, "17 days"},
+      {kTreeDay, "xmas.ans", "ansi", true, "17 days"},
+      {kTreeDay, "xmas.asc", "plain", false, "17 days"},
+      {kGreetingDay, "xmas.bbs", "wc", true, "Merry Christmas"},
+      {kGreetingDay, "xmas.ans", "ansi", false, "Merry Christmas"},
+      {kGreetingDay, "xmas.asc", "plain", false, "Merry Christmas"},
+  };
+  for (const auto& c : cases) {
+    WriteTheDaysFiles(c.date_time);
+    const std::string label = std::string(c.date_time) + " " + c.file;
+    // A file that clears the screen is shown after a prompt and output, as a sysop's terminal
+    // has them; the others from the top of the screen, where the rendering starts.
+    const std::string before = c.clears ? "printf 'sysop$\\n\\n\\n'; " : "";
+    const Screen shown = Shown(c.file, before);
+    const Screen expected = Rendered(c.kind, c.file);
+    int differences = 0;
+    for (size_t row = 0; row < expected.size(); ++row) {
+      for (size_t column = 0; column < expected[row].size(); ++column) {
+        const Cell& want = expected[row][column];
+        const Cell& got = shown.at(row).at(column);
+        if (got.glyph == want.glyph && got.foreground == want.foreground &&
+            got.background == want.background && got.background_set == want.background_set &&
+            got.blink == want.blink) {
+          continue;
+        }
+        if (++differences <= 5) {
+          ADD_FAILURE() << label << ": row " << row + 1 << " column " << column + 1 << ": shown '"
+                        << got.glyph << "' " << got.foreground << "/" << got.background
+                        << (got.blink ? " blinking" : "") << ", expected '" << want.glyph << "' "
+                        << want.foreground << "/" << want.background
+                        << (want.blink ? " blinking" : "");
+        }
+      }
+    }
+    EXPECT_EQ(differences, 0) << label;
+    std::string all_rows;
+    for (int row = 1; row <= 25; ++row) all_rows += RowText(shown, row) + "\n";
+    EXPECT_NE(all_rows.find(c.text), std::string::npos) << label << "\n" << all_rows;
+  }
+}
+
+TEST_F(Show, TheTreesOrnamentsAndPausesShow) {
+  WriteTheDaysFiles(kTreeDay);
+  const Screen shown = Shown("xmas.bbs");
+  std::string all_rows;
+  for (int row = 1; row <= 25; ++row) all_rows += RowText(shown, row) + "\n";
+  EXPECT_NE(all_rows.find("☼"), std::string::npos) << all_rows;
+  EXPECT_NE(all_rows.find("[PAUSE]"), std::string::npos) << all_rows;
+  EXPECT_EQ(all_rows.find('@'), std::string::npos) << all_rows;  // no code is left as text
+}
+
+TEST_F(Show, TheTerminalKeepsNoColourOfTheFile) {
+  WriteTheDaysFiles(kTreeDay);
+  for (const char* file : {"xmas.bbs", "xmas.ans"}) {
+    // What the shell writes next, on a cleared screen: it must show in the terminal's own colours.
+    const Screen after = Shown(file, "", "; printf '\\033[2J\\033[HZZZ'");
+    ASSERT_EQ(RowText(after, 1), "ZZZ") << file;
+    const Cell& next = after[0][0];
+    EXPECT_EQ(next.foreground, 7) << file;
+    EXPECT_FALSE(next.background_set) << file;
+    EXPECT_FALSE(next.blink) << file;
+  }
+}
+
+TEST_F(Show, ATerminalThatIsNotUtf8GetsTheCodePage437Bytes) {
+  WriteTheDaysFiles(kTreeDay);
+  const RunResult plain = RunYulira(ShowOptions("xmas.asc", "C"));
+  EXPECT_EQ(plain.exit_status, 0);
+  EXPECT_EQ(plain.output, File("xmas.asc") + "\x1b[0m");
+  const RunResult wc = RunYulira(ShowOptions("xmas.bbs", "C"));
+  EXPECT_EQ(wc.exit_status, 0);
+  EXPECT_NE(wc.output.find('\x0f'), std::string::npos);  // the ornament's own byte
+  EXPECT_EQ(wc.output.find("☼"), std::string::npos);     // not its UTF-8
+  EXPECT_EQ(wc.output.find("@0F@"), std::string::npos);  // the codes still turned to colours
+  EXPECT_NE(wc.output.find("\x1b[2J\x1b[H"), std::string::npos);
+  // In a UTF-8 locale the same file's ornaments go out as UTF-8.
+  const RunResult utf8 = RunYulira(ShowOptions("xmas.bbs", "C.UTF-8"));
+  EXPECT_EQ(utf8.output.find('\x0f'), std::string::npos);
+  EXPECT_NE(utf8.output.find("☼"), std::string::npos);
+}
+
+TEST_F(Show, SequencesABoardsTerminalWouldNotTakeAreDropped) {
+  // A file anyone could have written: a title change, a terminal query and a mode switch must
+  // not reach the sysop's terminal; colours and cursor moves do.
+  WriteFileBytes(dir / "odd.ans",
+                 "\x1b]0;owned\x07\x1b[6n\x1b[?1049h\x1b[1;31mred\x1b[2;5Hmoved\x1b[0m\r\n");
+  const RunResult result = RunYulira(ShowOptions("odd.ans", "C.UTF-8"));
+  EXPECT_EQ(result.exit_status, 0);
+  // The OSC's text stays as glyphs (it is no control sequence a board takes); its escape goes.
+  EXPECT_EQ(result.output, "]0;owned•\x1b[1;31mred\x1b[2;5Hmoved\x1b[0m\r\n\x1b[0m");
+}
+
+TEST_F(Show, AFileThatIsNoScreenEndsInTheErrorReport) {
+  fs::create_directory(dir / "folder");
+  WriteFileBytes(dir / "secret.bbs", "@0F@hidden\r\n");
+  chmod((dir / "secret.bbs").c_str(), 0600);
+  WriteFileBytes(dir / "huge.bbs", std::string(kLargestScreen + 1, 'x'));
+  WriteFileBytes(dir / "largest.bbs", std::string(kLargestScreen, 'x'));
+  const struct {
+    const char* file;
+    bool as_board_user;
+    int status;
+  } cases[] = {
+      {"missing.bbs", false, 53}, {"folder", false, 75},     {"secret.bbs", true, 75},
+      {"huge.bbs", false, 75},    {"largest.bbs", false, 0},
+  };
+  const size_t entries = Entries();
+  for (const auto& c : cases) {
+    RunOptions options = ShowOptions(c.file, "C.UTF-8");
+    options.as_unprivileged_user = c.as_board_user;
+    const RunResult result = RunYulira(options);
+    EXPECT_EQ(result.exit_status, c.status) << c.file;
+    if (c.status != 0) {
+      EXPECT_TRUE(result.output.ends_with("Error : " + std::to_string(c.status) + " \n"))
+          << c.file << ": " << result.output;
+    }
+  }
+  EXPECT_EQ(Entries(), entries);  // --show writes no file
+}
+
+}  // namespace
+}  // namespace yulira::testing

@@ -1,0 +1,68 @@
+#include "display/screen_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace yulira::display {
+namespace {
+
+TEST(TellDisplayKind, TheFirstColourCodeDecides) {
+  const struct {
+    std::string bytes;
+    DisplayKind kind;
+  } cases[] = {
+      {"@CLS@\r\nhello", DisplayKind::Wc},
+      {"name @0F@ row", DisplayKind::Wc},
+      {"@PAUSE@", DisplayKind::Wc},
+      {"\x1b[2J\r\nhello", DisplayKind::Ansi},
+      {"\x1b[0m then a name with @0F@ in it", DisplayKind::Ansi},
+      {"@1E@ then \x1b[0m", DisplayKind::Wc},
+      {"mail sysop@board.example, @ not a code, @0G@", DisplayKind::Plain},
+      {"\x1b]0;a title is no colour code\x07", DisplayKind::Plain},
+      {"", DisplayKind::Plain},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TellDisplayKind(c.bytes), c.kind) << c.bytes;
+}
+
+// What a caller's terminal does with each, as the sysop's terminal must be told to do it.
+TEST(ViewOfDisplayFile, ShowsWhatTheBoardsTerminalShows) {
+  const std::string reset = "\x1b[0m";
+  const struct {
+    const char* name;
+    std::string bytes;
+    GlyphForm form;
+    std::string view;
+  } cases[] = {
+      {"line ends stay", "a\r\nb\n", GlyphForm::Utf8, "a\r\nb\n"},
+      {"the ornament and controls as the PC draws them", "\x0f\x01\x1a\x7f", GlyphForm::Utf8,
+       "☼☺→⌂"},
+      {"box drawing, shades and accents", "\xc9\xcd\xbb\xb0\xdb\x9d\x82", GlyphForm::Utf8,
+       "╔═╗░█¥é"},
+      {"a code page 437 terminal gets the bytes", "\x0f\xb0\x9d", GlyphForm::Cp437, "\x0f\xb0\x9d"},
+      {"@XY@: background X, foreground Y", "@17@x", GlyphForm::Utf8, "\x1b[0;37;44mx"},
+      {"a bright foreground from 8", "@0E@x", GlyphForm::Utf8, "\x1b[0;1;33;40mx"},
+      {"blinking from background 8", "@CF@x", GlyphForm::Utf8, "\x1b[0;1;5;37;41mx"},
+      {"small hex digits too", "@4e@x", GlyphForm::Utf8, "\x1b[0;1;33;41mx"},
+      {"@CLS@ clears and homes", "@CLS@x", GlyphForm::Utf8, "\x1b[2J\x1b[Hx"},
+      {"@PAUSE@ is marked", "a@PAUSE@", GlyphForm::Utf8, "a[PAUSE]"},
+      {"codes turned on a code page 437 terminal too", "@0F@\x0f", GlyphForm::Cp437,
+       "\x1b[0;1;37;40m\x0f"},
+      {"an @ that is no code stays", "@0F@a@b@@", GlyphForm::Utf8, "\x1b[0;1;37;40ma@b@@"},
+      {"an ANSI file's @-text is text", "\x1b[0m@0F@", GlyphForm::Utf8, "\x1b[0m@0F@"},
+      {"an erase of the screen homes the cursor", "\x1b[2Jx", GlyphForm::Utf8, "\x1b[2J\x1b[Hx"},
+      {"colours, moves and line erases pass", "\x1b[0;1;31m\x1b[5C\x1b[2;3H\x1b[K\x1b[s\x1b[u",
+       GlyphForm::Utf8, "\x1b[0;1;31m\x1b[5C\x1b[2;3H\x1b[K\x1b[s\x1b[u"},
+      {"a query would make the terminal answer", "a\x1b[6nb", GlyphForm::Utf8, "ab"},
+      {"private modes are dropped", "\x1b[?1049h\x1b[?25l", GlyphForm::Utf8, ""},
+      {"a title change loses its escape", "\x1b]0;t\x07", GlyphForm::Utf8, "]0;t•"},
+      {"a sequence cut off at the end", "x\x1b[1;3", GlyphForm::Utf8, "x"},
+      {"a lone escape at the end", "x\x1b", GlyphForm::Utf8, "x"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ViewOfDisplayFile(c.bytes, c.form), c.view + reset) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace yulira::display
