@@ -11,7 +11,7 @@ clock_library_of() {
 }
 
 # at_fixed_time LIBRARY DATE_TIME [NAME=VALUE...] COMMAND [ARGUMENT...]: the local time (UTC)
-# starts at DATE_TIME ("2026-12-08 12:00:00") and runs on; further assignments go to the
+# stands at DATE_TIME ("2026-12-08 12:00:00"); further assignments go to the
 # command's environment. The monotonic clock and file times stay real.
 # A library the loader cannot open would leave the real clock, so it must be an absolute path to
 # a file.

@@ -1,5 +1,6 @@
 // Preloaded into the program by the tests to set its wall clock, with TEST_CLOCK:
-//   "2026-12-08 12:00:00"  the clock starts at that time (UTC) and runs on from there;
+//   "2026-12-08 12:00:00"  the clock stands at that time (UTC), however long the process takes
+//                          to start (wine may take seconds: the last second of a year stays);
 //   "fails"                clock_gettime fails as a 32-bit time_t's C library does after
 //                          January 2038 (EOVERFLOW);
 //   "far"                  the clock reads the last second a time_t holds, whose year
@@ -21,10 +22,10 @@
 
 namespace {
 
-enum class Mode { kReal, kShifted, kFails, kFar };
+enum class Mode { kReal, kFixed, kFails, kFar };
 
 Mode clock_mode = Mode::kReal;
-std::time_t shift_seconds = 0;  // the fixed start less the real time at the process's start
+std::time_t fixed_seconds = 0;
 
 int RealClock(clockid_t clock, timespec* now) {
   return static_cast<int>(syscall(SYS_clock_gettime, clock, now));
@@ -40,7 +41,7 @@ long DaysFromCivil(long year, long month, long day) {
   return era * 146097 + day_of_era - 719468;
 }
 
-// Read once, as the process starts: each program the test starts runs from the fixed time on.
+// Read once, as the process starts.
 __attribute__((constructor)) void ReadTestClock() {
   const char* text = std::getenv("TEST_CLOCK");
   if (text == nullptr) return;
@@ -58,11 +59,9 @@ __attribute__((constructor)) void ReadTestClock() {
                   &end) != 6) {
     return;
   }
-  timespec now{};
-  if (RealClock(CLOCK_REALTIME, &now) != 0) return;
-  const long start = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
-  shift_seconds = static_cast<std::time_t>(start) - now.tv_sec;
-  clock_mode = Mode::kShifted;
+  fixed_seconds = static_cast<std::time_t>(DaysFromCivil(year, month, day) * 86400 + hour * 3600 +
+                                           minute * 60 + second);
+  clock_mode = Mode::kFixed;
 }
 
 bool IsWallClock(clockid_t clock) {
@@ -82,9 +81,9 @@ extern "C" int clock_gettime(clockid_t clock, timespec* now) {
     now->tv_nsec = 0;
     return 0;
   }
-  const int result = RealClock(clock, now);
-  if (result == 0) now->tv_sec += shift_seconds;
-  return result;
+  now->tv_sec = fixed_seconds;
+  now->tv_nsec = 0;
+  return 0;
 }
 
 extern "C" int gettimeofday(timeval* now, void*) {
