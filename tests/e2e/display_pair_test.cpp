@@ -135,6 +135,32 @@ TEST_F(DisplayPair, TwoSpellingsOfOneFileAreError55AndTouchNothing) {
   }
 }
 
+TEST_F(DisplayPair, TwoNamesOfOneFileByAHardLinkAreError55AndKeepTheLink) {
+  // Names that share nothing, not even their directory: only the file's identity tells that
+  // replacing one would break the link and leave two files.
+  const struct {
+    const char* ansi;
+    const char* plain;
+  } cases[] = {
+      {"colour/xmas.ans", "plain/twin.asc"},
+      {"colour/xmas.ans", "colour/twin.asc"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir / "colour");
+    fs::remove_all(dir / "plain");
+    fs::create_directories(dir / "colour");
+    fs::create_directories(dir / "plain");
+    WriteFileBytes(dir / c.ansi, "old screen");
+    fs::create_hard_link(dir / c.ansi, dir / c.plain);
+    Configure("Test Board BBS", "", c.ansi, c.plain);
+    ExpectError(Run(kTreeDay), 55);
+    EXPECT_EQ(File(c.ansi), "old screen") << c.plain;
+    EXPECT_TRUE(fs::equivalent(dir / c.ansi, dir / c.plain)) << c.plain;
+    EXPECT_EQ(fs::hard_link_count(dir / c.ansi), 2u) << c.plain;
+    EXPECT_EQ(Entries(dir / "colour") + Entries(dir / "plain"), 2u) << c.plain;
+  }
+}
+
 TEST_F(DisplayPair, AFifoWithoutAReaderAsThePlainFileIs68WithNothingCreated) {
   fs::remove(dir / "xmas.asc");
   ASSERT_EQ(mkfifo((dir / "xmas.asc").c_str(), 0644), 0);
