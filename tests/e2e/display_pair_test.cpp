@@ -68,6 +68,10 @@ TEST_F(DisplayPair, ASecondRenameThatFailsPutsTheFirstFileBack) {
       {"-e trace=renameat2 -e inject=renameat2:error=EPERM:when=2", 75},
       {"-e trace=renameat2 -e inject=renameat2:error=ENOSPC:when=2", 67},
       {"-e trace=renameat2 -e inject=renameat2:error=EBUSY:when=2", 70},
+      // Neither swapped nor renamed: the directory itself went meanwhile.
+      {"-e trace=renameat2,renameat -e inject=renameat2:error=ENOENT:when=2 "
+       "-e inject=renameat:error=ENOENT",
+       76},
   };
   for (const FailedRename& c : cases) {
     ExpectError(RunInjected(c.injection), c.error_number);
