@@ -92,5 +92,19 @@ INSTANTIATE_TEST_SUITE_P(
                                  std::string(50, 'N') + "\r\n" + std::string(51, 'F') +
                                      "\r\nxmas.bbs\r\n"}));
 
+// A console that has scrolled shows only a part of its buffer: the run's screen must start at
+// the top of the window, where the user looks, not at the buffer's first row out of sight. The
+// run moves the cursor itself before it writes, and wine does not move the window to the cursor,
+// so only the clear's own cursor tells; a helper built for Windows makes it and reports.
+TEST(WindowsConsoleClear, PutsTheCursorAtTheWindowsTopLeftNotAtTheBuffers) {
+  const char* console_clear = std::getenv("YULIRA_WINDOWS_CONSOLE_CLEAR");
+  if (console_clear == nullptr) GTEST_SKIP() << "YULIRA_WINDOWS_CONSOLE_CLEAR is not set";
+  TempDir dir;
+  RunInTmux("cd " + ShellQuote(dir.Path().string()) +
+            " && WINEDEBUG=-all timeout -s KILL 60 wine " + ShellQuote(console_clear) +
+            " clear.txt");
+  EXPECT_EQ(ReadFileBytes(dir / "clear.txt"), "window top 40, cursor at column 0, row 40\n");
+}
+
 }  // namespace
 }  // namespace yulira::testing
