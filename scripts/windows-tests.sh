@@ -33,5 +33,6 @@ clock_library=$(clock_library_of "$linux_build")
 tests/windows/compare_with_linux.sh "$linux_build/yulira" "$PWD/build-windows/yulira.exe" \
   "$PWD/build-windows/tests/hold_file.exe" "$clock_library"
 # The screens: wine shows the Windows console in tmux, cell for cell as the Linux build.
-YULIRA_WINDOWS_EXE="$PWD/build-windows/yulira.exe" "$linux_build/tests/e2e_tests" \
-  --gtest_filter='Runs/WindowsConsole.*'
+YULIRA_WINDOWS_EXE="$PWD/build-windows/yulira.exe" \
+  YULIRA_WINDOWS_CONSOLE_CLEAR="$PWD/build-windows/tests/console_clear.exe" \
+  "$linux_build/tests/e2e_tests" --gtest_filter='Runs/WindowsConsole.*:WindowsConsoleClear.*'

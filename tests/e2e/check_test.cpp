@@ -280,6 +280,16 @@ std::vector<Situation> Situations() {
        55,
        {},
        [](const fs::path& dir) { fs::create_symlink("xmas.ans", dir / "alias.asc"); }},
+      {"the plain twin a hard link of the ANSI file elsewhere",
+       "B\n\ncolour/xmas.ans\nplain/twin.asc\n",
+       55,
+       {},
+       [](const fs::path& dir) {
+         fs::create_directories(dir / "colour");
+         fs::create_directories(dir / "plain");
+         WriteFileBytes(dir / "colour" / "xmas.ans", "old");
+         fs::create_hard_link(dir / "colour" / "xmas.ans", dir / "plain" / "twin.asc");
+       }},
       {"the configuration as the display file", "B\nWC\nXMAS.CFG\n\n", 55},
       {"the configuration as the plain twin", "B\n\nxmas.ans\n./xmas.cfg\n", 55},
       {"a file the board's user may not write",

@@ -68,6 +68,10 @@ TEST_F(DisplayPair, ASecondRenameThatFailsPutsTheFirstFileBack) {
       {"-e trace=renameat2 -e inject=renameat2:error=EPERM:when=2", 75},
       {"-e trace=renameat2 -e inject=renameat2:error=ENOSPC:when=2", 67},
       {"-e trace=renameat2 -e inject=renameat2:error=EBUSY:when=2", 70},
+      // Neither swapped nor renamed: the directory itself went meanwhile.
+      {"-e trace=renameat2,renameat -e inject=renameat2:error=ENOENT:when=2 "
+       "-e inject=renameat:error=ENOENT",
+       76},
   };
   for (const FailedRename& c : cases) {
     ExpectError(RunInjected(c.injection), c.error_number);
@@ -135,6 +139,32 @@ TEST_F(DisplayPair, TwoSpellingsOfOneFileAreError55AndTouchNothing) {
   }
 }
 
+TEST_F(DisplayPair, TwoNamesOfOneFileByAHardLinkAreError55AndKeepTheLink) {
+  // Names that share nothing, not even their directory: only the file's identity tells that
+  // replacing one would break the link and leave two files.
+  const struct {
+    const char* ansi;
+    const char* plain;
+  } cases[] = {
+      {"colour/xmas.ans", "plain/twin.asc"},
+      {"colour/xmas.ans", "colour/twin.asc"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir / "colour");
+    fs::remove_all(dir / "plain");
+    fs::create_directories(dir / "colour");
+    fs::create_directories(dir / "plain");
+    WriteFileBytes(dir / c.ansi, "old screen");
+    fs::create_hard_link(dir / c.ansi, dir / c.plain);
+    Configure("Test Board BBS", "", c.ansi, c.plain);
+    ExpectError(Run(kTreeDay), 55);
+    EXPECT_EQ(File(c.ansi), "old screen") << c.plain;
+    EXPECT_TRUE(fs::equivalent(dir / c.ansi, dir / c.plain)) << c.plain;
+    EXPECT_EQ(fs::hard_link_count(dir / c.ansi), 2u) << c.plain;
+    EXPECT_EQ(Entries(dir / "colour") + Entries(dir / "plain"), 2u) << c.plain;
+  }
+}
+
 TEST_F(DisplayPair, AFifoWithoutAReaderAsThePlainFileIs68WithNothingCreated) {
   fs::remove(dir / "xmas.asc");
   ASSERT_EQ(mkfifo((dir / "xmas.asc").c_str(), 0644), 0);
@@ -182,6 +212,44 @@ TEST_F(DisplayPair, OverlappingRunsOnTwoDatesNeverLeaveAMixedPair) {
   }
   EXPECT_EQ(mixed, 0) << "of 500 rounds";
   EXPECT_EQ(Entries(), 3u);
+}
+
+TEST_F(DisplayPair, TwoRunsWhosePairsCrossTwoDirectoriesTakeTurnsWithoutWaitingForEachOther) {
+  // One run's ANSI file is in "one" and its plain file in "two", the other's the other way
+  // round. Each run holds its first directory lock a while (strace delays the return of the
+  // first flock), so both are sure to hold one when they ask for their second: runs that locked
+  // in the order of their paths would each wait for the other until the wait gave up (70).
+  fs::create_directories(dir / "one");
+  fs::create_directories(dir / "two");
+  Configure("Test Board BBS", "", "one/east.ans", "two/east.asc", "east.cfg");
+  Configure("Test Board BBS", "", "two/west.ans", "one/west.asc", "west.cfg");
+  const auto command = [&](const std::string& config) {
+    RunOptions options;
+    options.arguments = {config};
+    options.working_directory = dir.Path().string();
+    options.command_prefix =
+        "timeout -s KILL 30 env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o "
+        "/dev/null -e trace=flock -e inject=flock:delay_exit=1500000:when=1";
+    return "( " + YuliraCommandLine(options) + " ) >/dev/null";
+  };
+  const TempDir statuses;
+  const std::string both = command("east.cfg") + " & east=$!; " + command("west.cfg") +
+                           " & west=$!; wait $east; echo $?; wait $west; echo $?";
+  const std::string shell = "( " + both + " ) >" + ShellQuote((statuses / "status").string());
+  // A few rounds: a run that started later than the other by more than the hold would miss the
+  // overlap once, not every time.
+  for (int round = 0; round < 3; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(std::system(shell.c_str()), 0);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took.count(), 8.0) << "round " << round;  // a run gives up waiting after 10 s
+    ASSERT_EQ(ReadFileBytes(statuses / "status"), "0\n0\n") << "round " << round;
+    EXPECT_EQ(File("one/east.ans"), Golden("ansi-tree-17.ans")) << "round " << round;
+    EXPECT_EQ(File("two/east.asc"), Golden("plain-tree-17.asc")) << "round " << round;
+    EXPECT_EQ(File("two/west.ans"), Golden("ansi-tree-17.ans")) << "round " << round;
+    EXPECT_EQ(File("one/west.asc"), Golden("plain-tree-17.asc")) << "round " << round;
+  }
+  EXPECT_EQ(Entries(dir / "one") + Entries(dir / "two"), 4u);
 }
 
 // Another program's lock on the display directory, as a second run holds it.

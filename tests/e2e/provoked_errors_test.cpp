@@ -112,6 +112,8 @@ constexpr RefusalPoint kOpeningTheConfiguration = {"opening the configuration", 
                                                    "xmas.cfg", "\"xmas.cfg\""};
 constexpr RefusalPoint kOpeningTheDisplayFile = {"opening the display file", "openat", "xmas.bbs",
                                                  "\"xmas.bbs\""};
+constexpr RefusalPoint kCreatingTheNewFile = {"creating the new file", "openat", "",
+                                              "\".xmas.bbs."};
 constexpr RefusalPoint kWritingTheDisplayFile = {"writing the display file", "write", "",
                                                  "/.xmas.bbs."};
 constexpr RefusalPoint kSettingTheNewFilesMode = {"setting the new file's mode", "fchmod", "",
@@ -161,6 +163,7 @@ const SystemRefusal kRefusals[] = {
     {&kOpeningTheDisplayFile, "ENXIO", 68},
     {&kOpeningTheDisplayFile, "ENODEV", 68},
     {&kOpeningTheDisplayFile, "EIO", 75},
+    {&kCreatingTheNewFile, "ENOENT", 76},  // the directory removed meanwhile
     {&kWritingTheDisplayFile, "ENOSPC", 61},
     {&kWritingTheDisplayFile, "EDQUOT", 61},
     {&kWritingTheDisplayFile, "EFBIG", 61},
@@ -190,8 +193,8 @@ TEST_F(ProvokedErrors, EveryReasonTheSystemGivesIsItsErrorAndTheOldFileStays) {
   const TempDir trace_dir;
   std::map<const RefusalPoint*, int> call_number;
   for (const RefusalPoint* point :
-       {&kOpeningTheConfiguration, &kOpeningTheDisplayFile, &kWritingTheDisplayFile,
-        &kSettingTheNewFilesMode, &kFlushingTheDisplayFile}) {
+       {&kOpeningTheConfiguration, &kOpeningTheDisplayFile, &kCreatingTheNewFile,
+        &kWritingTheDisplayFile, &kSettingTheNewFilesMode, &kFlushingTheDisplayFile}) {
     WriteFileBytes(dir / "xmas.bbs", "yesterday's screen");
     const std::string trace = (trace_dir / "trace").string();
     ASSERT_EQ(Run(kTreeDay, Strace(*point, "-y -o " + ShellQuote(trace))).exit_status, 0);

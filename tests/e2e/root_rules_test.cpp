@@ -77,5 +77,34 @@ TEST_F(RootRules, AsRootWhatARunKilledBeforeLeftOfTheOwnersFileIsCleared) {
   EXPECT_EQ(File(".xmas.bbs.bbbbbbbbbbbb"), "another user's");
 }
 
+TEST_F(RootRules, AsRootAnotherUsersFileInThatUsersStickyDirectoryIsReplacedWhole) {
+  if (geteuid() != 0) GTEST_SKIP() << "the rule is for runs as root";
+  // Root may rename over any file in a sticky directory, so nothing makes it write the file in
+  // place, where a caller reading meanwhile would see half of each picture.
+  constexpr uid_t kOther = 12345;
+  fs::create_directories(dir / "shared");
+  WriteFileBytes(dir / "shared" / "xmas.bbs", "old");
+  ASSERT_EQ(chown((dir / "shared" / "xmas.bbs").c_str(), kOther, kOther), 0);
+  ASSERT_EQ(chown((dir / "shared").c_str(), kOther, kOther), 0);
+  fs::permissions(dir / "shared", static_cast<fs::perms>(01777));
+  Configure("Test Board BBS", "WC", "shared/xmas.bbs", "");
+  RunOptions check;
+  check.arguments = {"--check", "xmas.cfg"};
+  check.working_directory = dir.Path().string();
+  const RunResult checked = RunYulira(check);
+  EXPECT_EQ(checked.exit_status, 0);
+  EXPECT_NE(checked.output.find("xmas.bbs (exists; would be replaced)\n"), std::string::npos)
+      << checked.output;
+  struct stat before;
+  ASSERT_EQ(stat((dir / "shared" / "xmas.bbs").c_str(), &before), 0);
+  EXPECT_EQ(Run().exit_status, 0);
+  struct stat after;
+  ASSERT_EQ(stat((dir / "shared" / "xmas.bbs").c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "written in place";
+  EXPECT_EQ(after.st_uid, kOther);  // given to the owner, as every replaced file is
+  EXPECT_EQ(File("shared/xmas.bbs"), Golden("wc-tree-17.bbs"));
+  EXPECT_EQ(Entries(dir / "shared"), 1u);
+}
+
 }  // namespace
 }  // namespace yulira::testing

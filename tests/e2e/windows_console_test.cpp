@@ -47,6 +47,7 @@ struct ConsoleRun {
   std::string name;
   std::string date_time;
   std::vector<std::string> arguments;
+  std::string config = "Test Board BBS\r\nWC\r\nxmas.bbs\r\n\r\n";
 };
 void PrintTo(const ConsoleRun& run, std::ostream* out) { *out << run.name; }
 
@@ -56,7 +57,7 @@ TEST_P(WindowsConsole, ShowsTheLinuxBuildsScreen) {
   const char* windows_exe = std::getenv("YULIRA_WINDOWS_EXE");
   if (windows_exe == nullptr) GTEST_SKIP() << "YULIRA_WINDOWS_EXE is not set";
   TempDir dir;
-  WriteFileBytes(dir / "xmas.cfg", "Test Board BBS\r\nWC\r\nxmas.bbs\r\n\r\n");
+  WriteFileBytes(dir / "xmas.cfg", GetParam().config);
   RunOptions options;
   options.date_time = GetParam().date_time;
   options.arguments = GetParam().arguments;
@@ -81,7 +82,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ConsoleRun{"BannerAndSummary", kTreeDay, {"xmas.cfg"}},
                       ConsoleRun{"ThreeDigitCount", "2026-12-26 12:00:00", {"xmas.cfg"}},
                       ConsoleRun{"UsageScreen", kTreeDay, {}},
-                      ConsoleRun{"ErrorReport", kTreeDay, {"missing.cfg"}}));
+                      ConsoleRun{"ErrorReport", kTreeDay, {"missing.cfg"}},
+                      // The check's value lines, 79 and 80 columns wide ("value N, ..." and the
+                      // quotes take 29): the console moves to the next row by itself only after
+                      // a full one. Three values, so that no line shows the host's own paths.
+                      ConsoleRun{"CheckLinesOfTheFullWidth",
+                                 kTreeDay,
+                                 {"--check", "xmas.cfg"},
+                                 std::string(50, 'N') + "\r\n" + std::string(51, 'F') +
+                                     "\r\nxmas.bbs\r\n"}));
+
+// A console that has scrolled shows only a part of its buffer: the run's screen must start at
+// the top of the window, where the user looks, not at the buffer's first row out of sight. The
+// run moves the cursor itself before it writes, and wine does not move the window to the cursor,
+// so only the clear's own cursor tells; a helper built for Windows makes it and reports.
+TEST(WindowsConsoleClear, PutsTheCursorAtTheWindowsTopLeftNotAtTheBuffers) {
+  const char* console_clear = std::getenv("YULIRA_WINDOWS_CONSOLE_CLEAR");
+  if (console_clear == nullptr) GTEST_SKIP() << "YULIRA_WINDOWS_CONSOLE_CLEAR is not set";
+  TempDir dir;
+  RunInTmux("cd " + ShellQuote(dir.Path().string()) +
+            " && WINEDEBUG=-all timeout -s KILL 60 wine " + ShellQuote(console_clear) +
+            " clear.txt");
+  EXPECT_EQ(ReadFileBytes(dir / "clear.txt"), "window top 40, cursor at column 0, row 40\n");
+}
 
 }  // namespace
 }  // namespace yulira::testing

@@ -100,6 +100,9 @@ TEST(ConsoleLayout, ADeviceThatWrapsByItselfGetsNoLineEndAfterAFullRow) {
   EXPECT_EQ(state.row, 3);
   EXPECT_EQ(state.column, 2);
   EXPECT_EQ(LayOutLineEnd(state), "\r\n");  // a row not full still needs its line end
+  EXPECT_EQ(LayOutText(state, std::string(79, 'z')), std::string(79, 'z'));
+  EXPECT_EQ(LayOutLineEnd(state), "\r\n");  // nor does one a column short of full
+  EXPECT_EQ(state.row, 5);
 }
 
 }  // namespace

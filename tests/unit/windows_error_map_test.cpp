@@ -22,7 +22,7 @@ TEST(WindowsErrorNumberFor, CodesNoRunCanProvoke) {
       {ERROR_TOO_MANY_OPEN_FILES, A::FindPath, 67},    {ERROR_LOCK_VIOLATION, A::WriteData, 70},
       {ERROR_INVALID_DRIVE, A::OpenConfiguration, 68}, {ERROR_NOT_READY, A::FindPath, 68},
       {ERROR_HANDLE_DISK_FULL, A::WriteData, 61},      {ERROR_DISK_FULL, A::AddEntry, 67},
-      {ERROR_GEN_FAILURE, A::WriteData, 75},
+      {ERROR_GEN_FAILURE, A::WriteData, 75},           {ERROR_BAD_NETPATH, A::FindPath, 76},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ErrorNumberFor(static_cast<int>(c.code), c.action), c.number) << c.code;
