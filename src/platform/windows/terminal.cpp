@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace yulira::platform {
 namespace {
@@ -56,9 +57,12 @@ bool TerminalWrapsAtFullRow() { return IsConsole(); }
 
 bool PrepareUtf8Output() {
   if (!IsConsole()) return true;  // a file or pipe takes the bytes as they come
-  DWORD mode = 0;
-  if (GetConsoleMode(Output(), &mode)) {
-    SetConsoleMode(Output(), mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  // The console reads the escape sequences for the run only, as the code page is set for it only.
+  static DWORD mode_before = 0;
+  if (GetConsoleMode(Output(), &mode_before)) {
+    SetConsoleMode(Output(),
+                   mode_before | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    std::atexit([] { SetConsoleMode(Output(), mode_before); });
   }
   return SetConsoleOutputCP(CP_UTF8) != 0;
 }
