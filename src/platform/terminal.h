@@ -26,7 +26,7 @@ bool TerminalWrapsAtFullRow();
 
 // Makes standard output take UTF-8 text (and, on a console, ANSI sequences) where the user's
 // settings allow it: whether it takes UTF-8. On POSIX that is the locale's character set; the
-// Windows console is switched to UTF-8.
+// Windows console is switched to UTF-8, and a file or pipe on Windows takes code page 437.
 bool PrepareUtf8Output();
 
 // How this host's text files end a line: LF on POSIX, CR LF on Windows.

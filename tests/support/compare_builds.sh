@@ -63,6 +63,10 @@ prepare() {
     # One new file by two spellings: refused before either exists.
     dotdot-pair) printf 'B\r\n\r\nsub\\..\\xmas.ans\r\nxmas.ans\r\n' > "$dir/xmas.cfg"
       mkdir "$dir/sub" ;;
+    # Display files for --show: colour codes, the ornament, box drawing and a sequence no board's
+    # terminal takes.
+    show) printf '@CLS@\r\n@1E@Test \x0f\xb0\xc9\xcd Board@07@\r\n@PAUSE@\r\n' > "$dir/xmas.bbs"
+      printf '\x1b[2J\x1b[1;31mred \x0f\x1b[6n\x1b[0m\r\n' > "$dir/xmas.ans" ;;
     # A directory that takes no new file (immutable) and an old file longer than the new one,
     # written in place: cut to the new picture.
     in-place) printf 'Test Board BBS\r\nwc\r\nscreens\\xmas.bbs\r\n\r\n' > "$dir/xmas.cfg"
@@ -225,6 +229,10 @@ compare_every_case() {
   host_text=yes compare "$when" help --help
   host_text=yes compare "$when" version --version
   compare "$when" help-and-more --help x
+  # --show, where the locale is not UTF-8 (a pipe on Windows): the code page 437 bytes.
+  LC_ALL=C compare "$when" show --show xmas.bbs
+  LC_ALL=C compare "$when" show --show XMAS.ANS
+  LC_ALL=C host_text=yes compare "$when" show --show missing.bbs
   # Every configuration error.
   compare "$when" missing missing.cfg
   compare "$when" missing-dir-config 'nodir\x.cfg'

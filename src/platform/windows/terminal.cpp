@@ -56,7 +56,7 @@ void TerminalSetColour(int colour) { SetConsoleTextAttribute(Output(), static_ca
 bool TerminalWrapsAtFullRow() { return IsConsole(); }
 
 bool PrepareUtf8Output() {
-  if (!IsConsole()) return true;  // a file or pipe takes the bytes as they come
+  if (!IsConsole()) return false;  // a file or pipe gets the bytes, as from the board's own tools
   // The console reads the escape sequences for the run only, as the code page is set for it only.
   static DWORD mode_before = 0;
   if (GetConsoleMode(Output(), &mode_before)) {
