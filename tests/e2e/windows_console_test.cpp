@@ -62,6 +62,9 @@ TEST_P(WindowsConsole, ShowsTheLinuxBuildsScreen) {
   options.date_time = GetParam().date_time;
   options.arguments = GetParam().arguments;
   options.working_directory = dir.Path().string();
+  // The Linux build shows glyphs in UTF-8 only where the locale says so; the Windows console
+  // is switched to UTF-8 by the program.
+  options.command_prefix = "LC_ALL=C.UTF-8";
   std::string arguments;
   // Appended: g++ 12 at -O3 warns falsely (-Wrestrict) about " " + ShellQuote(argument).
   for (const auto& argument : GetParam().arguments) {
@@ -90,7 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  kTreeDay,
                                  {"--check", "xmas.cfg"},
                                  std::string(50, 'N') + "\r\n" + std::string(51, 'F') +
-                                     "\r\nxmas.bbs\r\n"}));
+                                     "\r\nxmas.bbs\r\n"},
+                      // A display file shown: its codes as colours, the ornament and box drawing
+                      // as glyphs, whatever its name.
+                      ConsoleRun{"ShowADisplayFile",
+                                 kTreeDay,
+                                 {"--show", "xmas.cfg"},
+                                 "@CLS@\r\n@1E@Test \x0f\xb0\xc9\xcd Board@07@\r\n@CF@blink@07@"
+                                 "\r\n@PAUSE@\r\n"}));
 
 // A console that has scrolled shows only a part of its buffer: the run's screen must start at
 // the top of the window, where the user looks, not at the buffer's first row out of sight. The
