@@ -12,7 +12,8 @@ namespace yulira::platform {
 void PrepareProcess();
 
 // Holds termination signals back while it lives: the display files' renames are not cut in
-// two. A signal that came meanwhile takes effect when the hold ends.
+// two, and a new file is noted for removal before a stop can end the run. A signal that came
+// meanwhile takes effect when the hold ends. Holds do not nest.
 class TerminationHold {
  public:
   TerminationHold();

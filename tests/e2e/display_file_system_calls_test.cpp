@@ -203,6 +203,45 @@ TEST_F(DisplayFileSystemCalls, ATerminationSignalTheParentIgnoresStaysIgnored) {
   EXPECT_EQ(ReadFileBytes(dir / "xmas.asc"), Golden("plain-tree-17.asc"));
 }
 
+// A stop signal that arrives as the new file is made, before the run could have noted its name,
+// still removes it: the run holds the signal until the name is noted.
+TEST_F(DisplayFileSystemCalls, AStopAsTheNewFileIsMadeLeavesNothingBehind) {
+  for (const char* flag : {"WC", ""}) {
+    Configure("Test Board BBS", flag, "xmas.ans", "xmas.asc");
+    WriteFileBytes(dir / "xmas.ans", "old ansi");
+    WriteFileBytes(dir / "xmas.asc", "old plain");
+    // Which opening makes the first new file, from a traced run.
+    ASSERT_EQ(Traced("openat").exit_status, 0) << flag;
+    int creation = 0;
+    int opening = 0;
+    for (const std::string& line : TraceLines()) {
+      if (line.find("openat(") == std::string::npos) continue;
+      ++opening;
+      if (line.find("O_CREAT") != std::string::npos && line.find("/.xmas.") != std::string::npos) {
+        creation = opening;
+        break;
+      }
+    }
+    ASSERT_GT(creation, 0) << flag;
+    WriteFileBytes(dir / "xmas.ans", "old ansi");
+    WriteFileBytes(dir / "xmas.asc", "old plain");
+    // The signal is sent as that call returns, with the file made.
+    const RunResult stopped = RunYulira(
+        Options("env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o /dev/null "
+                "-e trace=openat -e inject=openat:signal=TERM:when=" +
+                std::to_string(creation) + " 2>/dev/null"));
+    EXPECT_NE(stopped.exit_status, 0) << flag;
+    EXPECT_EQ(ReadFileBytes(dir / "xmas.ans"), "old ansi") << flag;
+    EXPECT_EQ(ReadFileBytes(dir / "xmas.asc"), "old plain") << flag;
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+      entries.push_back(entry.path().filename().string());
+    }
+    std::ranges::sort(entries);
+    EXPECT_EQ(entries, (std::vector<std::string>{"xmas.ans", "xmas.asc", "xmas.cfg"})) << flag;
+  }
+}
+
 TEST_F(DisplayFileSystemCalls, AFifoNamedAsTheConfigurationIsError75AtOnce) {
   ASSERT_EQ(mkfifo((dir / "xmas.cfg").c_str(), 0666), 0);
   const RunResult result = RunYulira(Options());

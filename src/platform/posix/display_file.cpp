@@ -26,6 +26,7 @@
 #include "platform/posix/termination.h"
 #include "platform/posix/trust_rules.h"
 #include "platform/posix/wide_types.h"
+#include "platform/process.h"
 #include "platform/successor_name.h"
 
 namespace yulira::platform {
@@ -214,18 +215,22 @@ struct Successor {
   Descriptor file;
   std::string name;
   int error = 0;
+  int removal_slot = -1;  // where a stop signal finds it
 };
 
 // A new file under an unused name beside the display file (a planted link or file of that name
 // is never opened), readable by the owner alone until its mode is set, and locked, so that no
-// other run takes it for one left behind.
+// other run takes it for one left behind. A stop signal is held from before the file exists
+// until its name is noted for removal, so that a stop at any moment removes it.
 Successor CreateSuccessor(int directory, const std::string& beside) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     Successor successor;
     successor.name = SuccessorName(beside, RandomHexDigits());
+    const TerminationHold hold;
     successor.file = Descriptor(openat(directory, successor.name.c_str(),
                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (successor.file.IsOpen()) {
+      successor.removal_slot = posix::RemoveOnTermination(directory, successor.name);
       flock(successor.file.Get(), LOCK_EX | LOCK_NB);
       return successor;
     }
@@ -323,7 +328,7 @@ OutputFile OpenTarget(WalkedPath walked, ExistingFile existing, size_t buffer_si
   }
   target->file = std::move(successor.file);
   target->successor = std::move(successor.name);
-  target->successor_slot = posix::RemoveOnTermination(target->directory.Get(), target->successor);
+  target->successor_slot = successor.removal_slot;
   // From here a failure removes the successor again, as the target goes out of scope.
   CarryOver(existing.file.Get(), facts.exists ? &existing.status : nullptr, target->file.Get());
   return OutputFile(*mode, buffer_size, std::move(target));
