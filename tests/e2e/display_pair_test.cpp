@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -411,6 +412,37 @@ TEST_F(InPlace, ALongerOldFileIsCutToTheNewPicture) {
   Configure("Test Board BBS", "WC", "screens/xmas.bbs", "");
   EXPECT_EQ(RunAsNobody(kTreeDay).exit_status, 0);
   EXPECT_EQ(File("screens/xmas.bbs"), Golden("wc-tree-17.bbs"));
+}
+
+// A run that ends well has its file on the disk, written in place or not; a disk that finds
+// itself full only at the flush (a network share, a thin volume) fails the run.
+TEST_F(InPlace, TheFileIsOnTheDiskBeforeTheRunEndsWell) {
+  Own("xmas.bbs", std::string(20'000, 'x'));
+  Configure("Test Board BBS", "WC", "screens/xmas.bbs", "");
+  const TempDir trace_dir;
+  const std::string trace = (trace_dir / "trace").string();
+  ASSERT_EQ(Run(kTreeDay,
+                "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -y "
+                "-e trace=fsync,fdatasync,close -o " +
+                    ShellQuote(trace),
+                "xmas.cfg", true)
+                .exit_status,
+            0);
+  EXPECT_EQ(File("screens/xmas.bbs"), Golden("wc-tree-17.bbs"));
+  std::vector<std::string> calls;  // the calls on the display file, in order
+  std::istringstream lines(ReadFileBytes(trace));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("/screens/xmas.bbs>") == std::string::npos) continue;
+    calls.push_back(line.substr(line.find_first_not_of("0123456789 "), 5));
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"fsync", "close"}));
+
+  Own("xmas.bbs", "old screen");
+  const RunResult full = Run(kTreeDay,
+                             "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o "
+                             "/dev/null -e trace=fsync -e inject=fsync:error=ENOSPC 2>/dev/null",
+                             "xmas.cfg", true);
+  ExpectError(full, 61);
 }
 
 TEST_F(InPlace, NothingIsWrittenInPlaceBeforeTheOtherFileIsWhole) {

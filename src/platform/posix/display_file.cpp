@@ -421,6 +421,8 @@ void WriteInPlace(DisplayTarget& target, std::string_view contents, WriteMode mo
     }
     // Cut only after the new bytes are in: a reader never finds the file empty.
     if (ftruncate(file, length) != 0) RaiseHostError(FileAction::WriteData);
+    // On the disk before the run ends well, as a replacement is before its rename.
+    if (fsync(file) != 0) RaiseHostError(FileAction::WriteData);
   } else {
     WriteAll(file, contents);
   }
