@@ -24,6 +24,11 @@ void TerminalSetColour(int colour);
 // terminals).
 bool TerminalWrapsAtFullRow();
 
+// Standard error, where a failed run's reason goes for cron, a service manager or a pipe: whether
+// it is a terminal, and one line written to it (with the host's line end; failures ignored).
+bool ErrorOutputIsTerminal();
+void WriteErrorLine(std::string_view text);
+
 // How this host's text files end a line: LF on POSIX, CR LF on Windows.
 std::string_view TextLineEnd();
 

@@ -152,6 +152,8 @@ TEST_F(Check, AConfigurationThatEndsEarlyShowsTheValuesItHas) {
             "value 1, the board's name: \"Test Board BBS\"\n"
             "value 2, the format:       \"WC\"\n"
             "value 3, the colour file:  \"xmas.bbs\"\n"
+            "the command line: xmas.cfg: the file ends after 3 values; a WC!3.x configuration "
+            "needs an empty fourth line\n"
             "Error : 62 \n");
   EXPECT_EQ(check.exit_status, 62);
 }
