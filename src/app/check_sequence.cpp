@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/check_warnings.h"
 #include "app/error_trap.h"
 #include "base/run_error.h"
 #include "calendar/day_count.h"
@@ -102,6 +103,9 @@ int CheckSequence(console::Console& screen, std::string_view raw_command_tail) {
     }
     const config::ConfigurationFile configuration = ReadAndShowConfiguration(screen, command_tail);
     const display::DisplayFormat format = ShowChoices(screen, configuration.record, day_count);
+    for (const std::string& warning : CheckWarnings(configuration.record, format)) {
+      console::PrintLine(screen, warning);
+    }
     ShowPlannedFiles(screen, configuration, format);
     console::PrintLine(screen, "configuration OK");
     return 0;

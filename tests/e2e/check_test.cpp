@@ -75,7 +75,9 @@ TEST_F(Check, AGoodWcConfiguration) {
       "value 4, the plain file:   \"\"\n"
       "format: WC!3.x, one colour file (value 2 is WC)\n"
       "design: tree (an odd count)\n"
-      "count: 17 (days left till Christmas)\n";
+      "count: 17 (days left till Christmas)\n"
+      "warning: value 3, the colour file, \"xmas.bbs\" is relative: the file lands in whatever "
+      "directory the run starts in; write the whole path, from /\n";
   RunResult check = RunCheck();
   EXPECT_EQ(check.output, values + "WC!3.x file: " + Resolved("xmas.bbs") +
                               " (does not exist; would be created)\nconfiguration OK\n");
@@ -103,6 +105,10 @@ TEST_F(Check, AGoodAnsiConfigurationOnAGreetingDay) {
             "format: ANSI with a plain twin (value 2 is not WC)\n"
             "design: greeting (an even count)\n"
             "count: 4 (days left till Christmas)\n"
+            "warning: value 3, the colour file, \"display\\xmas.ans\" is relative: the file "
+            "lands in whatever directory the run starts in; write the whole path, from /\n"
+            "warning: value 4, the plain file, \"DISPLAY/xmas.asc\" is relative: the file lands in "
+            "whatever directory the run starts in; write the whole path, from /\n"
             "ANSI file: " +
                 Resolved("Display/XMAS.ANS") +
                 " (exists; would be replaced)\n"
@@ -126,6 +132,12 @@ TEST_F(Check, ACommaInTheNameShowsWhatTheRunWouldReallyDo) {
             "format: ANSI with a plain twin (value 2 is not WC)\n"
             "design: tree (an odd count)\n"
             "count: 17 (days left till Christmas)\n"
+            "warning: value 3, the colour file, \"WC\" is relative: the file lands in whatever "
+            "directory the run starts in; write the whole path, from /\n"
+            "warning: value 3, the colour file, \"WC\" ends in WC: a comma in the board's name has "
+            "likely split it into two values; put the name in double quotes\n"
+            "warning: value 4, the plain file, \"xmas.bbs\" is relative: the file lands in "
+            "whatever directory the run starts in; write the whole path, from /\n"
             "ANSI file: " +
                 Resolved("WC") +
                 " (does not exist; would be created)\n"
@@ -133,6 +145,67 @@ TEST_F(Check, ACommaInTheNameShowsWhatTheRunWouldReallyDo) {
                 Resolved("xmas.bbs") + " (does not exist; would be created)\nconfiguration OK\n");
   EXPECT_EQ(check.exit_status, 0);
   EXPECT_EQ(Entries(), 1u);
+}
+
+// The lines a check warns with, none of them an error; the configurations the README shows (whole
+// paths, a plain name) give none, the bundled examples only that their paths are relative (they
+// are run from the checkout).
+TEST_F(Check, WarnsWhereARunWouldSurprise) {
+  const std::string bbs = Resolved("xmas.bbs");
+  const std::string relative =
+      "\" is relative: the file lands in whatever directory the run "
+      "starts in; write the whole path, from /";
+  const std::string utf8 =
+      "warning: value 1, the board's name, is UTF-8 text, which the run writes byte for byte: a "
+      "code page 437 board shows ";
+  const struct {
+    const char* name;
+    std::string config;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"the README's WC!3.x configuration", "My Board BBS\nWC\n" + bbs + "\n\n", {}},
+      {"the README's ANSI configuration",
+       "My Board BBS\n\n" + Resolved("xmas.ans") + "\n" + Resolved("xmas.asc") + "\n",
+       {}},
+      {"examples/wc.cfg",
+       ReadFileBytes(fs::path(EXAMPLES_DIR) / "wc.cfg"),
+       {"warning: value 3, the colour file, \"out/xmas.bbs" + relative}},
+      {"examples/ansi.cfg",
+       ReadFileBytes(fs::path(EXAMPLES_DIR) / "ansi.cfg"),
+       {"warning: value 3, the colour file, \"out/xmas.ans" + relative,
+        "warning: value 4, the plain file, \"out/xmas.asc" + relative}},
+      {"a relative plain path",
+       "B\n\n" + Resolved("xmas.ans") + "\nxmas.asc\n",
+       {"warning: value 4, the plain file, \"xmas.asc" + relative}},
+      {"a name split by a comma, so that WC is the colour file",
+       "Joe, the Board\nWC\n" + bbs + "\n",
+       {"warning: value 3, the colour file, \"WC" + relative,
+        "warning: value 3, the colour file, \"WC\" ends in WC: a comma in the board's name has "
+        "likely split it into two values; put the name in double quotes"}},
+      {"an empty name",
+       ",WC\n" + bbs + "\n\n\n",
+       {"warning: value 1, the board's name, is empty: the board shows no name; if a comma began "
+        "the line, put the name in double quotes"}},
+      {"a UTF-8 name",
+       "Caf\xC3\xA9 \xE2\x82\xAC\nWC\n" + bbs + "\n\n",
+       {utf8 + "\"\xC3\xA9\" (U+00E9) as \"\xE2\x94\x9C\xE2\x8C\x90\"; save the configuration in "
+               "code page 437, where it is the byte 0x82",
+        utf8 + "\"\xE2\x82\xAC\" (U+20AC) as \"\xCE\x93\xC3\xA9\xC2\xBC\"; code page 437 has no "
+               "such character: write another in its place"}},
+      {"a name already in code page 437", "Caf\x82\nWC\n" + bbs + "\n\n", {}},
+  };
+  fs::create_directory(dir / "out");
+  for (const auto& c : cases) {
+    WriteFileBytes(dir / "xmas.cfg", c.config);
+    const RunResult check = RunCheck();
+    EXPECT_EQ(check.exit_status, 0) << c.name << "\n" << check.output;
+    std::vector<std::string> warnings;
+    std::istringstream lines(check.output);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("warning: ")) warnings.push_back(line);
+    }
+    EXPECT_EQ(warnings, c.warnings) << c.name;
+  }
 }
 
 TEST_F(Check, ValuesAreShownByteForByte) {
