@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The tail is the raw text from its first non-blank, as typed.
   if (!tail.empty() && raw.find(tail) == std::string_view::npos) std::abort();
   try {
-    yulira::config::CheckFileName(tail);
+    yulira::config::CheckFileName(tail, yulira::Concern::CommandLine);
   } catch (const yulira::RunError& raised) {
     if (raised.Number() != 64 && raised.Number() != 68) std::abort();
   }

@@ -1,11 +1,12 @@
 #include "app/check_sequence.h"
 
 #include <iterator>
-#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/run_sequence.h"
+#include "app/check_warnings.h"
+#include "app/error_trap.h"
 #include "base/run_error.h"
 #include "calendar/day_count.h"
 #include "config/command_tail.h"
@@ -75,12 +76,13 @@ void ShowPlannedFiles(console::Console& screen, const config::ConfigurationFile&
                       display::DisplayFormat format) {
   const config::ConfigRecord& record = configuration.record;
   if (format == display::DisplayFormat::Wc) {
-    const std::string_view paths[] = {record.ColourFilePath};
+    const display::DisplayPathOfValue paths[] = {{record.ColourFilePath, Concern::ColourFile}};
     ShowPlannedFile(screen, "WC!3.x file",
                     display::PlanDisplayFiles(paths, configuration.identity)[0]);
     return;
   }
-  const std::string_view paths[] = {record.ColourFilePath, record.PlainFilePath};
+  const display::DisplayPathOfValue paths[] = {{record.ColourFilePath, Concern::ColourFile},
+                                               {record.PlainFilePath, Concern::PlainFile}};
   const std::vector<display::PlannedFile> planned =
       display::PlanDisplayFiles(paths, configuration.identity);
   ShowPlannedFile(screen, "ANSI file", planned[0]);
@@ -91,7 +93,7 @@ void ShowPlannedFiles(console::Console& screen, const config::ConfigurationFile&
 
 int CheckSequence(console::Console& screen, std::string_view raw_command_tail) {
   const std::string command_tail = config::TakeCommandTail(raw_command_tail);
-  int error_number = 0;
+  std::optional<RunError> failure;
   try {
     // The run's own order: the clock, then the configuration, then the display files.
     const double day_count = calendar::ComputeDayCount(platform::ReadLocalClock());
@@ -101,15 +103,18 @@ int CheckSequence(console::Console& screen, std::string_view raw_command_tail) {
     }
     const config::ConfigurationFile configuration = ReadAndShowConfiguration(screen, command_tail);
     const display::DisplayFormat format = ShowChoices(screen, configuration.record, day_count);
+    for (const std::string& warning : CheckWarnings(configuration.record, format)) {
+      console::PrintLine(screen, warning);
+    }
     ShowPlannedFiles(screen, configuration, format);
     console::PrintLine(screen, "configuration OK");
     return 0;
-  } catch (const RunError& raised) {
-    error_number = raised.Number();
-  } catch (const std::bad_alloc&) {
-    error_number = error::kOutOfMemory;
+  } catch (...) {
+    failure = ErrorInFlight();
   }
-  return ErrorTrap(screen, error_number);
+  // The reason first, then the report a run would give.
+  console::PrintLine(screen, ErrorMessage(*failure));
+  return ErrorTrap(screen, failure->Number());
 }
 
 }  // namespace yulira

@@ -1,10 +1,10 @@
 #include "app/run_sequence.h"
 
-#include <new>
 #include <string>
 
 #include "app/check_sequence.h"
 #include "app/show_sequence.h"
+#include "app/error_trap.h"
 #include "base/identity_strings.h"
 #include "base/run_error.h"
 #include "calendar/day_count.h"
@@ -17,6 +17,7 @@
 #include "display/display_writer.h"
 #include "platform/clock.h"
 #include "platform/process.h"
+#include "platform/terminal.h"
 
 namespace yulira {
 namespace {
@@ -48,16 +49,6 @@ void ShowSummary(console::Console& screen, double day_count) {
 
 }  // namespace
 
-int ErrorTrap(console::Console& screen, int error_number) {
-  console::SetColour(screen, console::colour::kLightRed);
-  console::PrintText(screen, "Error :");
-  console::PrintNumber(screen, static_cast<std::int16_t>(error_number));
-  console::PrintLine(screen, "");
-  console::SetColour(screen, console::colour::kCyan);
-  // A failed run must be visible to cron and board schedulers: the error number is the status.
-  return error_number;
-}
-
 int RunSequence(std::string_view raw_command_tail, std::optional<std::string_view> sole_argument) {
   // What users and help2man ask of any program, answered before the run begins, in lines that
   // end as the host's text does. Only a sole argument spelt exactly so asks, or a first word
@@ -84,9 +75,9 @@ int RunSequence(std::string_view raw_command_tail, std::optional<std::string_vie
   const std::string command_tail = config::TakeCommandTail(raw_command_tail);
   console::Console screen(console::LineEnds::Board);
   console::ClearScreen(screen);
-  // The trap is entered after the handler, so the error is gone (and every file it abandoned
-  // closed) before the run ends.
-  int error_number = 0;
+  // The trap is entered after the handler, so every file the error abandoned is closed before
+  // the run ends.
+  std::optional<RunError> failure;
   try {
     ShowBanner(screen);
     // The clock is read before the tail is looked at: a clock that cannot be read, or whose
@@ -100,13 +91,16 @@ int RunSequence(std::string_view raw_command_tail, std::optional<std::string_vie
     display::WriteDisplayFiles(configuration.record, day_count, configuration.identity);
     ShowSummary(screen, day_count);
     return 0;
-  } catch (const RunError& raised) {
-    error_number = raised.Number();
-  } catch (const std::bad_alloc&) {
-    // A value too large for the memory the run may have: what it had is freed by now.
-    error_number = error::kOutOfMemory;
+  } catch (...) {
+    failure = ErrorInFlight();
   }
-  return ErrorTrap(screen, error_number);
+  const int status = ErrorTrap(screen, failure->Number());
+  // The screen stays as it always was; cron's mail, the journal or a pipe also get the reason.
+  if (!platform::ErrorOutputIsTerminal()) {
+    platform::WriteErrorLine("yulira: " + ErrorMessage(*failure) + " (error " +
+                             std::to_string(failure->Number()) + ")");
+  }
+  return status;
 }
 
 void EndRun(int exit_status) { platform::EndProcess(exit_status); }

@@ -15,9 +15,6 @@ namespace yulira {
 // or the error number after an error report.
 int RunSequence(std::string_view raw_command_tail, std::optional<std::string_view> sole_argument);
 
-// The report of a failed run on the row under the banner; returns the status the run ends with.
-int ErrorTrap(console::Console& screen, int error_number);
-
 // The one way a run ends. Every display file is closed by then (they close as an error unwinds
 // to the trap), so this only flushes the console and exits. Prints nothing, awaits nothing.
 [[noreturn]] void EndRun(int exit_status);

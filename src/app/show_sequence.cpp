@@ -1,9 +1,9 @@
 #include "app/show_sequence.h"
 
-#include <new>
+#include <optional>
 #include <string>
 
-#include "app/run_sequence.h"
+#include "app/error_trap.h"
 #include "base/run_error.h"
 #include "config/command_tail.h"
 #include "config/usage_screen.h"
@@ -15,7 +15,7 @@ namespace yulira {
 
 int ShowSequence(console::Console& screen, std::string_view raw_command_tail) {
   const std::string path = config::TakeCommandTail(raw_command_tail);
-  int error_number = 0;
+  std::optional<RunError> failure;
   try {
     if (path.empty()) {
       config::ShowUsageScreen(screen);
@@ -26,12 +26,12 @@ int ShowSequence(console::Console& screen, std::string_view raw_command_tail) {
         platform::PrepareUtf8Output() ? display::GlyphForm::Utf8 : display::GlyphForm::Cp437;
     platform::WriteOutput(display::ViewOfDisplayFile(bytes, form));
     return 0;
-  } catch (const RunError& raised) {
-    error_number = raised.Number();
-  } catch (const std::bad_alloc&) {
-    error_number = error::kOutOfMemory;
+  } catch (...) {
+    failure = ErrorInFlight();
   }
-  return ErrorTrap(screen, error_number);
+  // The reason first, then the report, as --check gives them.
+  console::PrintLine(screen, ErrorMessage(*failure));
+  return ErrorTrap(screen, failure->Number());
 }
 
 }  // namespace yulira

@@ -1,23 +1,41 @@
 #pragma once
 
 #include <exception>
+#include <string>
+#include <utility>
 
 namespace yulira {
 
-// The one error type of the run. It carries only the error number that the error trap shows;
-// every module raises it, only RunSequence and CheckSequence catch it.
+// What an error is about, as the sysop knows it: the command line (the configuration file it
+// names), one of the configuration's four values by its role, or the clock; Nothing for a
+// failure of the run itself (memory).
+enum class Concern { Nothing, Clock, CommandLine, BoardName, Format, ColourFile, PlainFile };
+
+// The one error type of the run: the number the error trap shows, what it concerns, the path as
+// far as the run had found it (the rest as typed), and the reason in words: the system's own
+// wording for a system error, or the rule that refused, naming the component that failed when
+// it is not the whole path. Every module raises it, only RunSequence and CheckSequence catch it.
 class RunError : public std::exception {
  public:
-  explicit RunError(int number) : number_(number) {}
+  RunError(int number, yulira::Concern concern, std::string path, std::string reason)
+      : number_(number), concern_(concern), path_(std::move(path)), reason_(std::move(reason)) {}
   int Number() const { return number_; }
-  const char* what() const noexcept override { return "yulira run error"; }
+  yulira::Concern Concern() const { return concern_; }
+  const std::string& Path() const { return path_; }
+  const std::string& Reason() const { return reason_; }
+  const char* what() const noexcept override { return reason_.c_str(); }
 
  private:
   int number_;
+  yulira::Concern concern_;
+  std::string path_;
+  std::string reason_;
 };
 
-// Raises the run's error with the number; the one way every module raises.
-[[noreturn]] inline void Raise(int number) { throw RunError(number); }
+// Raises the run's error; the one way every module raises.
+[[noreturn]] inline void Raise(int number, Concern concern, std::string path, std::string reason) {
+  throw RunError(number, concern, std::move(path), std::move(reason));
+}
 
 // Error numbers in use. They are what the sysop sees in "Error : N", so they never change.
 namespace error {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "base/run_error.h"
 
@@ -32,6 +33,20 @@ bool IsDigits(std::string_view text) {
   return true;
 }
 
+// The supported range, as the refusal says it.
+[[noreturn]] void RaiseOutOfRange(const std::string& date) {
+  Raise(error::kIllegalFunctionCall, Concern::Clock, {},
+        "the date " + date + " is outside 1 January " + std::to_string(kFirstYear) +
+            " to 31 December " + std::to_string(kLastYear));
+}
+
+// As DateText spells a date: MM-DD-YYYY.
+std::string DateOf(int year, int month, int day) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", month, day, year);
+  return text;
+}
+
 int NumberOf(std::string_view digits) {
   int value = 0;
   for (const char digit : digits) value = value * 10 + (digit - '0');
@@ -48,7 +63,7 @@ int MonthLength(int year, int month) {
 }
 
 double DayNumberOf(int year, int month, int day) {
-  if (!IsValidDate(year, month, day)) Raise(error::kIllegalFunctionCall);
+  if (!IsValidDate(year, month, day)) RaiseOutOfRange(DateOf(year, month, day));
   return static_cast<double>(SerialOf(year, month, day) - kSerialOfDayZero);
 }
 
@@ -58,7 +73,7 @@ int YearOf(double day_number) {
   int year = static_cast<int>(static_cast<double>(serial) / 365.2425) + 1;
   while (SerialOf(year, 1, 1) > serial) --year;
   while (SerialOf(year + 1, 1, 1) <= serial) ++year;
-  if (year < kFirstYear || year > kLastYear) Raise(error::kIllegalFunctionCall);
+  if (year < kFirstYear || year > kLastYear) RaiseOutOfRange("in the year " + std::to_string(year));
   return year;
 }
 
@@ -72,7 +87,7 @@ double ParseDateText(std::string_view date_text) {
   const bool well_formed = date_text.size() == 10 && date_text[2] == '-' && date_text[5] == '-' &&
                            IsDigits(date_text.substr(0, 2)) && IsDigits(date_text.substr(3, 2)) &&
                            IsDigits(date_text.substr(6, 4));
-  if (!well_formed) Raise(error::kIllegalFunctionCall);
+  if (!well_formed) RaiseOutOfRange(std::string(date_text));
   return DayNumberOf(NumberOf(date_text.substr(6, 4)), NumberOf(date_text.substr(0, 2)),
                      NumberOf(date_text.substr(3, 2)));
 }

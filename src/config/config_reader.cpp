@@ -1,32 +1,54 @@
 #include "config/config_reader.h"
 
+#include "base/ascii.h"
+#include "base/run_error.h"
 #include "config/path_rules.h"
 #include "config/value_reader.h"
 
 namespace yulira::config {
 namespace {
 
-std::string ReadNextValue(ConfigStream& stream, std::vector<std::string>* values_read) {
-  std::string value = ReadValue(stream);
-  if (values_read != nullptr) values_read->push_back(value);
-  return value;
+// Why four values were not there, from those that were: a WC!3.x configuration's fourth line
+// is empty, and editors drop an empty last line.
+std::string EndedEarlyReason(const std::vector<std::string>& values) {
+  std::string reason = "the file ends after " + std::to_string(values.size()) +
+                       (values.size() == 1 ? " value" : " values");
+  if (values.size() == 3 && base::AsciiUpper(values[1]) == "WC") {
+    return reason + "; a WC!3.x configuration needs an empty fourth line";
+  }
+  return reason + "; it needs four: the board's name, the format, the colour file, the plain file";
+}
+
+std::string ReadNextValue(ConfigStream& stream, const platform::InputFile& file,
+                          std::vector<std::string>& values) {
+  try {
+    values.push_back(ReadValue(stream));
+    return values.back();
+  } catch (const RunError& raised) {
+    // The reader knows neither the file nor how many values came before.
+    const std::string reason =
+        raised.Number() == error::kInputPastEnd ? EndedEarlyReason(values) : raised.Reason();
+    Raise(raised.Number(), Concern::CommandLine, file.Path(), reason);
+  }
 }
 
 }  // namespace
 
 ConfigurationFile ReadConfiguration(std::string_view command_tail,
                                     std::vector<std::string>* values_read) {
-  CheckFileName(command_tail);
-  platform::InputFile file = platform::OpenForReading(command_tail);
+  CheckFileName(command_tail, Concern::CommandLine);
+  platform::InputFile file = platform::OpenForReading(command_tail, Concern::CommandLine);
   ConfigStream stream;
   stream.file = &file;
   SkipByteOrderMark(stream);
+  std::vector<std::string> own_values;
+  std::vector<std::string>& values = values_read != nullptr ? *values_read : own_values;
   // Nothing after the fourth value is read; the file closes when this step ends. The values
   // are read in file order.
-  std::string bbs_name = ReadNextValue(stream, values_read);
-  std::string colour_code_flag = ReadNextValue(stream, values_read);
-  std::string colour_file_path = ReadNextValue(stream, values_read);
-  std::string plain_file_path = ReadNextValue(stream, values_read);
+  std::string bbs_name = ReadNextValue(stream, file, values);
+  std::string colour_code_flag = ReadNextValue(stream, file, values);
+  std::string colour_file_path = ReadNextValue(stream, file, values);
+  std::string plain_file_path = ReadNextValue(stream, file, values);
   return {{std::move(bbs_name), std::move(colour_code_flag), std::move(colour_file_path),
            std::move(plain_file_path)},
           file.Identity()};

@@ -1,6 +1,7 @@
 #include "config/value_reader.h"
 
 #include <cstring>
+#include <string>
 
 #include "base/ascii.h"
 #include "base/run_error.h"
@@ -26,7 +27,11 @@ void SkipNulBytes(ConfigStream& stream) {
 // A quoted value: every byte up to the closing quote or the end of the data, NULs dropped.
 // A value whose bytes ran to the read limit is not one the file holds whole: too large.
 void RefuseValueCutAtTheLimit(const ConfigStream& stream) {
-  if (stream.cut_at_limit) Raise(error::kOutOfMemory);
+  if (stream.cut_at_limit) {
+    Raise(error::kOutOfMemory, Concern::CommandLine, {},
+          "a value runs past the first " + std::to_string(kConfigReadLimit >> 20) +
+              " MiB, more than the run reads");
+  }
 }
 
 std::string ReadQuotedBytes(ConfigStream& stream) {
@@ -139,7 +144,14 @@ void SkipByte(ConfigStream& stream) {
 std::string ReadValue(ConfigStream& stream) {
   while (PeekByte(stream) == ' ') SkipByte(stream);
   const int first = PeekByte(stream);
-  if (first == kEndOfData) Raise(stream.cut_at_limit ? error::kOutOfMemory : error::kInputPastEnd);
+  if (first == kEndOfData && stream.cut_at_limit) {
+    Raise(error::kOutOfMemory, Concern::CommandLine, {},
+          "the four values do not end within the first " + std::to_string(kConfigReadLimit >> 20) +
+              " MiB, as far as the run reads");
+  }
+  if (first == kEndOfData) {
+    Raise(error::kInputPastEnd, Concern::CommandLine, {}, "the data ends before the value");
+  }
   return first == '"' ? ReadQuotedValue(stream) : ReadUnquotedValue(stream);
 }
 

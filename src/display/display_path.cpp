@@ -1,14 +1,19 @@
 #include "display/display_path.h"
 
+#include <string>
+
 #include "base/run_error.h"
 #include "config/path_rules.h"
 
 namespace yulira::display {
 
-void CheckDisplayPath(std::string_view path) {
-  if (path.empty()) Raise(error::kBadFileNameOrNumber);
-  if (path.back() == '/' || path.back() == '\\') Raise(error::kBadFileName);
-  config::CheckFileName(path);
+void CheckDisplayPath(std::string_view path, Concern concern) {
+  if (path.empty()) Raise(error::kBadFileNameOrNumber, concern, {}, "the path is empty");
+  if (path.back() == '/' || path.back() == '\\') {
+    Raise(error::kBadFileName, concern, std::string(path),
+          "ends in a directory separator, so it names no file");
+  }
+  config::CheckFileName(path, concern);
 }
 
 }  // namespace yulira::display

@@ -2,10 +2,13 @@
 
 #include <string_view>
 
+#include "base/run_error.h"
+
 namespace yulira::display {
 
 // A display path that cannot name a file is refused before anything is looked for: empty (52),
-// one that ends in a directory separator (64), or one that breaks the file name rules.
-void CheckDisplayPath(std::string_view path);
+// one that ends in a directory separator (64), or one that breaks the file name rules. The error
+// is about `concern`, the value that holds the path.
+void CheckDisplayPath(std::string_view path, Concern concern);
 
 }  // namespace yulira::display

@@ -12,24 +12,34 @@ bool SameTarget(const platform::DisplayPathFacts& first, const platform::Display
          (first.directory == second.directory && base::SameIgnoringCase(first.name, second.name));
 }
 
-std::vector<PlannedFile> PlanDisplayFiles(std::span<const std::string_view> paths,
+std::vector<PlannedFile> PlanDisplayFiles(std::span<const DisplayPathOfValue> paths,
                                           const platform::FileIdentity& config_file) {
-  for (const std::string_view path : paths) CheckDisplayPath(path);
+  for (const DisplayPathOfValue& asked : paths) CheckDisplayPath(asked.path, asked.concern);
   std::vector<PlannedFile> planned;
-  for (const std::string_view path : paths) {
+  for (const DisplayPathOfValue& asked : paths) {
     PlannedFile file;
-    file.facts = platform::InspectDisplayPath(path);
-    if (file.facts.exists && file.facts.is_directory) Raise(error::kPathFileAccess);
+    file.facts = platform::InspectDisplayPath(asked.path, asked.concern);
+    const std::string& where = file.facts.found_path;
+    if (file.facts.exists && file.facts.is_directory) {
+      Raise(error::kPathFileAccess, asked.concern, where, "names a directory, not a file");
+    }
     // The configuration is never written over, whatever else would refuse it.
-    if (file.facts.exists && file.facts.file == config_file) Raise(error::kFileAlreadyOpen);
+    if (file.facts.exists && file.facts.file == config_file) {
+      Raise(error::kFileAlreadyOpen, asked.concern, where, "is the configuration file itself");
+    }
     planned.push_back(std::move(file));
   }
   for (size_t first = 0; first < planned.size(); ++first) {
     for (size_t second = first + 1; second < planned.size(); ++second) {
-      if (SameTarget(planned[first].facts, planned[second].facts)) Raise(error::kFileAlreadyOpen);
+      if (SameTarget(planned[first].facts, planned[second].facts)) {
+        Raise(error::kFileAlreadyOpen, paths[second].concern, planned[second].facts.found_path,
+              "both ANSI paths name one file");
+      }
     }
   }
-  for (PlannedFile& file : planned) file.write = PlanWrite(file.facts);
+  for (size_t index = 0; index < planned.size(); ++index) {
+    planned[index].write = PlanWrite(planned[index].facts, paths[index].concern);
+  }
   return planned;
 }
 

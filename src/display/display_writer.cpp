@@ -29,8 +29,9 @@ void WriteRows(platform::OutputFile& file, const std::vector<std::string>& rows)
 
 void WriteWcFile(const config::ConfigRecord& record, Design design, const std::string& count_text,
                  const platform::FileIdentity& config_file) {
-  CheckDisplayPath(record.ColourFilePath);
-  const platform::DisplayFileRequest requests[] = {{record.ColourFilePath, kWcBufferSize}};
+  CheckDisplayPath(record.ColourFilePath, Concern::ColourFile);
+  const platform::DisplayFileRequest requests[] = {
+      {record.ColourFilePath, kWcBufferSize, Concern::ColourFile}};
   platform::DisplayFiles display = platform::OpenDisplayFiles(requests, config_file);
   WriteRows(display.files[0], WcBody(design, record.BbsName, count_text));
   WriteRows(display.files[0], FileFooter(FileKind::Wc, design));
@@ -41,10 +42,11 @@ void WriteAnsiFiles(const config::ConfigRecord& record, Design design,
                     const std::string& count_text, const platform::FileIdentity& config_file) {
   // Both paths are checked before either file is looked for, and both files are open before the
   // first row is written; they take their places together or not at all.
-  CheckDisplayPath(record.ColourFilePath);
-  CheckDisplayPath(record.PlainFilePath);
-  const platform::DisplayFileRequest requests[] = {{record.ColourFilePath, kAnsiBufferSize},
-                                                   {record.PlainFilePath, kPlainBufferSize}};
+  CheckDisplayPath(record.ColourFilePath, Concern::ColourFile);
+  CheckDisplayPath(record.PlainFilePath, Concern::PlainFile);
+  const platform::DisplayFileRequest requests[] = {
+      {record.ColourFilePath, kAnsiBufferSize, Concern::ColourFile},
+      {record.PlainFilePath, kPlainBufferSize, Concern::PlainFile}};
   platform::DisplayFiles display = platform::OpenDisplayFiles(requests, config_file);
   platform::OutputFile& ansi = display.files[0];
   platform::OutputFile& plain = display.files[1];

@@ -5,10 +5,14 @@
 
 namespace yulira::display {
 
-PlannedWrite PlanWrite(const platform::DisplayPathFacts& facts) {
-  if (facts.exists && facts.is_directory) Raise(error::kPathFileAccess);
+PlannedWrite PlanWrite(const platform::DisplayPathFacts& facts, Concern concern) {
+  if (facts.exists && facts.is_directory) {
+    Raise(error::kPathFileAccess, concern, facts.found_path, "names a directory, not a file");
+  }
   // A file the run may not write is not replaced either.
-  if (facts.exists && facts.file_write_refusal != 0) Raise(facts.file_write_refusal);
+  if (facts.exists && facts.file_write_refusal != 0) {
+    Raise(facts.file_write_refusal, concern, facts.found_path, facts.file_write_reason);
+  }
   platform::TargetFacts target;
   target.exists = facts.exists;
   target.regular = facts.is_regular_file;
@@ -19,7 +23,7 @@ PlannedWrite PlanWrite(const platform::DisplayPathFacts& facts) {
   const bool successor_refused = facts.new_file_refusal == error::kPathFileAccess;
   const std::optional<platform::WriteMode> mode =
       platform::ChooseWriteMode(target, successor_made, successor_refused);
-  if (!mode) Raise(facts.new_file_refusal);
+  if (!mode) Raise(facts.new_file_refusal, concern, facts.found_path, facts.new_file_reason);
   if (*mode != platform::WriteMode::Replace) return PlannedWrite::WrittenInPlace;
   return facts.exists ? PlannedWrite::Replaced : PlannedWrite::Created;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/run_error.h"
 #include "platform/display_path_facts.h"
 
 namespace yulira::display {
@@ -13,7 +14,8 @@ enum class PlannedWrite {
 };
 
 // The way a run would write, from the facts alone, by the writer's own choice. Raises the
-// refusal a run would meet: 75 for a directory or a file or directory the run may not write.
-PlannedWrite PlanWrite(const platform::DisplayPathFacts& facts);
+// refusal a run would meet: 75 for a directory or a file or directory the run may not write,
+// about `concern`.
+PlannedWrite PlanWrite(const platform::DisplayPathFacts& facts, Concern concern);
 
 }  // namespace yulira::display

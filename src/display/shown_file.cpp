@@ -6,7 +6,8 @@
 namespace yulira::display {
 
 std::string ReadShownFile(std::string_view path) {
-  platform::InputFile file = platform::OpenForReading(path, platform::ReadPurpose::Viewing);
+  platform::InputFile file =
+      platform::OpenForReading(path, Concern::CommandLine, platform::ReadPurpose::Viewing);
   std::string bytes;
   char buffer[16384];
   // One byte past the limit tells a file that is too large from one of exactly the limit.
@@ -15,7 +16,8 @@ std::string ReadShownFile(std::string_view path) {
     if (count == 0) return bytes;
     bytes.append(buffer, count);
   }
-  Raise(error::kPathFileAccess);
+  Raise(error::kPathFileAccess, Concern::CommandLine, file.Path(),
+        "is larger than 1 MiB, which no display screen is");
 }
 
 }  // namespace yulira::display

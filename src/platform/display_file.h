@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/run_error.h"
 #include "platform/paths.h"
 #include "platform/write_mode.h"
 
@@ -55,6 +56,7 @@ class OutputFile {
 struct DisplayFileRequest {
   std::string_view path;
   size_t buffer_size = 0;
+  Concern concern = Concern::ColourFile;  // what its errors are about
 };
 
 // The files of one run, in the order asked for. The locks go last, after every file.

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include "base/run_error.h"
+
 // The run's error numbers for the operating system's reasons, in one place per host.
 namespace yulira::platform {
 
@@ -19,7 +24,14 @@ enum class FileAction {
 // given action.
 int ErrorNumberFor(int host_error, FileAction action);
 
-// Raises the run's error for the host's last error (errno, or GetLastError on Windows).
-[[noreturn]] void RaiseHostError(FileAction action);
+// The host's own words for its error code: strerror's on POSIX; on Windows a fixed English text
+// per code (the system's messages follow the machine's language).
+std::string HostErrorText(int host_error);
+
+// Raises the run's error for the host's last error (errno, or GetLastError on Windows), about the
+// path, with the host's words as the reason; `where` (a component short of the whole path, or
+// the step that failed) goes before them.
+[[noreturn]] void RaiseHostError(FileAction action, Concern concern, std::string path,
+                                 std::string_view where = {});
 
 }  // namespace yulira::platform

@@ -1,19 +1,27 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <utility>
 
+#include "base/run_error.h"
 #include "platform/native_handle.h"
 #include "platform/paths.h"
 
 namespace yulira::platform {
 
-// A file open for reading, closed when it goes out of scope.
+// A file open for reading, closed when it goes out of scope; it knows its path as found and what
+// its errors concern.
 class InputFile {
  public:
-  explicit InputFile(NativeHandle handle) : handle_(handle) {}
+  InputFile(NativeHandle handle, std::string path, yulira::Concern concern)
+      : handle_(handle), path_(std::move(path)), concern_(concern) {}
   ~InputFile();
-  InputFile(InputFile&& other) noexcept : handle_(other.handle_) { other.handle_ = kNoHandle; }
+  InputFile(InputFile&& other) noexcept
+      : handle_(other.handle_), path_(std::move(other.path_)), concern_(other.concern_) {
+    other.handle_ = kNoHandle;
+  }
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
   InputFile& operator=(InputFile&&) = delete;
@@ -21,9 +29,12 @@ class InputFile {
   // Up to `size` bytes into `buffer`; 0 at the end of the file.
   size_t Read(char* buffer, size_t size);
   FileIdentity Identity() const;
+  const std::string& Path() const { return path_; }
 
  private:
   NativeHandle handle_;
+  std::string path_;
+  yulira::Concern concern_;
 };
 
 // What a file is read for, which decides whom a root run believes.
@@ -35,7 +46,8 @@ enum class ReadPurpose {
 // Opens an existing regular file for reading: 53 when it does not exist, 75 for a directory or
 // anything that is not a regular file, and the mapped number for any other refusal. Run as
 // root, a file read for its orders that another user could have written or put there is
-// refused with 75 before a byte of it is read.
-InputFile OpenForReading(std::string_view path, ReadPurpose purpose = ReadPurpose::Orders);
+// refused with 75 before a byte of it is read. Its errors are about `concern`.
+InputFile OpenForReading(std::string_view path, Concern concern,
+                         ReadPurpose purpose = ReadPurpose::Orders);
 
 }  // namespace yulira::platform

@@ -4,11 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/run_error.h"
+
 // Paths as a configuration written for a case-insensitive host spells them.
 namespace yulira::platform {
 
 // Whether the host has the drive of a path such as "C:\WC\XMAS.CFG". A POSIX host has none.
 bool DriveExists(char letter);
+bool HostHasDrives();
 
 // A path with its existing components found without regard to letter case.
 struct ResolvedPath {
@@ -20,8 +23,9 @@ struct ResolvedPath {
 // that does not exist in that spelling is looked for without regard to case (the first match in
 // byte order), the last component also with its trailing blanks dropped. A directory that cannot
 // be listed keeps the name as given. Links are followed to what they name. Raises 76 when a
-// directory on the way is missing or is not a directory, 64 when the path is too long.
-ResolvedPath ResolvePath(std::string_view path);
+// directory on the way is missing or is not a directory, 64 when the path is too long; the error
+// is about `concern`.
+ResolvedPath ResolvePath(std::string_view path, Concern concern);
 
 // Which file an open file or a path is, whatever name reaches it.
 struct FileIdentity {

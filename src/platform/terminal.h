@@ -28,6 +28,10 @@ bool TerminalWrapsAtFullRow();
 // settings allow it: whether it takes UTF-8. On POSIX that is the locale's character set; the
 // Windows console is switched to UTF-8, and a file or pipe on Windows takes code page 437.
 bool PrepareUtf8Output();
+// Standard error, where a failed run's reason goes for cron, a service manager or a pipe: whether
+// it is a terminal, and one line written to it (with the host's line end; failures ignored).
+bool ErrorOutputIsTerminal();
+void WriteErrorLine(std::string_view text);
 
 // How this host's text files end a line: LF on POSIX, CR LF on Windows.
 std::string_view TextLineEnd();

@@ -2,10 +2,13 @@
 // format and for the comma case, that it ends as a run of the same configuration would (the same
 // error report and status, the same choice of replacing or writing in place), and that it writes
 // and creates nothing (strace watches every call that could).
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -72,7 +75,9 @@ TEST_F(Check, AGoodWcConfiguration) {
       "value 4, the plain file:   \"\"\n"
       "format: WC!3.x, one colour file (value 2 is WC)\n"
       "design: tree (an odd count)\n"
-      "count: 17 (days left till Christmas)\n";
+      "count: 17 (days left till Christmas)\n"
+      "warning: value 3, the colour file, \"xmas.bbs\" is relative: the file lands in whatever "
+      "directory the run starts in; write the whole path, from /\n";
   RunResult check = RunCheck();
   EXPECT_EQ(check.output, values + "WC!3.x file: " + Resolved("xmas.bbs") +
                               " (does not exist; would be created)\nconfiguration OK\n");
@@ -100,6 +105,10 @@ TEST_F(Check, AGoodAnsiConfigurationOnAGreetingDay) {
             "format: ANSI with a plain twin (value 2 is not WC)\n"
             "design: greeting (an even count)\n"
             "count: 4 (days left till Christmas)\n"
+            "warning: value 3, the colour file, \"display\\xmas.ans\" is relative: the file "
+            "lands in whatever directory the run starts in; write the whole path, from /\n"
+            "warning: value 4, the plain file, \"DISPLAY/xmas.asc\" is relative: the file lands in "
+            "whatever directory the run starts in; write the whole path, from /\n"
             "ANSI file: " +
                 Resolved("Display/XMAS.ANS") +
                 " (exists; would be replaced)\n"
@@ -123,6 +132,12 @@ TEST_F(Check, ACommaInTheNameShowsWhatTheRunWouldReallyDo) {
             "format: ANSI with a plain twin (value 2 is not WC)\n"
             "design: tree (an odd count)\n"
             "count: 17 (days left till Christmas)\n"
+            "warning: value 3, the colour file, \"WC\" is relative: the file lands in whatever "
+            "directory the run starts in; write the whole path, from /\n"
+            "warning: value 3, the colour file, \"WC\" ends in WC: a comma in the board's name has "
+            "likely split it into two values; put the name in double quotes\n"
+            "warning: value 4, the plain file, \"xmas.bbs\" is relative: the file lands in "
+            "whatever directory the run starts in; write the whole path, from /\n"
             "ANSI file: " +
                 Resolved("WC") +
                 " (does not exist; would be created)\n"
@@ -130,6 +145,67 @@ TEST_F(Check, ACommaInTheNameShowsWhatTheRunWouldReallyDo) {
                 Resolved("xmas.bbs") + " (does not exist; would be created)\nconfiguration OK\n");
   EXPECT_EQ(check.exit_status, 0);
   EXPECT_EQ(Entries(), 1u);
+}
+
+// The lines a check warns with, none of them an error; the configurations the README shows (whole
+// paths, a plain name) give none, the bundled examples only that their paths are relative (they
+// are run from the checkout).
+TEST_F(Check, WarnsWhereARunWouldSurprise) {
+  const std::string bbs = Resolved("xmas.bbs");
+  const std::string relative =
+      "\" is relative: the file lands in whatever directory the run "
+      "starts in; write the whole path, from /";
+  const std::string utf8 =
+      "warning: value 1, the board's name, is UTF-8 text, which the run writes byte for byte: a "
+      "code page 437 board shows ";
+  const struct {
+    const char* name;
+    std::string config;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"the README's WC!3.x configuration", "My Board BBS\nWC\n" + bbs + "\n\n", {}},
+      {"the README's ANSI configuration",
+       "My Board BBS\n\n" + Resolved("xmas.ans") + "\n" + Resolved("xmas.asc") + "\n",
+       {}},
+      {"examples/wc.cfg",
+       ReadFileBytes(fs::path(EXAMPLES_DIR) / "wc.cfg"),
+       {"warning: value 3, the colour file, \"out/xmas.bbs" + relative}},
+      {"examples/ansi.cfg",
+       ReadFileBytes(fs::path(EXAMPLES_DIR) / "ansi.cfg"),
+       {"warning: value 3, the colour file, \"out/xmas.ans" + relative,
+        "warning: value 4, the plain file, \"out/xmas.asc" + relative}},
+      {"a relative plain path",
+       "B\n\n" + Resolved("xmas.ans") + "\nxmas.asc\n",
+       {"warning: value 4, the plain file, \"xmas.asc" + relative}},
+      {"a name split by a comma, so that WC is the colour file",
+       "Joe, the Board\nWC\n" + bbs + "\n",
+       {"warning: value 3, the colour file, \"WC" + relative,
+        "warning: value 3, the colour file, \"WC\" ends in WC: a comma in the board's name has "
+        "likely split it into two values; put the name in double quotes"}},
+      {"an empty name",
+       ",WC\n" + bbs + "\n\n\n",
+       {"warning: value 1, the board's name, is empty: the board shows no name; if a comma began "
+        "the line, put the name in double quotes"}},
+      {"a UTF-8 name",
+       "Caf\xC3\xA9 \xE2\x82\xAC\nWC\n" + bbs + "\n\n",
+       {utf8 + "\"\xC3\xA9\" (U+00E9) as \"\xE2\x94\x9C\xE2\x8C\x90\"; save the configuration in "
+               "code page 437, where it is the byte 0x82",
+        utf8 + "\"\xE2\x82\xAC\" (U+20AC) as \"\xCE\x93\xC3\xA9\xC2\xBC\"; code page 437 has no "
+               "such character: write another in its place"}},
+      {"a name already in code page 437", "Caf\x82\nWC\n" + bbs + "\n\n", {}},
+  };
+  fs::create_directory(dir / "out");
+  for (const auto& c : cases) {
+    WriteFileBytes(dir / "xmas.cfg", c.config);
+    const RunResult check = RunCheck();
+    EXPECT_EQ(check.exit_status, 0) << c.name << "\n" << check.output;
+    std::vector<std::string> warnings;
+    std::istringstream lines(check.output);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("warning: ")) warnings.push_back(line);
+    }
+    EXPECT_EQ(warnings, c.warnings) << c.name;
+  }
 }
 
 TEST_F(Check, ValuesAreShownByteForByte) {
@@ -152,6 +228,8 @@ TEST_F(Check, AConfigurationThatEndsEarlyShowsTheValuesItHas) {
             "value 1, the board's name: \"Test Board BBS\"\n"
             "value 2, the format:       \"WC\"\n"
             "value 3, the colour file:  \"xmas.bbs\"\n"
+            "the command line: xmas.cfg: the file ends after 3 values; a WC!3.x configuration "
+            "needs an empty fourth line\n"
             "Error : 62 \n");
   EXPECT_EQ(check.exit_status, 62);
 }
@@ -173,12 +251,15 @@ struct Situation {
   const char* name;
   std::string config;  // the configuration's bytes; the file is xmas.cfg but for `argument`
   int status;          // what both the check and the run end with
+  // For a failure, the reason as both say it: what it concerns, the path, why.
+  std::string message = {};
   // How the check's line for each display file it gets to ends.
   std::vector<std::string> modes = {};
   std::function<void(const fs::path&)> prepare = nullptr;  // the files there before
   bool as_unprivileged_user = false;
   std::string argument = "xmas.cfg";
   std::string date_time = kTreeDay;
+  bool needs_root = false;  // a rule for runs as root
 };
 
 void Chmod(const fs::path& path, int mode) { fs::permissions(path, static_cast<fs::perms>(mode)); }
@@ -187,138 +268,249 @@ const std::string kCreated = "(does not exist; would be created)";
 const std::string kReplaced = "(exists; would be replaced)";
 const std::string kInPlace = "(exists; would be written in place)";
 
+std::string GroupNameOf(gid_t group) {
+  const struct group* entry = getgrgid(group);
+  return entry != nullptr ? entry->gr_name : "gid " + std::to_string(group);
+}
+
+// Every way a configuration or its display files can fail that the tests provoke without
+// strace (those are in provoked_errors_test.cpp), each with the reason it must be given.
 std::vector<Situation> Situations() {
   const auto old_file = [](const char* name) {
     return [name](const fs::path& dir) { WriteFileBytes(dir / name, "old"); };
   };
+  const std::string denied = std::strerror(EACCES);
   return {
-      {"a new WC file", "B\nWC\nxmas.bbs\n\n", 0, {kCreated}},
-      {"an existing WC file", "B\nWC\nxmas.bbs\n\n", 0, {kReplaced}, old_file("xmas.bbs")},
-      {"a new ANSI pair", "B\n\nxmas.ans\nxmas.asc\n", 0, {kCreated, kCreated}},
-      {"an existing ANSI pair",
-       "B\r\n\r\nXMAS.ANS\r\nxmas.asc\r\n",
-       0,
-       {kReplaced, kReplaced},
-       [](const fs::path& dir) {
-         WriteFileBytes(dir / "xmas.ans", "old");
-         WriteFileBytes(dir / "xmas.asc", "old");
-       }},
-      {"a device", "B\nWC\n/dev/null\n\n", 0, {kInPlace}},
-      {"a link to the file",
-       "B\nWC\nlink.bbs\n\n",
-       0,
-       {kReplaced},
-       [](const fs::path& dir) {
-         WriteFileBytes(dir / "xmas.bbs", "old");
-         fs::create_symlink("xmas.bbs", dir / "link.bbs");
-       }},
-      {"a directory the board's user may not add to",
-       "B\nWC\nscreens/xmas.bbs\n\n",
-       0,
-       {kInPlace},
-       [](const fs::path& dir) {
-         fs::create_directory(dir / "screens");
-         WriteFileBytes(dir / "screens" / "xmas.bbs", "old");
-         Chmod(dir / "screens" / "xmas.bbs", 0666);
-       },
-       true},
-      {"a sticky directory where root owns the file",
-       "B\nWC\ntmp/xmas.bbs\n\n",
-       0,
-       {kInPlace},
-       [](const fs::path& dir) {
-         fs::create_directory(dir / "tmp");
-         Chmod(dir / "tmp", 01777);
-         WriteFileBytes(dir / "tmp" / "xmas.bbs", "old");
-         Chmod(dir / "tmp" / "xmas.bbs", 0666);
-       },
-       true},
+      {.name = "a new WC file", .config = "B\nWC\nxmas.bbs\n\n", .status = 0, .modes = {kCreated}},
+      {.name = "an existing WC file",
+       .config = "B\nWC\nxmas.bbs\n\n",
+       .status = 0,
+       .modes = {kReplaced},
+       .prepare = old_file("xmas.bbs")},
+      {.name = "a new ANSI pair",
+       .config = "B\n\nxmas.ans\nxmas.asc\n",
+       .status = 0,
+       .modes = {kCreated, kCreated}},
+      {.name = "an existing ANSI pair",
+       .config = "B\r\n\r\nXMAS.ANS\r\nxmas.asc\r\n",
+       .status = 0,
+       .modes = {kReplaced, kReplaced},
+       .prepare =
+           [](const fs::path& dir) {
+             WriteFileBytes(dir / "xmas.ans", "old");
+             WriteFileBytes(dir / "xmas.asc", "old");
+           }},
+      {.name = "a device", .config = "B\nWC\n/dev/null\n\n", .status = 0, .modes = {kInPlace}},
+      {.name = "a link to the file",
+       .config = "B\nWC\nlink.bbs\n\n",
+       .status = 0,
+       .modes = {kReplaced},
+       .prepare =
+           [](const fs::path& dir) {
+             WriteFileBytes(dir / "xmas.bbs", "old");
+             fs::create_symlink("xmas.bbs", dir / "link.bbs");
+           }},
+      {.name = "a directory the board's user may not add to",
+       .config = "B\nWC\nscreens/xmas.bbs\n\n",
+       .status = 0,
+       .modes = {kInPlace},
+       .prepare =
+           [](const fs::path& dir) {
+             fs::create_directory(dir / "screens");
+             WriteFileBytes(dir / "screens" / "xmas.bbs", "old");
+             Chmod(dir / "screens" / "xmas.bbs", 0666);
+           },
+       .as_unprivileged_user = true},
+      {.name = "a sticky directory where root owns the file",
+       .config = "B\nWC\ntmp/xmas.bbs\n\n",
+       .status = 0,
+       .modes = {kInPlace},
+       .prepare =
+           [](const fs::path& dir) {
+             fs::create_directory(dir / "tmp");
+             Chmod(dir / "tmp", 01777);
+             WriteFileBytes(dir / "tmp" / "xmas.bbs", "old");
+             Chmod(dir / "tmp" / "xmas.bbs", 0666);
+           },
+       .as_unprivileged_user = true},
       // The configuration file itself.
-      {"a missing configuration", "", 53, {}, {}, false, "missing.cfg"},
-      {"a configuration in a missing directory", "", 76, {}, {}, false, "nodir/xmas.cfg"},
-      {"a wildcard for the configuration", "", 64, {}, {}, false, "*.cfg"},
-      {"a configuration on a drive", "", 68, {}, {}, false, "c:\\wc\\xmas.cfg"},
-      {"a directory for the configuration",
-       "",
-       75,
-       {},
-       [](const fs::path& dir) { fs::create_directory(dir / "adir"); },
-       false,
-       "adir"},
-      {"a device for the configuration", "", 75, {}, {}, false, "/dev/null"},
-      {"three lines", "B\nWC\nxmas.bbs\n", 62},
-      {"an empty configuration", "", 62},
-      {"a configuration the board's user may not read",
-       "B\nWC\nxmas.bbs\n\n",
-       75,
-       {},
-       [](const fs::path& dir) { Chmod(dir / "xmas.cfg", 0600); },
-       true},
+      {.name = "a missing configuration",
+       .config = "",
+       .status = 53,
+       .message = "the command line: missing.cfg: does not exist",
+       .argument = "missing.cfg"},
+      {.name = "a configuration in a missing directory",
+       .config = "",
+       .status = 76,
+       .message = "the command line: nodir/xmas.cfg: directory nodir does not exist",
+       .argument = "nodir/xmas.cfg"},
+      {.name = "a wildcard for the configuration",
+       .config = "",
+       .status = 64,
+       .message = "the command line: *.cfg: \"*\" cannot be in a file name",
+       .argument = "*.cfg"},
+      {.name = "a configuration on a drive",
+       .config = "",
+       .status = 68,
+       .message = "the command line: c:\\wc\\xmas.cfg: a drive letter: this host has no drives",
+       .argument = "c:\\wc\\xmas.cfg"},
+      {.name = "a directory for the configuration",
+       .config = "",
+       .status = 75,
+       .message = "the command line: adir: a directory, not a regular file",
+       .prepare = [](const fs::path& dir) { fs::create_directory(dir / "adir"); },
+       .argument = "adir"},
+      {.name = "a device for the configuration",
+       .config = "",
+       .status = 75,
+       .message = "the command line: /dev/null: a character device, not a regular file",
+       .argument = "/dev/null"},
+      {.name = "three lines",
+       .config = "B\nWC\nxmas.bbs\n",
+       .status = 62,
+       .message = "the command line: xmas.cfg: the file ends after 3 values; a WC!3.x "
+                  "configuration needs an empty fourth line"},
+      {.name = "an empty configuration",
+       .config = "",
+       .status = 62,
+       .message = "the command line: xmas.cfg: the file ends after 0 values; it needs four: the "
+                  "board's name, the format, the colour file, the plain file"},
+      {.name = "a configuration the board's user may not read",
+       .config = "B\nWC\nxmas.bbs\n\n",
+       .status = 75,
+       .message = "the command line: xmas.cfg: " + denied,
+       .prepare = [](const fs::path& dir) { Chmod(dir / "xmas.cfg", 0600); },
+       .as_unprivileged_user = true},
+      {.name = "a configuration another user owns, for a root run",
+       .config = "B\nWC\nxmas.bbs\n\n",
+       .status = 75,
+       .message = "the command line: xmas.cfg: owned by uid " + std::to_string(kBoardUser) +
+                  ", and a root run trusts only root's files",
+       .prepare =
+           [](const fs::path& dir) {
+             ASSERT_EQ(chown((dir / "xmas.cfg").c_str(), kBoardUser, 0), 0);
+           },
+       .needs_root = true},
+      {.name = "a configuration another group may write, for a root run",
+       .config = "B\nWC\nxmas.bbs\n\n",
+       .status = 75,
+       .message = "the command line: xmas.cfg: may be written by group " + GroupNameOf(kBoardUser) +
+                  ", and a root run trusts only root's files",
+       .prepare =
+           [](const fs::path& dir) {
+             ASSERT_EQ(chown((dir / "xmas.cfg").c_str(), 0, kBoardUser), 0);
+             Chmod(dir / "xmas.cfg", 0664);
+           },
+       .needs_root = true},
       // The display paths.
-      {"an empty colour path", "B\nWC\n\n\n", 52},
+      {.name = "an empty colour path",
+       .config = "B\nWC\n\n\n",
+       .status = 52,
+       .message = "value 3, the colour file: the path is empty"},
       // Both paths and the rule that they name two files are checked before either file is
       // looked at, so these show no file.
-      {"an empty plain path", "B\n\nxmas.ans\n\n", 52},
-      {"a path ending in a separator", "B\nWC\nscreens\\\n\n", 64},
-      {"a wildcard in a display path", "B\nWC\nx*.bbs\n\n", 64},
-      {"a display path on a drive", "B\nWC\nC:\\WC\\DISP\\HELLO3.BBS\n\n", 68},
-      {"a missing directory", "B\nWC\nnodir/xmas.bbs\n\n", 76},
-      {"a path through a file", "B\nWC\nafile/xmas.bbs\n\n", 76, {}, old_file("afile")},
-      {"a loop of links",
-       "B\nWC\nloop/xmas.bbs\n\n",
-       76,
-       {},
-       [](const fs::path& dir) { fs::create_symlink("loop", dir / "loop"); }},
-      {"a directory for a display file",
-       "B\nWC\nscreens\n\n",
-       75,
-       {},
-       [](const fs::path& dir) { fs::create_directory(dir / "screens"); }},
-      {"the ANSI pair in two cases", "B\n\nxmas.ans\nXMAS.ANS\n", 55},
-      {"the plain twin a link to the ANSI file",
-       "B\n\nxmas.ans\nalias.asc\n",
-       55,
-       {},
-       [](const fs::path& dir) { fs::create_symlink("xmas.ans", dir / "alias.asc"); }},
-      {"the plain twin a hard link of the ANSI file elsewhere",
-       "B\n\ncolour/xmas.ans\nplain/twin.asc\n",
-       55,
-       {},
-       [](const fs::path& dir) {
-         fs::create_directories(dir / "colour");
-         fs::create_directories(dir / "plain");
-         WriteFileBytes(dir / "colour" / "xmas.ans", "old");
-         fs::create_hard_link(dir / "colour" / "xmas.ans", dir / "plain" / "twin.asc");
-       }},
-      {"the configuration as the display file", "B\nWC\nXMAS.CFG\n\n", 55},
-      {"the configuration as the plain twin", "B\n\nxmas.ans\n./xmas.cfg\n", 55},
-      {"a file the board's user may not write",
-       "B\nWC\nxmas.bbs\n\n",
-       75,
-       {},
-       old_file("xmas.bbs"),
-       true},
-      {"a new file where the board's user may not add one",
-       "B\nWC\nxmas.bbs\n\n",
-       75,
-       {},
-       {},
-       true},
-      {"a clock past the supported years",
-       "B\nWC\nxmas.bbs\n\n",
-       5,
-       {},
-       {},
-       false,
-       "xmas.cfg",
-       "2079-01-01 00:00:05"},
+      {.name = "an empty plain path",
+       .config = "B\n\nxmas.ans\n\n",
+       .status = 52,
+       .message = "value 4, the plain file: the path is empty"},
+      {.name = "a path ending in a separator",
+       .config = "B\nWC\nscreens\\\n\n",
+       .status = 64,
+       .message = "value 3, the colour file: screens\\: ends in a directory separator, so it "
+                  "names no file"},
+      {.name = "a wildcard in a display path",
+       .config = "B\nWC\nx*.bbs\n\n",
+       .status = 64,
+       .message = "value 3, the colour file: x*.bbs: \"*\" cannot be in a file name"},
+      {.name = "a control byte in a display path",
+       .config = "B\n\nxmas.ans\n\"x\tb.asc\"\n",
+       .status = 64,
+       .message = "value 4, the plain file: x\tb.asc: the control byte 0x09 cannot be in a file "
+                  "name"},
+      {.name = "a display path on a drive",
+       .config = "B\nWC\nC:\\WC\\DISP\\HELLO3.BBS\n\n",
+       .status = 68,
+       .message = "value 3, the colour file: C:\\WC\\DISP\\HELLO3.BBS: a drive letter: this host "
+                  "has no drives"},
+      {.name = "a missing directory",
+       .config = "B\nWC\nnodir/xmas.bbs\n\n",
+       .status = 76,
+       .message = "value 3, the colour file: nodir/xmas.bbs: directory nodir does not exist"},
+      {.name = "a missing directory for the plain twin",
+       .config = "B\n\nxmas.ans\nscreens/nodir/xmas.asc\n",
+       .status = 76,
+       .message = "value 4, the plain file: screens/nodir/xmas.asc: directory screens/nodir does "
+                  "not exist",
+       .prepare = [](const fs::path& dir) { fs::create_directory(dir / "screens"); }},
+      {.name = "a path through a file",
+       .config = "B\nWC\nafile/xmas.bbs\n\n",
+       .status = 76,
+       .message = "value 3, the colour file: afile/xmas.bbs: directory afile: " +
+                  std::string(std::strerror(ENOTDIR)),
+       .prepare = old_file("afile")},
+      {.name = "a loop of links",
+       .config = "B\nWC\nloop/xmas.bbs\n\n",
+       .status = 76,
+       .message = "value 3, the colour file: loop/xmas.bbs: more than 40 links on the way (a "
+                  "loop of links)",
+       .prepare = [](const fs::path& dir) { fs::create_symlink("loop", dir / "loop"); }},
+      {.name = "a directory for a display file",
+       .config = "B\nWC\nscreens\n\n",
+       .status = 75,
+       .message = "value 3, the colour file: screens: names a directory, not a file",
+       .prepare = [](const fs::path& dir) { fs::create_directory(dir / "screens"); }},
+      {.name = "the ANSI pair in two cases",
+       .config = "B\n\nxmas.ans\nXMAS.ANS\n",
+       .status = 55,
+       .message = "value 4, the plain file: XMAS.ANS: both ANSI paths name one file"},
+      {.name = "the plain twin a link to the ANSI file",
+       .config = "B\n\nxmas.ans\nalias.asc\n",
+       .status = 55,
+       .message = "value 4, the plain file: xmas.ans: both ANSI paths name one file",
+       .prepare = [](const fs::path& dir) { fs::create_symlink("xmas.ans", dir / "alias.asc"); }},
+      {.name = "the plain twin a hard link of the ANSI file elsewhere",
+       .config = "B\n\ncolour/xmas.ans\nplain/twin.asc\n",
+       .status = 55,
+       .message = "value 4, the plain file: plain/twin.asc: both ANSI paths name one file",
+       .prepare =
+           [](const fs::path& dir) {
+             fs::create_directories(dir / "colour");
+             fs::create_directories(dir / "plain");
+             WriteFileBytes(dir / "colour" / "xmas.ans", "old");
+             fs::create_hard_link(dir / "colour" / "xmas.ans", dir / "plain" / "twin.asc");
+           }},
+      {.name = "the configuration as the display file",
+       .config = "B\nWC\nXMAS.CFG\n\n",
+       .status = 55,
+       .message = "value 3, the colour file: xmas.cfg: is the configuration file itself"},
+      {.name = "the configuration as the plain twin",
+       .config = "B\n\nxmas.ans\n./xmas.cfg\n",
+       .status = 55,
+       .message = "value 4, the plain file: ./xmas.cfg: is the configuration file itself"},
+      {.name = "a file the board's user may not write",
+       .config = "B\nWC\nxmas.bbs\n\n",
+       .status = 75,
+       .message = "value 3, the colour file: xmas.bbs: " + denied,
+       .prepare = old_file("xmas.bbs"),
+       .as_unprivileged_user = true},
+      {.name = "a new file where the board's user may not add one",
+       .config = "B\nWC\nxmas.bbs\n\n",
+       .status = 75,
+       .message = "value 3, the colour file: xmas.bbs: a new file in .: " + denied,
+       .as_unprivileged_user = true},
+      {.name = "a clock past the supported years",
+       .config = "B\nWC\nxmas.bbs\n\n",
+       .status = 5,
+       .message = "the clock: the date 01-01-2079 is outside 1 January 1753 to 31 December 2078",
+       .date_time = "2079-01-01 00:00:05"},
   };
 }
 
 TEST_F(Check, EndsAsTheRunEndsAndChoosesAsItWrites) {
   const bool root = geteuid() == 0;
   for (const Situation& situation : Situations()) {
-    if (situation.as_unprivileged_user && !root) continue;  // root runs them as another user
+    // Root runs these as another user, or they are rules for root's runs.
+    if ((situation.as_unprivileged_user || situation.needs_root) && !root) continue;
     TempDir world;
     Chmod(world.Path(), 0755);
     if (!situation.config.empty() || situation.status == 62) {
@@ -335,6 +527,7 @@ TEST_F(Check, EndsAsTheRunEndsAndChoosesAsItWrites) {
     EXPECT_EQ(Snapshot(world.Path()), before) << situation.name << ": the check changed a file";
     EXPECT_EQ(check.exit_status, situation.status) << situation.name << "\n" << check.output;
     EXPECT_EQ(check.output.find('\r'), std::string::npos) << situation.name;
+    EXPECT_EQ(check.error_output, "") << situation.name;
     // The display files' lines, in order, and the last line.
     std::vector<std::string> modes;
     const std::regex file_line("^(WC!3.x|ANSI|plain) file: (.*) (\\(.*\\))$");
@@ -358,11 +551,20 @@ TEST_F(Check, EndsAsTheRunEndsAndChoosesAsItWrites) {
     options.arguments = {situation.argument};
     const RunResult run = RunYulira(options);
     EXPECT_EQ(run.exit_status, situation.status) << situation.name;
+    const std::string number = std::to_string(situation.status);
     if (situation.status == 0) {
       EXPECT_EQ(LastLine(check.output), "configuration OK") << situation.name;
+      EXPECT_EQ(run.error_output, "") << situation.name;
     } else {
       EXPECT_EQ(LastLine(check.output) + "\r", LastLine(run.output)) << situation.name;
-      EXPECT_EQ(LastLine(check.output), "Error : " + std::to_string(situation.status) + " ")
+      EXPECT_EQ(LastLine(check.output), "Error : " + number + " ") << situation.name;
+      // The check says why on the line before; the run, its standard error a file, says it there.
+      EXPECT_TRUE(
+          check.output.ends_with("\n" + situation.message + "\nError : " + number + " \n") ||
+          check.output == situation.message + "\nError : " + number + " \n")
+          << situation.name << "\n"
+          << check.output;
+      EXPECT_EQ(run.error_output, "yulira: " + situation.message + " (error " + number + ")\n")
           << situation.name;
     }
     for (size_t index = 0; index < paths.size() && situation.status == 0; ++index) {

@@ -2,6 +2,7 @@
 // redirected, compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -47,18 +48,26 @@ TEST_F(RedirectedConsole, NormalRunIsBannerThenSummaryWithTheCountInItsField) {
                                  "Finished....\r\n")
         << c.date_time;
     EXPECT_EQ(result.exit_status, 0) << c.date_time;
+    EXPECT_EQ(result.error_output, "") << c.date_time;  // a successful run says nothing there
   }
 }
 
 TEST_F(RedirectedConsole, ClockOutsideTheSupportedYearsEndsInError5WithStatus5) {
-  for (const char* date_time : {"2079-01-01 00:00:05", "1752-12-31 12:00:00"}) {
-    RunOptions with_argument = ValidRun(date_time);
+  const struct {
+    const char* date_time;
+    const char* date;  // as the reason names it
+  } cases[] = {{"2079-01-01 00:00:05", "01-01-2079"}, {"1752-12-31 12:00:00", "12-31-1752"}};
+  for (const auto& c : cases) {
+    RunOptions with_argument = ValidRun(c.date_time);
     RunOptions without_argument = with_argument;
     without_argument.arguments.clear();
     for (const RunOptions& options : {with_argument, without_argument}) {
       const RunResult result = RunYulira(options);
-      EXPECT_EQ(result.output, kBanner + "Error : 5 \r\n") << date_time;
-      EXPECT_EQ(result.exit_status, 5) << date_time;
+      EXPECT_EQ(result.output, kBanner + "Error : 5 \r\n") << c.date_time;
+      EXPECT_EQ(result.exit_status, 5) << c.date_time;
+      EXPECT_EQ(result.error_output, std::string("yulira: the clock: the date ") + c.date +
+                                         " is outside 1 January 1753 to 31 December 2078 (error "
+                                         "5)\n");
     }
   }
 }
@@ -74,6 +83,10 @@ TEST_F(RedirectedConsole, AClockThatCannotBeReadOrConvertedEndsInError5) {
       const RunResult result = RunYulira(options);
       EXPECT_EQ(result.output, kBanner + "Error : 5 \r\n") << clock;
       EXPECT_EQ(result.exit_status, 5) << clock;
+      EXPECT_TRUE(result.error_output.starts_with("yulira: the clock: the clock"))
+          << result.error_output;
+      EXPECT_TRUE(result.error_output.ends_with(" (error 5)\n")) << result.error_output;
+      EXPECT_EQ(std::count(result.error_output.begin(), result.error_output.end(), '\n'), 1);
     }
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "xmas.bbs"));

@@ -64,13 +64,17 @@ TEST_F(DisplayFileSystemCalls, AFifoWithoutAReaderIsError68AtOnce) {
     const char* flag;
     const char* colour_path;
     const char* plain_path;
-  } cases[] = {
-      {"WC", "board.fifo", ""}, {"", "board.fifo", "xmas.asc"}, {"", "xmas.ans", "board.fifo"}};
+    const char* value;  // the one the reason names
+  } cases[] = {{"WC", "board.fifo", "", "value 3, the colour file"},
+               {"", "board.fifo", "xmas.asc", "value 3, the colour file"},
+               {"", "xmas.ans", "board.fifo", "value 4, the plain file"}};
   for (const auto& c : cases) {
     Configure("Test Board BBS", c.flag, c.colour_path, c.plain_path);
     const RunResult result = RunYulira(Options());
     EXPECT_EQ(result.exit_status, 68) << c.colour_path << " " << c.plain_path;
     EXPECT_TRUE(result.output.ends_with("Error : 68 \r\n")) << result.output;
+    EXPECT_EQ(result.error_output, std::string("yulira: ") + c.value +
+                                       ": board.fifo: a FIFO with nobody reading it (error 68)\n");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -246,7 +247,7 @@ TEST_F(DisplayFiles, AFileBusyAsARunningProgramIsError70) {
   ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, arguments, environ), 0);
   const auto before = File("busy");
   Configure("Test Board BBS", "WC", "busy", "");
-  ExpectError(Run(), 70);
+  ExpectReason(Run(), 70, "value 3, the colour file: busy: " + std::string(std::strerror(ETXTBSY)));
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   EXPECT_EQ(File("busy"), before);

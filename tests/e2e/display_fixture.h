@@ -46,6 +46,12 @@ class DisplayDirTest : public ::testing::Test {
     EXPECT_TRUE(result.output.ends_with("Error : " + std::to_string(number) + " \r\n"))
         << result.output;
   }
+  // The failed run's one line on its standard error (a file): what, where, why, the number.
+  void ExpectReason(const RunResult& result, int number, const std::string& message) {
+    ExpectError(result, number);
+    EXPECT_EQ(result.error_output,
+              "yulira: " + message + " (error " + std::to_string(number) + ")\n");
+  }
   std::string File(const std::string& name) { return ReadFileBytes(dir / name); }
   // A shell command that starts two runs on xmas.cfg at once, one on the tree's day and one on
   // the greeting's, and waits for both.

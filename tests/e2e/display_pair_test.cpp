@@ -276,7 +276,8 @@ TEST_F(DisplayPair, ARunWaitsForTheOtherAndGivesUpAfterAWhileWithError70) {
   DirectoryLock held(dir.Path());
   ASSERT_TRUE(held.Locked());
   const auto start = std::chrono::steady_clock::now();
-  ExpectError(Run(kTreeDay), 70);
+  ExpectReason(Run(kTreeDay), 70,
+               "value 3, the colour file: xmas.ans: another process has held . for 10 s");
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   ExpectOldPair();
   EXPECT_EQ(Entries(), 3u);

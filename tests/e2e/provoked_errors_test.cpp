@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -92,34 +94,53 @@ TEST_F(ProvokedErrors, AFailingReadOfTheConfigurationIsError75) {
   // A bad disk under the configuration: the file was found and opened, so it is not "file not
   // found" (53) but no access to its contents. strace fails only the reads of that file.
   Configure("Test Board BBS", "WC", "xmas.bbs", "");
-  ExpectError(
+  ExpectReason(
       Run(kTreeDay,
           "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o /dev/null -P " +
               ShellQuote((dir / "xmas.cfg").string()) + " -e trace=read -e inject=read:error=EIO"),
-      75);
+      75, "the command line: xmas.cfg: reading: " + std::string(std::strerror(EIO)));
   EXPECT_FALSE(fs::exists(dir / "xmas.bbs"));
 }
 
 // Where strace makes the system refuse: the first call of `call` (among those on `only_path`,
 // when given) that a traced run made on the file named, and what the run was doing there.
+// The run's reason then names what it was about and the step, before the system's words.
 struct RefusalPoint {
   const char* name;
   const char* call;
   const char* only_path;
   const char* file;  // as the trace names the call's file
+  const char* said;  // what the reason says before the system's words
 };
 constexpr RefusalPoint kOpeningTheConfiguration = {"opening the configuration", "openat",
-                                                   "xmas.cfg", "\"xmas.cfg\""};
+                                                   "xmas.cfg", "\"xmas.cfg\"",
+                                                   "the command line: xmas.cfg: "};
 constexpr RefusalPoint kOpeningTheDisplayFile = {"opening the display file", "openat", "xmas.bbs",
-                                                 "\"xmas.bbs\""};
-constexpr RefusalPoint kCreatingTheNewFile = {"creating the new file", "openat", "",
-                                              "\".xmas.bbs."};
+                                                 "\"xmas.bbs\"",
+                                                 "value 3, the colour file: xmas.bbs: "};
+constexpr RefusalPoint kCreatingTheNewFile = {"creating the new file", "openat", "", "\".xmas.bbs.",
+                                              "value 3, the colour file: xmas.bbs: a new file in .: "};
 constexpr RefusalPoint kWritingTheDisplayFile = {"writing the display file", "write", "",
-                                                 "/.xmas.bbs."};
-constexpr RefusalPoint kSettingTheNewFilesMode = {"setting the new file's mode", "fchmod", "",
-                                                  "/.xmas.bbs."};
-constexpr RefusalPoint kFlushingTheDisplayFile = {"flushing the display file", "fsync", "",
-                                                  "/.xmas.bbs."};
+                                                 "/.xmas.bbs.",
+                                                 "value 3, the colour file: xmas.bbs: writing: "};
+constexpr RefusalPoint kSettingTheNewFilesMode = {
+    "setting the new file's mode", "fchmod", "", "/.xmas.bbs.",
+    "value 3, the colour file: xmas.bbs: setting the new file's mode: "};
+constexpr RefusalPoint kFlushingTheDisplayFile = {
+    "flushing the display file", "fsync", "", "/.xmas.bbs.",
+    "value 3, the colour file: xmas.bbs: flushing to the disk: "};
+
+// The errno each name in the table stands for, so that the reason can be compared with the
+// system's own words for it.
+int ErrnoNamed(const std::string& name) {
+  static const std::map<std::string, int> kErrnos = {
+      {"ENOENT", ENOENT}, {"ENOTDIR", ENOTDIR}, {"ELOOP", ELOOP},   {"ENAMETOOLONG", ENAMETOOLONG},
+      {"EACCES", EACCES}, {"EPERM", EPERM},     {"EISDIR", EISDIR}, {"EROFS", EROFS},
+      {"EMFILE", EMFILE}, {"ENFILE", ENFILE},   {"EAGAIN", EAGAIN}, {"EBUSY", EBUSY},
+      {"ENXIO", ENXIO},   {"ENODEV", ENODEV},   {"EIO", EIO},       {"ENOSPC", ENOSPC},
+      {"EDQUOT", EDQUOT}, {"ETXTBSY", ETXTBSY}, {"EFBIG", EFBIG}};
+  return kErrnos.at(name);
+}
 
 struct SystemRefusal {
   const RefusalPoint* point;
@@ -183,7 +204,17 @@ std::string Strace(const RefusalPoint& point, const std::string& options) {
   std::string command = "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -e trace=";
   command += point.call;
   if (*point.only_path != '\0') command += std::string(" -P ") + point.only_path;
-  return command + " " + options + " 2>/dev/null";
+  return command + " " + options;
+}
+
+// Standard error without the lines strace writes there itself (where it found a watched path).
+std::string WithoutStraceNotes(const std::string& error_output) {
+  std::istringstream lines(error_output);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("strace: ")) kept += line + "\n";
+  }
+  return kept;
 }
 
 TEST_F(ProvokedErrors, EveryReasonTheSystemGivesIsItsErrorAndTheOldFileStays) {
@@ -217,6 +248,11 @@ TEST_F(ProvokedErrors, EveryReasonTheSystemGivesIsItsErrorAndTheOldFileStays) {
     const RunResult result = Run(kTreeDay, strace);
     EXPECT_EQ(result.exit_status, refusal.error) << context;
     EXPECT_TRUE(result.output.ends_with("Error : " + std::to_string(refusal.error) + " \r\n"))
+        << context;
+    EXPECT_EQ(WithoutStraceNotes(result.error_output),
+              std::string("yulira: ") + refusal.point->said +
+                  std::strerror(ErrnoNamed(refusal.reason)) + " (error " +
+                  std::to_string(refusal.error) + ")\n")
         << context;
     EXPECT_EQ(File("xmas.bbs"), "yesterday's screen") << context;
     EXPECT_EQ(Entries(), 2u) << context;

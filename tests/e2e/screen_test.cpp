@@ -49,13 +49,29 @@ TEST(TerminalScreen, NormalRunShowsTheColouredBannerAndTheSummary) {
   ExpectRows(screen, rows);
 }
 
+// Standard error is the terminal too: the reason is not added there, the screen is the banner
+// and the report alone.
 TEST(TerminalScreen, ErrorReportStandsOnRow11InLightRed) {
-  RunOptions options;
-  options.date_time = "2079-01-01 00:00:05";
-  const Screen screen = RunInTmux(YuliraCommandLine(options));
-  auto rows = BannerRows();
-  rows.push_back({11, 12, "Error : 5"});
-  ExpectRows(screen, rows);
+  TempDir dir;
+  WriteFileBytes(dir / "nodir.cfg",
+                 "Test Board\r\nWC\r\n" + (dir / "nodir" / "xmas.bbs").string() + "\r\n\r\n");
+  const struct {
+    const char* date_time;
+    std::vector<std::string> arguments;
+    const char* report;
+  } cases[] = {
+      {"2079-01-01 00:00:05", {}, "Error : 5"},
+      {kTreeDay, {(dir / "nodir.cfg").string()}, "Error : 76"},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    options.date_time = c.date_time;
+    options.arguments = c.arguments;
+    const Screen screen = RunInTmux(YuliraCommandLine(options));
+    auto rows = BannerRows();
+    rows.push_back({11, 12, c.report});
+    ExpectRows(screen, rows);
+  }
 }
 
 // What the terminal shows next, after the run: text written by the shell in whatever colours the

@@ -6,6 +6,8 @@
 // the error report.
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -162,9 +164,15 @@ TEST_F(Show, AFileThatIsNoScreenEndsInTheErrorReport) {
     const char* file;
     bool as_board_user;
     int status;
+    std::string reason;  // the line before the report
   } cases[] = {
-      {"missing.bbs", false, 53}, {"folder", false, 75},     {"secret.bbs", true, 75},
-      {"huge.bbs", false, 75},    {"largest.bbs", false, 0},
+      {"missing.bbs", false, 53, "the command line: missing.bbs: does not exist"},
+      {"folder", false, 75, "the command line: folder: a directory, not a regular file"},
+      {"secret.bbs", true, 75,
+       "the command line: secret.bbs: " + std::string(std::strerror(EACCES))},
+      {"huge.bbs", false, 75,
+       "the command line: huge.bbs: is larger than 1 MiB, which no display screen is"},
+      {"largest.bbs", false, 0, ""},
   };
   const size_t entries = Entries();
   for (const auto& c : cases) {
@@ -173,8 +181,8 @@ TEST_F(Show, AFileThatIsNoScreenEndsInTheErrorReport) {
     const RunResult result = RunYulira(options);
     EXPECT_EQ(result.exit_status, c.status) << c.file;
     if (c.status != 0) {
-      EXPECT_TRUE(result.output.ends_with("Error : " + std::to_string(c.status) + " \n"))
-          << c.file << ": " << result.output;
+      EXPECT_EQ(result.output, c.reason + "\nError : " + std::to_string(c.status) + " \n")
+          << c.file;
     }
   }
   EXPECT_EQ(Entries(), entries);  // --show writes no file

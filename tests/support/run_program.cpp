@@ -108,12 +108,15 @@ RunResult RunYulira(const RunOptions& options) {
   } else {
     command += options.output_redirection;
   }
+  command += " 2>";
+  command += ShellQuote((run_dir / "stderr").string());
   command += " )";
   const int status = std::system(command.c_str());
   if (status == -1 || !WIFEXITED(status)) throw std::runtime_error("could not run: " + command);
   RunResult result;
   result.exit_status = WEXITSTATUS(status);
   if (options.output_redirection.empty()) result.output = ReadFileBytes(run_dir / "stdout");
+  result.error_output = ReadFileBytes(run_dir / "stderr");
   return result;
 }
 

@@ -12,7 +12,8 @@ inline constexpr const char* kGreetingDay = "2026-12-21 12:00:00";  // count 4: 
 inline constexpr unsigned kBoardUser = 65534;  // nobody: the board's user in the tests
 
 // How to start the built program: at a fixed local time (the tests' clock preload, TZ=UTC), with
-// these arguments, from this directory, with its standard output sent where `output` says.
+// these arguments, from this directory, with its standard output sent where `output` says and its
+// standard error captured.
 struct RunOptions {
   // The clock's start, or "fails" or "far" (support/test_clock.cpp); empty: the real clock.
   std::string date_time = kTreeDay;
@@ -27,7 +28,8 @@ struct RunOptions {
 
 struct RunResult {
   int exit_status = -1;
-  std::string output;  // the bytes the program wrote to standard output
+  std::string output;        // the bytes the program wrote to standard output
+  std::string error_output;  // and to standard error (a file, so never a terminal)
 };
 
 // Runs the program and waits for it. As the unprivileged user the program is copied first into

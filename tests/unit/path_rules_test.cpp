@@ -57,7 +57,8 @@ TEST(CheckFileName, RefusesWhatCannotBeAFileName) {
       {"X\x7f", 0},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(testing::ErrorOf([&] { CheckFileName(c.path); }), c.error) << c.path;
+    EXPECT_EQ(testing::ErrorOf([&] { CheckFileName(c.path, Concern::CommandLine); }), c.error)
+        << c.path;
 }
 
 }  // namespace

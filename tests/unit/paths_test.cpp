@@ -49,39 +49,47 @@ TEST_F(PathResolver, FindsNamesFromCapitals) {
       {"/BBS/same.txt", "/bbs/same.txt"},
   };
   for (const auto& c : cases) {
-    const ResolvedPath resolved = ResolvePath(Under(c.asked));
+    const ResolvedPath resolved = ResolvePath(Under(c.asked), Concern::CommandLine);
     EXPECT_EQ(resolved.path, Under(c.found)) << c.asked;
     EXPECT_TRUE(resolved.exists) << c.asked;
   }
 }
 
 TEST_F(PathResolver, NewNameInAnExistingDirectory) {
-  const ResolvedPath resolved = ResolvePath(Under("/BBS/DISPLAY/NEW.ANS"));
+  const ResolvedPath resolved = ResolvePath(Under("/BBS/DISPLAY/NEW.ANS"), Concern::CommandLine);
   EXPECT_EQ(resolved.path, Under("/bbs/Display/NEW.ANS"));
   EXPECT_FALSE(resolved.exists);
-  EXPECT_EQ(ResolvePath(Under("/BBS/NEW.ANS  ")).path, Under("/bbs/NEW.ANS"));
+  EXPECT_EQ(ResolvePath(Under("/BBS/NEW.ANS  "), Concern::CommandLine).path, Under("/bbs/NEW.ANS"));
 }
 
 TEST_F(PathResolver, TrailingBlanksOnlyDroppedWhenNothingMatchesWithThem) {
   testing::WriteFileBytes(dir / "bbs" / "pad  ", "blanks");
-  EXPECT_EQ(ResolvePath(Under("/BBS/PAD  ")).path, Under("/bbs/pad  "));
+  EXPECT_EQ(ResolvePath(Under("/BBS/PAD  "), Concern::CommandLine).path, Under("/bbs/pad  "));
 }
 
 TEST_F(PathResolver, MissingOrNonDirectoryComponentsAreError76) {
-  EXPECT_EQ(testing::ErrorOf([&] { ResolvePath(Under("/NOPE/XMAS.CFG")); }), 76);
-  EXPECT_EQ(testing::ErrorOf([&] { ResolvePath(Under("/BBS/NOTADIR/XMAS.CFG")); }), 76);
-  EXPECT_EQ(testing::ErrorOf([&] { ResolvePath(Under("/BBS/XMAS.CFG/X")); }), 76);
-  EXPECT_EQ(testing::ErrorOf([&] { ResolvePath(Under("/BBS/DISPLAY/")); }), 0);
+  EXPECT_EQ(testing::ErrorOf([&] { ResolvePath(Under("/NOPE/XMAS.CFG"), Concern::CommandLine); }),
+            76);
+  EXPECT_EQ(
+      testing::ErrorOf([&] { ResolvePath(Under("/BBS/NOTADIR/XMAS.CFG"), Concern::CommandLine); }),
+      76);
+  EXPECT_EQ(testing::ErrorOf([&] { ResolvePath(Under("/BBS/XMAS.CFG/X"), Concern::CommandLine); }),
+            76);
+  EXPECT_EQ(testing::ErrorOf([&] { ResolvePath(Under("/BBS/DISPLAY/"), Concern::CommandLine); }),
+            0);
 }
 
 TEST_F(PathResolver, OverlongNamesAreError64) {
-  EXPECT_EQ(testing::ErrorOf([&] { ResolvePath(Under("/BBS/" + std::string(256, 'N'))); }), 64);
-  EXPECT_EQ(testing::ErrorOf([&] { ResolvePath(std::string(5000, 'N')); }), 64);
+  EXPECT_EQ(testing::ErrorOf(
+                [&] { ResolvePath(Under("/BBS/" + std::string(256, 'N')), Concern::CommandLine); }),
+            64);
+  EXPECT_EQ(testing::ErrorOf([&] { ResolvePath(std::string(5000, 'N'), Concern::CommandLine); }),
+            64);
 }
 
 TEST_F(PathResolver, OpenForReadingRefusals) {
   auto error_of_open = [](const std::string& path) {
-    return testing::ErrorOf([&] { OpenForReading(path); });
+    return testing::ErrorOf([&] { OpenForReading(path, Concern::CommandLine); });
   };
   EXPECT_EQ(error_of_open(Under("/BBS/XMAS.CFG")), 0);
   EXPECT_EQ(error_of_open(Under("/BBS/MISSING.CFG")), 53);

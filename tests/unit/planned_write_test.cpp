@@ -20,7 +20,7 @@ DisplayPathFacts ARegularFile() {
 // The mode chosen, or the error raised instead (as a negative number).
 int Outcome(const DisplayPathFacts& facts) {
   try {
-    return static_cast<int>(PlanWrite(facts));
+    return static_cast<int>(PlanWrite(facts, Concern::ColourFile));
   } catch (const RunError& raised) {
     return -raised.Number();
   }
@@ -87,7 +87,7 @@ TEST(SameTarget, TheSameFileOrTheSameNameInTheSameDirectory) {
   existing.name = "a";
   DisplayPathFacts hard_link = existing;
   hard_link.directory = {1, 12};
-  hard_link.name = "b";
+  hard_link.name = std::string(1, 'b');  // g++ 12 warns falsely (-Wrestrict) on = "b"
   DisplayPathFacts missing_with_that_number = hard_link;
   missing_with_that_number.exists = false;
   EXPECT_TRUE(SameTarget(first, same_name_in_capitals));

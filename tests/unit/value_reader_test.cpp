@@ -43,7 +43,8 @@ std::vector<std::string> ReadFromMemory(const std::string& data) {
 std::vector<std::string> ReadFromFile(const std::string& data) {
   testing::TempDir dir;
   testing::WriteFileBytes(dir / "config", data);
-  platform::InputFile file = platform::OpenForReading((dir / "config").string());
+  platform::InputFile file =
+      platform::OpenForReading((dir / "config").string(), Concern::CommandLine);
   ConfigStream stream;
   stream.file = &file;
   return ReadFourValues(stream);

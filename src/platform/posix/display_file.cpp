@@ -50,6 +50,8 @@ struct DisplayTarget {
   State state = State::Open;
   Descriptor directory;
   std::string name;
+  std::string path;  // as found, for its errors
+  Concern concern = Concern::ColourFile;
   Descriptor file;
   std::string successor;  // empty when written in place
   std::string backup;
@@ -78,9 +80,11 @@ constexpr int kLockAttempts = 400;    // 10 s
 constexpr int kLeaseAttempts = 2400;  // 60 s
 constexpr long kAttemptPause = 25;    // ms
 
-std::string RandomHexDigits() {
+std::string RandomHexDigits(Concern concern, const std::string& path) {
   unsigned char random[kSuccessorSuffixDigits / 2];
-  if (getrandom(random, sizeof random, 0) != sizeof random) RaiseHostError(FileAction::AddEntry);
+  if (getrandom(random, sizeof random, 0) != sizeof random) {
+    RaiseHostError(FileAction::AddEntry, concern, path, "drawing a new file's name");
+  }
   std::string digits;
   for (const unsigned char byte : random) {
     digits += "0123456789abcdef"[byte >> 4];
@@ -91,14 +95,23 @@ std::string RandomHexDigits() {
 
 // --- Finding the files -------------------------------------------------------------------------
 
-WalkedPath Locate(std::string_view path, const FileIdentity& never_replaced) {
-  WalkedPath walked = posix::WalkPath(path);
-  if (walked.exists && S_ISDIR(walked.status.st_mode)) Raise(error::kPathFileAccess);
+WalkedPath Locate(const DisplayFileRequest& request, const FileIdentity& never_replaced) {
+  WalkedPath walked = posix::WalkPath(request.path, request.concern);
+  if (walked.exists && S_ISDIR(walked.status.st_mode)) {
+    Raise(error::kPathFileAccess, request.concern, walked.found_path,
+          "names a directory, not a file");
+  }
   // The configuration is never written, whatever name reaches it, even where the run may not.
   if (walked.exists && IdentityOf(walked.status) == never_replaced) {
-    Raise(error::kFileAlreadyOpen);
+    Raise(error::kFileAlreadyOpen, request.concern, walked.found_path,
+          "is the configuration file itself");
   }
   return walked;
+}
+
+// The directory that holds a display file, as the sysop would find it.
+std::string HolderOf(const WalkedPath& walked) {
+  return walked.directory_path.empty() ? "." : walked.directory_path;
 }
 
 // One file, by two paths: the same existing file, or names in the same directory that differ
@@ -115,20 +128,24 @@ bool SameFile(const WalkedPath& first, const WalkedPath& second) {
 
 // An exclusive lock on the directory, held open for reading; none when it may not be read or
 // its file system has no locks. Raises 70 when another run keeps it beyond the wait.
-std::optional<Descriptor> LockDirectory(int directory) {
-  Descriptor lock(openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+std::optional<Descriptor> LockDirectory(const WalkedPath& walked, Concern concern) {
+  Descriptor lock(openat(walked.directory.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!lock.IsOpen()) return std::nullopt;
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
     if (flock(lock.Get(), LOCK_EX | LOCK_NB) == 0) return lock;
     if (errno != EWOULDBLOCK && errno != EINTR) return std::nullopt;
     Sleep(kAttemptPause);
   }
-  Raise(error::kPermissionDenied);
+  Raise(error::kPermissionDenied, concern, walked.found_path,
+        "another process has held " + HolderOf(walked) + " for " +
+            std::to_string(kLockAttempts * kAttemptPause / 1000) + " s");
 }
 
 // Locks each display directory once, in the order of their identities, so that two runs that
 // share two directories cannot each wait for the other. Returns which directories are locked.
-std::vector<bool> LockDirectories(const std::vector<WalkedPath>& located, DirectoryLocks& locks) {
+std::vector<bool> LockDirectories(const std::vector<WalkedPath>& located,
+                                  std::span<const DisplayFileRequest> requests,
+                                  DirectoryLocks& locks) {
   std::vector<size_t> order(located.size());
   for (size_t index = 0; index < order.size(); ++index) order[index] = index;
   auto identity = [&](size_t index) {
@@ -144,7 +161,7 @@ std::vector<bool> LockDirectories(const std::vector<WalkedPath>& located, Direct
       locked[index] = locked[order[position - 1]];
       continue;
     }
-    std::optional<Descriptor> lock = LockDirectory(located[index].directory.Get());
+    std::optional<Descriptor> lock = LockDirectory(located[index], requests[index].concern);
     locked[index] = lock.has_value();
     if (lock) locks.held.push_back(std::move(*lock));
   }
@@ -200,13 +217,22 @@ void ClearLeftBehind(const std::vector<WalkedPath>& located, size_t first) {
 // learnt from the open file and nothing can be swapped in between; a file the run may not write
 // is then not replaced either. The open does not wait for a FIFO's reader (68 instead); a file
 // under another program's lease is opened once the kernel has broken the lease.
-Descriptor OpenExisting(const WalkedPath& walked) {
+Descriptor OpenExisting(const WalkedPath& walked, Concern concern) {
   const int flags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
   for (int attempt = 0;; ++attempt) {
     const int descriptor = openat(walked.directory.Get(), walked.name.c_str(), flags);
     if (descriptor >= 0 || errno == ENOENT) return Descriptor(descriptor);
+    if (errno == ENXIO && S_ISFIFO(walked.status.st_mode)) {
+      Raise(ErrorNumberFor(ENXIO, FileAction::FindPath), concern, walked.found_path,
+            "a FIFO with nobody reading it");
+    }
     const bool leased = errno == EWOULDBLOCK && S_ISREG(walked.status.st_mode);
-    if (!leased || attempt == kLeaseAttempts) RaiseHostError(FileAction::FindPath);
+    if (leased && attempt == kLeaseAttempts) {
+      Raise(ErrorNumberFor(EWOULDBLOCK, FileAction::FindPath), concern, walked.found_path,
+            "another program has held a lease on it for " +
+                std::to_string(kLeaseAttempts * kAttemptPause / 1000) + " s");
+    }
+    if (!leased) RaiseHostError(FileAction::FindPath, concern, walked.found_path);
     Sleep(kAttemptPause);
   }
 }
@@ -222,10 +248,11 @@ struct Successor {
 // is never opened), readable by the owner alone until its mode is set, and locked, so that no
 // other run takes it for one left behind. A stop signal is held from before the file exists
 // until its name is noted for removal, so that a stop at any moment removes it.
-Successor CreateSuccessor(int directory, const std::string& beside) {
+Successor CreateSuccessor(const WalkedPath& walked, Concern concern) {
+  const int directory = walked.directory.Get();
   for (int attempt = 0; attempt < 100; ++attempt) {
     Successor successor;
-    successor.name = SuccessorName(beside, RandomHexDigits());
+    successor.name = SuccessorName(walked.name, RandomHexDigits(concern, walked.found_path));
     const TerminationHold hold;
     successor.file = Descriptor(openat(directory, successor.name.c_str(),
                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -271,7 +298,8 @@ mode_t ModeOfANewFile() {
 // The successor takes over from the old file: the same owner and group where the run may set
 // them, the same access list, the same permission bits. The mode goes last, since a change of
 // owner clears set-id bits.
-void CarryOver(int old_file, const struct stat* old_status, int successor) {
+void CarryOver(int old_file, const struct stat* old_status, const DisplayTarget& target) {
+  const int successor = target.file.Get();
   if (old_status != nullptr) {
     if (fchown(successor, old_status->st_uid, old_status->st_gid) != 0) {
       [[maybe_unused]] const int ignored =
@@ -280,7 +308,10 @@ void CarryOver(int old_file, const struct stat* old_status, int successor) {
     CopyAttributes(old_file, successor);
   }
   const mode_t mode = old_status != nullptr ? (old_status->st_mode & 07777) : ModeOfANewFile();
-  if (fchmod(successor, mode) != 0) RaiseHostError(FileAction::AddEntry);
+  if (fchmod(successor, mode) != 0) {
+    RaiseHostError(FileAction::AddEntry, target.concern, target.path,
+                   "setting the new file's mode");
+  }
 }
 
 // The file at a display path now, open, and what it is.
@@ -290,12 +321,17 @@ struct ExistingFile {
   TargetFacts facts;
 };
 
-ExistingFile OpenExistingFile(const WalkedPath& walked, const FileIdentity& never_replaced) {
+ExistingFile OpenExistingFile(const WalkedPath& walked, Concern concern,
+                              const FileIdentity& never_replaced) {
   ExistingFile existing;
-  if (walked.exists) existing.file = OpenExisting(walked);
+  if (walked.exists) existing.file = OpenExisting(walked, concern);
   if (!existing.file.IsOpen()) return existing;
-  if (fstat(existing.file.Get(), &existing.status) != 0) RaiseHostError(FileAction::FindPath);
-  if (IdentityOf(existing.status) == never_replaced) Raise(error::kFileAlreadyOpen);
+  if (fstat(existing.file.Get(), &existing.status) != 0) {
+    RaiseHostError(FileAction::FindPath, concern, walked.found_path);
+  }
+  if (IdentityOf(existing.status) == never_replaced) {
+    Raise(error::kFileAlreadyOpen, concern, walked.found_path, "is the configuration file itself");
+  }
   existing.facts.exists = true;
   existing.facts.regular = S_ISREG(existing.status.st_mode);
   existing.facts.replacing_refused =
@@ -305,16 +341,19 @@ ExistingFile OpenExistingFile(const WalkedPath& walked, const FileIdentity& neve
 
 // The display file's successor beside the old file, or the old file itself where the choice of
 // write mode says so.
-OutputFile OpenTarget(WalkedPath walked, ExistingFile existing, size_t buffer_size) {
+OutputFile OpenTarget(WalkedPath walked, ExistingFile existing, const DisplayFileRequest& request) {
   DisplayTargetPointer target(new DisplayTarget);
+  target->concern = request.concern;
+  target->path = walked.found_path;
   const TargetFacts& facts = existing.facts;
   Successor successor;
-  if (WantsSuccessor(facts)) successor = CreateSuccessor(walked.directory.Get(), walked.name);
+  if (WantsSuccessor(facts)) successor = CreateSuccessor(walked, request.concern);
   const std::optional<WriteMode> mode =
       ChooseWriteMode(facts, successor.file.IsOpen(), MayNotAddFiles(successor.error));
   if (!mode) {
     errno = successor.error;
-    RaiseHostError(FileAction::AddEntry);
+    RaiseHostError(FileAction::AddEntry, request.concern, walked.found_path,
+                   "a new file in " + HolderOf(walked));
   }
   target->directory = std::move(walked.directory);
   target->name = std::move(walked.name);
@@ -324,27 +363,31 @@ OutputFile OpenTarget(WalkedPath walked, ExistingFile existing, size_t buffer_si
     const int file = existing.file.Get();
     fcntl(file, F_SETFL, fcntl(file, F_GETFL) & ~O_NONBLOCK);
     target->file = std::move(existing.file);
-    return OutputFile(*mode, buffer_size, std::move(target));
+    return OutputFile(*mode, request.buffer_size, std::move(target));
   }
   target->file = std::move(successor.file);
   target->successor = std::move(successor.name);
   target->successor_slot = successor.removal_slot;
   // From here a failure removes the successor again, as the target goes out of scope.
-  CarryOver(existing.file.Get(), facts.exists ? &existing.status : nullptr, target->file.Get());
-  return OutputFile(*mode, buffer_size, std::move(target));
+  CarryOver(existing.file.Get(), facts.exists ? &existing.status : nullptr, *target);
+  return OutputFile(*mode, request.buffer_size, std::move(target));
 }
 
-void WriteAll(int descriptor, std::string_view bytes) {
+[[noreturn]] void RaiseWriteError(const DisplayTarget& target, std::string_view doing) {
+  RaiseHostError(FileAction::WriteData, target.concern, target.path, doing);
+}
+
+void WriteAll(DisplayTarget& target, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t count = write(descriptor, bytes.data(), bytes.size());
+    const ssize_t count = write(target.file.Get(), bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) RaiseHostError(FileAction::WriteData);
+    if (count < 0) RaiseWriteError(target, "writing");
     bytes.remove_prefix(static_cast<size_t>(count));
   }
 }
 
-void CloseChecked(Descriptor& file) {
-  if (close(file.Release()) != 0 && errno != EINTR) RaiseHostError(FileAction::WriteData);
+void CloseChecked(DisplayTarget& target) {
+  if (close(target.file.Release()) != 0 && errno != EINTR) RaiseWriteError(target, "closing");
 }
 
 }  // namespace
@@ -365,16 +408,19 @@ DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
                               const FileIdentity& never_replaced) {
   std::vector<WalkedPath> located;
   for (const DisplayFileRequest& request : requests) {
-    located.push_back(Locate(request.path, never_replaced));
+    located.push_back(Locate(request, never_replaced));
   }
   for (size_t first = 0; first < located.size(); ++first) {
     for (size_t second = first + 1; second < located.size(); ++second) {
-      if (SameFile(located[first], located[second])) Raise(error::kFileAlreadyOpen);
+      if (SameFile(located[first], located[second])) {
+        Raise(error::kFileAlreadyOpen, requests[second].concern, located[second].found_path,
+              "both ANSI paths name one file");
+      }
     }
   }
   DisplayFiles display;
   display.locks.reset(new DirectoryLocks);
-  const std::vector<bool> locked = LockDirectories(located, *display.locks);
+  const std::vector<bool> locked = LockDirectories(located, requests, *display.locks);
   // Only under the lock: no other run is between its successor and its rename there.
   for (size_t index = 0; index < located.size(); ++index) {
     bool listed_before = false;
@@ -387,24 +433,23 @@ DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
   // Every file there is opened before any successor is made: a FIFO without a reader or a busy
   // file refuses the run with nothing created.
   std::vector<ExistingFile> existing;
-  for (const WalkedPath& walked : located)
-    existing.push_back(OpenExistingFile(walked, never_replaced));
   for (size_t index = 0; index < located.size(); ++index) {
-    display.files.push_back(OpenTarget(std::move(located[index]), std::move(existing[index]),
-                                       requests[index].buffer_size));
+    existing.push_back(OpenExistingFile(located[index], requests[index].concern, never_replaced));
+  }
+  for (size_t index = 0; index < located.size(); ++index) {
+    display.files.push_back(
+        OpenTarget(std::move(located[index]), std::move(existing[index]), requests[index]));
   }
   return display;
 }
 
 namespace native {
 
-void WriteToSuccessor(DisplayTarget& target, std::string_view bytes) {
-  WriteAll(target.file.Get(), bytes);
-}
+void WriteToSuccessor(DisplayTarget& target, std::string_view bytes) { WriteAll(target, bytes); }
 
 void CloseSuccessor(DisplayTarget& target) {
-  if (fsync(target.file.Get()) != 0) RaiseHostError(FileAction::WriteData);
-  CloseChecked(target.file);
+  if (fsync(target.file.Get()) != 0) RaiseWriteError(target, "flushing to the disk");
+  CloseChecked(target);
   target.state = DisplayTarget::State::Closed;
 }
 
@@ -415,18 +460,18 @@ void WriteInPlace(DisplayTarget& target, std::string_view contents, WriteMode mo
     for (off_t offset = 0; !contents.empty();) {
       const ssize_t count = pwrite(file, contents.data(), contents.size(), offset);
       if (count < 0 && errno == EINTR) continue;
-      if (count < 0) RaiseHostError(FileAction::WriteData);
+      if (count < 0) RaiseWriteError(target, "writing");
       contents.remove_prefix(static_cast<size_t>(count));
       offset += count;
     }
     // Cut only after the new bytes are in: a reader never finds the file empty.
-    if (ftruncate(file, length) != 0) RaiseHostError(FileAction::WriteData);
+    if (ftruncate(file, length) != 0) RaiseWriteError(target, "cutting it to its new length");
     // On the disk before the run ends well, as a replacement is before its rename.
-    if (fsync(file) != 0) RaiseHostError(FileAction::WriteData);
+    if (fsync(file) != 0) RaiseWriteError(target, "flushing it to the disk");
   } else {
-    WriteAll(file, contents);
+    WriteAll(target, contents);
   }
-  CloseChecked(target.file);
+  CloseChecked(target);
   target.state = DisplayTarget::State::Done;
 }
 
@@ -442,12 +487,16 @@ void ReplaceOldFile(DisplayTarget& target) {
       return;
     }
     const bool no_exchange = errno == EINVAL || errno == ENOSYS || errno == ENOTSUP;
-    if (!no_exchange && errno != ENOENT) RaiseHostError(FileAction::AddEntry);
+    if (!no_exchange && errno != ENOENT) {
+      RaiseHostError(FileAction::AddEntry, target.concern, target.path,
+                     "putting the new file in place");
+    }
     // A file system without the swap (a network share, FAT): the old file keeps a second name
     // of its own, where it takes hard links.
     if (no_exchange) {
       for (int attempt = 0; attempt < 100 && target.backup.empty(); ++attempt) {
-        std::string backup = SuccessorName(target.name, RandomHexDigits());
+        std::string backup =
+            SuccessorName(target.name, RandomHexDigits(target.concern, target.path));
         if (linkat(directory, name, directory, backup.c_str(), 0) == 0) {
           target.backup = std::move(backup);
         } else if (errno != EEXIST) {
@@ -461,7 +510,8 @@ void ReplaceOldFile(DisplayTarget& target) {
     if (!target.backup.empty()) unlinkat(directory, target.backup.c_str(), 0);
     target.backup.clear();
     errno = reason;
-    RaiseHostError(FileAction::AddEntry);
+    RaiseHostError(FileAction::AddEntry, target.concern, target.path,
+                   "putting the new file in place");
   }
   posix::ForgetRemoval(target.successor_slot);
   target.successor_slot = -1;

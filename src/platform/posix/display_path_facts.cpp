@@ -20,31 +20,38 @@ FileIdentity IdentityOf(const struct stat& info) {
 }
 
 // The error a run would meet doing what `mode` asks of the name in the directory, as its own
-// user; 0 when none.
-int Refusal(int directory, const char* name, int mode, FileAction action) {
+// user, and why; 0 when none.
+int Refusal(int directory, const char* name, int mode, FileAction action, std::string& reason) {
   if (faccessat(directory, name, mode, AT_EACCESS) == 0) return 0;
+  reason = HostErrorText(errno);
   return ErrorNumberFor(errno, action);
 }
 
 }  // namespace
 
-DisplayPathFacts InspectDisplayPath(std::string_view path) {
-  const posix::WalkedPath walked = posix::WalkPath(path);
+DisplayPathFacts InspectDisplayPath(std::string_view path, Concern concern) {
+  const posix::WalkedPath walked = posix::WalkPath(path, concern);
   DisplayPathFacts facts;
   facts.name = walked.name;
+  facts.found_path = walked.found_path;
   // Shown whole, wherever the run is started from.
   facts.resolved_path = walked.found_path.starts_with('/')
                             ? walked.found_path
                             : CurrentDirectory() + "/" + walked.found_path;
   facts.directory = IdentityOf(walked.directory_status);
-  facts.new_file_refusal = Refusal(walked.directory.Get(), ".", W_OK | X_OK, FileAction::AddEntry);
+  facts.new_file_refusal = Refusal(walked.directory.Get(), ".", W_OK | X_OK, FileAction::AddEntry,
+                                   facts.new_file_reason);
+  if (facts.new_file_refusal != 0) {
+    const std::string holder = walked.directory_path.empty() ? "." : walked.directory_path;
+    facts.new_file_reason = "a new file in " + holder + ": " + facts.new_file_reason;
+  }
   if (!walked.exists) return facts;
   facts.exists = true;
   facts.file = IdentityOf(walked.status);
   facts.is_regular_file = S_ISREG(walked.status.st_mode);
   facts.is_directory = S_ISDIR(walked.status.st_mode);
-  facts.file_write_refusal =
-      Refusal(walked.directory.Get(), walked.name.c_str(), W_OK, FileAction::FindPath);
+  facts.file_write_refusal = Refusal(walked.directory.Get(), walked.name.c_str(), W_OK,
+                                     FileAction::FindPath, facts.file_write_reason);
   facts.sticky_directory_keeps_file =
       posix::StickyDirectoryRefusesReplacing(walked.directory_status, walked.status, geteuid());
   return facts;

@@ -1,6 +1,7 @@
 #include "platform/error_map.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "base/run_error.h"
 
@@ -43,6 +44,13 @@ int ErrorNumberFor(int host_error, FileAction action) {
   }
 }
 
-void RaiseHostError(FileAction action) { Raise(ErrorNumberFor(errno, action)); }
+std::string HostErrorText(int host_error) { return std::strerror(host_error); }
+
+void RaiseHostError(FileAction action, Concern concern, std::string path, std::string_view where) {
+  const int host_error = errno;
+  std::string reason = where.empty() ? std::string() : std::string(where) + ": ";
+  Raise(ErrorNumberFor(host_error, action), concern, std::move(path),
+        reason + HostErrorText(host_error));
+}
 
 }  // namespace yulira::platform

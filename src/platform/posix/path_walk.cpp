@@ -60,16 +60,27 @@ std::string Parent(const std::string& directory) {
   return slash == 0 ? "/" : directory.substr(0, slash);
 }
 
-Descriptor OpenDirectory(int parent, const char* name) {
+// The path as far as the walk has found it: the component at hand in its directory, then what
+// is still to come, as typed.
+std::string AsFarAsFound(const std::string& directory, std::string_view name,
+                         const std::deque<Component>& pending) {
+  std::string path = Child(directory, name);
+  for (const Component& component : pending) path = Child(path, component.name);
+  return path;
+}
+
+Descriptor OpenDirectory(int parent, const char* name, Concern concern, const std::string& path,
+                         std::string_view where) {
   const int descriptor = openat(parent, name, kDirectoryFlags);
-  if (descriptor < 0) RaiseHostError(FileAction::FindPath);
+  if (descriptor < 0) RaiseHostError(FileAction::FindPath, concern, path, where);
   return Descriptor(descriptor);
 }
 
-std::string ReadLink(int directory, const std::string& name) {
+std::string ReadLink(int directory, const std::string& name, Concern concern,
+                     const std::string& path, std::string_view where) {
   std::string target(PATH_MAX, '\0');
   const ssize_t length = readlinkat(directory, name.c_str(), target.data(), target.size());
-  if (length < 0) RaiseHostError(FileAction::FindPath);
+  if (length < 0) RaiseHostError(FileAction::FindPath, concern, path, where);
   target.resize(static_cast<size_t>(length));
   return target;
 }
@@ -92,24 +103,36 @@ std::string MatchIgnoringCase(int directory, std::string_view component) {
   return best;
 }
 
-bool Lookup(int directory, const std::string& name, struct stat& status) {
+// A lookup that fails for any reason but a missing name is the directory's: it may not be
+// searched, or the system failed.
+struct LookupContext {
+  Concern concern;
+  const std::string& path;
+  std::string where;
+};
+
+bool Lookup(int directory, const std::string& name, struct stat& status,
+            const LookupContext& context) {
   if (fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return true;
-  if (errno != ENOENT) RaiseHostError(FileAction::FindPath);
+  if (errno != ENOENT)
+    RaiseHostError(FileAction::FindPath, context.concern, context.path, context.where);
   return false;
 }
 
 // The name under which the component exists in the directory, by the case rule; empty when it
 // does not exist at all.
-std::string FindComponent(int directory, const Component& component, struct stat& status) {
-  if (Lookup(directory, component.name, status)) return component.name;
+std::string FindComponent(int directory, const Component& component, struct stat& status,
+                          const LookupContext& context) {
+  if (Lookup(directory, component.name, status, context)) return component.name;
   if (!component.typed) return {};
   std::string match = MatchIgnoringCase(directory, component.name);
   const std::string_view trimmed = base::TrimTrailingBlanks(component.name);
   if (match.empty() && component.last_typed && !trimmed.empty() && trimmed != component.name) {
     const std::string exact(trimmed);
-    match = Lookup(directory, exact, status) ? exact : MatchIgnoringCase(directory, trimmed);
+    match =
+        Lookup(directory, exact, status, context) ? exact : MatchIgnoringCase(directory, trimmed);
   }
-  if (!match.empty() && !Lookup(directory, match, status)) return {};
+  if (!match.empty() && !Lookup(directory, match, status, context)) return {};
   return match;
 }
 
@@ -121,19 +144,28 @@ std::string NewFileName(const Component& component) {
 
 }  // namespace
 
-WalkedPath WalkPath(std::string_view path) {
-  if (path.size() >= PATH_MAX) Raise(error::kBadFileName);
+WalkedPath WalkPath(std::string_view path, Concern concern) {
+  const std::string typed(path);
+  if (path.size() >= PATH_MAX) {
+    Raise(error::kBadFileName, concern, typed,
+          "the path is longer than the " + std::to_string(PATH_MAX - 1) + " bytes this host takes");
+  }
   std::deque<Component> pending;
   Split(path, "/\\", true, pending);
   for (const Component& component : pending) {
-    if (component.name.size() > NAME_MAX) Raise(error::kBadFileName);
+    if (component.name.size() > NAME_MAX) {
+      Raise(
+          error::kBadFileName, concern, typed,
+          "a name in it is longer than the " + std::to_string(NAME_MAX) + " bytes this host takes");
+    }
   }
   const uid_t self = geteuid();
   const bool as_root = self == 0;
   const bool absolute = !path.empty() && (path.front() == '/' || path.front() == '\\');
   WalkedPath walked;
-  walked.directory = OpenDirectory(AT_FDCWD, absolute ? "/" : ".");
   std::string directory_path = absolute ? "/" : "";
+  walked.directory = OpenDirectory(AT_FDCWD, absolute ? "/" : ".", concern, typed,
+                                   absolute ? "directory /" : "the current directory");
   bool status_known = false;
   auto directory_status = [&]() -> const struct stat* {
     if (!status_known && fstat(walked.directory.Get(), &walked.directory_status) == 0) {
@@ -146,56 +178,91 @@ WalkedPath WalkPath(std::string_view path) {
     directory_path = std::move(shown);
     status_known = false;
   };
+  auto finish = [&](std::string name) {
+    const std::string holder = directory_path.empty() ? "." : directory_path;
+    walked.found_path = Child(directory_path, name);
+    if (directory_status() == nullptr) {
+      RaiseHostError(FileAction::FindPath, concern, walked.found_path, "directory " + holder);
+    }
+    walked.directory_path = directory_path;
+    walked.name = std::move(name);
+  };
   int links = 0;
   for (;;) {
-    if (pending.empty()) Raise(error::kPathFileAccess);  // ends in a directory
+    if (pending.empty()) {
+      Raise(error::kPathFileAccess, concern, directory_path.empty() ? typed : directory_path,
+            "names a directory, not a file");
+    }
     const Component component = std::move(pending.front());
     pending.pop_front();
+    const std::string here = AsFarAsFound(directory_path, component.name, pending);
+    const std::string at = Child(directory_path, component.name);
     if (component.name == "." || component.name == "..") {
-      if (pending.empty()) Raise(error::kPathFileAccess);
+      if (pending.empty())
+        Raise(error::kPathFileAccess, concern, here, "names a directory, not a file");
       if (component.name == ".") {
         directory_path = Child(directory_path, ".");
         continue;
       }
       // Another user who could move a directory on the way could make ".." lead anywhere.
-      if (as_root && walked.redirectable) Raise(error::kPathFileAccess);
-      enter(OpenDirectory(walked.directory.Get(), ".."), Parent(directory_path));
+      if (as_root && !walked.replaceable.empty()) {
+        Raise(error::kPathFileAccess, concern, here,
+              "\"..\" after " + walked.replaceable +
+                  ", which another user could replace, and a root run trusts only root's paths");
+      }
+      enter(OpenDirectory(walked.directory.Get(), "..", concern, here, "directory " + at),
+            Parent(directory_path));
       continue;
     }
     struct stat status;
-    std::string name = FindComponent(walked.directory.Get(), component, status);
+    const LookupContext context{concern, here,
+                                "directory " + (directory_path.empty() ? "." : directory_path)};
+    std::string name = FindComponent(walked.directory.Get(), component, status, context);
     if (name.empty()) {
-      if (!pending.empty()) Raise(error::kPathNotFound);
-      walked.name = NewFileName(component);
-      walked.found_path = Child(directory_path, walked.name);
-      if (directory_status() == nullptr) RaiseHostError(FileAction::FindPath);
+      if (!pending.empty()) {
+        Raise(error::kPathNotFound, concern, here, "directory " + at + " does not exist");
+      }
+      finish(NewFileName(component));
       return walked;
     }
-    if (as_root && AnotherUserMayReplace(directory_status(), status, self)) {
-      walked.redirectable = true;
+    const std::string found = Child(directory_path, name);
+    if (as_root && walked.replaceable.empty() &&
+        AnotherUserMayReplace(directory_status(), status, self)) {
+      walked.replaceable = found;
     }
     if (S_ISLNK(status.st_mode)) {
       const struct stat* holder = directory_status();
-      if (holder == nullptr || !LinkMayBeFollowed(*holder, status, self) ||
-          (as_root && status.st_uid != 0)) {
-        Raise(error::kPathFileAccess);
+      if (holder == nullptr || !LinkMayBeFollowed(*holder, status, self)) {
+        Raise(error::kPathFileAccess, concern, here,
+              "link " + found + " is owned by uid " + std::to_string(status.st_uid) +
+                  " in a sticky directory anyone may write, where only links of the run's user "
+                  "or of the directory's owner are followed");
       }
-      if (++links > kMaxLinks) Raise(error::kPathNotFound);
-      const std::string target = ReadLink(walked.directory.Get(), name);
+      if (as_root && status.st_uid != 0) {
+        Raise(error::kPathFileAccess, concern, here,
+              "link " + found + " is owned by uid " + std::to_string(status.st_uid) +
+                  ", and a root run trusts only root's links");
+      }
+      if (++links > kMaxLinks) {
+        Raise(error::kPathNotFound, concern, here,
+              "more than " + std::to_string(kMaxLinks) + " links on the way (a loop of links)");
+      }
+      const std::string target =
+          ReadLink(walked.directory.Get(), name, concern, here, "link " + found);
       Split(target, "/", false, pending);
-      if (target.starts_with('/')) enter(OpenDirectory(AT_FDCWD, "/"), "/");
+      if (target.starts_with('/')) {
+        enter(OpenDirectory(AT_FDCWD, "/", concern, here, "directory /"), "/");
+      }
       continue;
     }
     if (pending.empty()) {
-      if (directory_status() == nullptr) RaiseHostError(FileAction::FindPath);
-      walked.name = std::move(name);
-      walked.found_path = Child(directory_path, walked.name);
+      finish(std::move(name));
       walked.exists = true;
       walked.status = status;
       return walked;
     }
-    std::string shown = Child(directory_path, name);
-    enter(OpenDirectory(walked.directory.Get(), name.c_str()), std::move(shown));
+    enter(OpenDirectory(walked.directory.Get(), name.c_str(), concern, here, "directory " + found),
+          found);
   }
 }
 

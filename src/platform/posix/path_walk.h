@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/run_error.h"
 #include "platform/posix/descriptor.h"
 
 namespace yulira::platform::posix {
@@ -14,12 +15,14 @@ namespace yulira::platform::posix {
 struct WalkedPath {
   Descriptor directory;          // holds the last component; opened only to look names up
   struct stat directory_status;  // of that directory, read from its descriptor
+  std::string directory_path;    // that directory's path as found ("" for the current one)
   std::string name;              // the last component as found, or as a new file gets it
   std::string found_path;        // the whole path as found
   bool exists = false;
   struct stat status = {};  // of the last component when it exists: never a link
-  // Run as root: another user could have changed what some component on the way leads to.
-  bool redirectable = false;
+  // Run as root: another user could have changed what some component on the way leads to; this
+  // names the first such component (empty when none).
+  std::string replaceable;
 };
 
 // Walks the path as a configuration spells it. Components split at "/" and "\"; each is looked
@@ -32,7 +35,8 @@ struct WalkedPath {
 // more than 40 links (76); a path that ends in a directory's "." or ".." (75); a link in a
 // sticky world-writable directory that neither the run's user nor the directory's owner owns
 // (75, the kernel's rule); and, run as root, a link another user owns, or a ".." taken after
-// a component another user could replace (75).
-WalkedPath WalkPath(std::string_view path);
+// a component another user could replace (75). Each error is about `concern`, with the path as
+// far as it was found.
+WalkedPath WalkPath(std::string_view path, Concern concern);
 
 }  // namespace yulira::platform::posix

@@ -11,8 +11,10 @@ namespace yulira::platform {
 
 bool DriveExists(char) { return false; }
 
-ResolvedPath ResolvePath(std::string_view path) {
-  const posix::WalkedPath walked = posix::WalkPath(path);
+bool HostHasDrives() { return false; }
+
+ResolvedPath ResolvePath(std::string_view path, Concern concern) {
+  const posix::WalkedPath walked = posix::WalkPath(path, concern);
   return {walked.found_path, walked.exists};
 }
 

@@ -36,6 +36,15 @@ void WriteOutput(std::string_view bytes) {
 
 void FlushOutput() { std::fflush(stdout); }
 
+bool ErrorOutputIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+void WriteErrorLine(std::string_view text) {
+  std::string line(text);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
 void TerminalClear(int colour) { WriteOutput(SgrForColour(colour) + "\x1b[2J\x1b[H"); }
 
 void TerminalMoveCursor(int row, int column) {

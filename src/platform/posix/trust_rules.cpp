@@ -1,16 +1,39 @@
 #include "platform/posix/trust_rules.h"
 
+#include <grp.h>
+
+#include <vector>
+
 namespace yulira::platform::posix {
 namespace {
 
 bool IsRootOrSelf(uid_t owner, uid_t self) { return owner == 0 || owner == self; }
 
+// The group's name, or its number when it has none here.
+std::string GroupName(gid_t group) {
+  std::vector<char> buffer(16384);
+  struct group entry;
+  struct group* found = nullptr;
+  if (getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+    return found->gr_name;
+  }
+  return "gid " + std::to_string(group);
+}
+
 }  // namespace
 
 bool ControlledByAnotherUser(const struct stat* status, uid_t self) {
-  if (status == nullptr) return true;
-  return !IsRootOrSelf(status->st_uid, self) ||
-         ((status->st_mode & S_IWGRP) && status->st_gid != 0) || (status->st_mode & S_IWOTH);
+  return !WhyControlledByAnotherUser(status, self).empty();
+}
+
+std::string WhyControlledByAnotherUser(const struct stat* status, uid_t self) {
+  if (status == nullptr) return "its owner and mode could not be read";
+  if (!IsRootOrSelf(status->st_uid, self)) return "owned by uid " + std::to_string(status->st_uid);
+  if ((status->st_mode & S_IWGRP) && status->st_gid != 0) {
+    return "may be written by group " + GroupName(status->st_gid);
+  }
+  if (status->st_mode & S_IWOTH) return "may be written by anyone";
+  return {};
 }
 
 bool AnotherUserMayReplace(const struct stat* directory, const struct stat& entry, uid_t self) {

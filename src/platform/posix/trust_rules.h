@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <string>
+
 // Who else could change what a path leads to. The run follows links and ".." itself, one
 // component at a time, so the kernel's own protections on path lookup do not apply; these
 // rules stand in for them.
@@ -12,6 +14,10 @@ namespace yulira::platform::posix {
 // write it through a group that is not root's, or as anyone. A status that could not be read
 // (null) counts as controlled.
 bool ControlledByAnotherUser(const struct stat* status, uid_t self);
+
+// The same rule, said: "owned by uid 1001", "may be written by group bbsgrp", "may be written by
+// anyone", "its owner and mode could not be read"; empty when no other user controls it.
+std::string WhyControlledByAnotherUser(const struct stat* status, uid_t self);
 
 // Whether a user other than root and `self` could rename, remove or replace `entry` in
 // `directory`: the directory is controlled by another user, unless it is a sticky directory of

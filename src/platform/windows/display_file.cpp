@@ -34,6 +34,7 @@ struct DisplayTarget {
   enum class State { Open, Closed, Backed, Created, Done };
   State state = State::Open;
   std::string path;  // the full path
+  Concern concern = Concern::ColourFile;
   HANDLE file = INVALID_HANDLE_VALUE;
   std::string successor;  // empty when written in place
   std::string backup;
@@ -76,20 +77,27 @@ HANDLE CreateSuccessor(const std::string& path, std::string& name) {
   return INVALID_HANDLE_VALUE;
 }
 
-OutputFile OpenTarget(std::string path, size_t buffer_size, const FileIdentity& never_replaced) {
+OutputFile OpenTarget(std::string path, const DisplayFileRequest& request,
+                      const FileIdentity& never_replaced) {
   DisplayTargetPointer target(new DisplayTarget);
   target->path = std::move(path);
+  target->concern = request.concern;
   // Opened without truncating: a read-only file, a directory, or a file another program holds
   // without sharing is refused (75, 70) and left as it is.
   const HANDLE existing = CreateFileA(target->path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   TargetFacts facts;
   facts.exists = existing != INVALID_HANDLE_VALUE;
-  if (!facts.exists && GetLastError() != ERROR_FILE_NOT_FOUND) RaiseHostError(FileAction::FindPath);
+  if (!facts.exists && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    RaiseHostError(FileAction::FindPath, target->concern, target->path);
+  }
   if (facts.exists) {
     target->file = existing;  // closed with the target from here
     target->identity = IdentityOf(existing);
-    if (target->identity == never_replaced) Raise(error::kFileAlreadyOpen);
+    if (target->identity == never_replaced) {
+      Raise(error::kFileAlreadyOpen, target->concern, target->path,
+            "is the configuration file itself");
+    }
     facts.regular = GetFileType(existing) == FILE_TYPE_DISK;
   }
   HANDLE successor = INVALID_HANDLE_VALUE;
@@ -102,21 +110,26 @@ OutputFile OpenTarget(std::string path, size_t buffer_size, const FileIdentity& 
       ChooseWriteMode(facts, successor != INVALID_HANDLE_VALUE, reason == ERROR_ACCESS_DENIED);
   if (!mode) {
     SetLastError(reason);
-    RaiseHostError(FileAction::AddEntry);
+    RaiseHostError(FileAction::AddEntry, target->concern, target->path,
+                   "a new file in " + DirectoryOf(target->path));
   }
   target->old_file_exists = facts.exists;
   if (*mode == WriteMode::Replace) {
     if (facts.exists) CloseHandle(existing);
     target->file = successor;
   }
-  return OutputFile(*mode, buffer_size, std::move(target));
+  return OutputFile(*mode, request.buffer_size, std::move(target));
 }
 
-void WriteAll(HANDLE file, std::string_view bytes) {
+[[noreturn]] void RaiseWriteError(const DisplayTarget& target, std::string_view doing) {
+  RaiseHostError(FileAction::WriteData, target.concern, target.path, doing);
+}
+
+void WriteAll(DisplayTarget& target, std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD count = 0;
-    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr)) {
-      RaiseHostError(FileAction::WriteData);
+    if (!WriteFile(target.file, bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr)) {
+      RaiseWriteError(target, "writing");
     }
     bytes.remove_prefix(count);
   }
@@ -125,7 +138,7 @@ void WriteAll(HANDLE file, std::string_view bytes) {
 void CloseChecked(DisplayTarget& target) {
   const HANDLE file = target.file;
   target.file = INVALID_HANDLE_VALUE;
-  if (!CloseHandle(file)) RaiseHostError(FileAction::WriteData);
+  if (!CloseHandle(file)) RaiseWriteError(target, "closing");
 }
 
 }  // namespace
@@ -147,24 +160,26 @@ DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
   // One file by two names: the same full path in any case, or the same file found open.
   std::vector<std::string> paths;
   for (const DisplayFileRequest& request : requests) {
-    paths.push_back(windows::FullPath(ResolvePath(request.path).path));
+    paths.push_back(
+        windows::FullPath(ResolvePath(request.path, request.concern).path, request.concern));
     for (size_t other = 0; other + 1 < paths.size(); ++other) {
       if (base::SameIgnoringCase(paths[other], paths.back())) {
-        Raise(error::kFileAlreadyOpen);
+        Raise(error::kFileAlreadyOpen, request.concern, paths.back(),
+              "both ANSI paths name one file");
       }
     }
   }
   DisplayFiles display;
   display.locks.reset(new DirectoryLocks);
   for (size_t index = 0; index < paths.size(); ++index) {
-    display.files.push_back(
-        OpenTarget(std::move(paths[index]), requests[index].buffer_size, never_replaced));
+    display.files.push_back(OpenTarget(std::move(paths[index]), requests[index], never_replaced));
     const DisplayTarget& opened = display.files.back().Target();
     for (size_t other = 0; other < index; ++other) {
       const DisplayTarget& earlier = display.files[other].Target();
       if (opened.old_file_exists && earlier.old_file_exists &&
           opened.identity == earlier.identity) {
-        Raise(error::kFileAlreadyOpen);
+        Raise(error::kFileAlreadyOpen, opened.concern, opened.path,
+              "both ANSI paths name one file");
       }
     }
   }
@@ -173,12 +188,10 @@ DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
 
 namespace native {
 
-void WriteToSuccessor(DisplayTarget& target, std::string_view bytes) {
-  WriteAll(target.file, bytes);
-}
+void WriteToSuccessor(DisplayTarget& target, std::string_view bytes) { WriteAll(target, bytes); }
 
 void CloseSuccessor(DisplayTarget& target) {
-  if (!FlushFileBuffers(target.file)) RaiseHostError(FileAction::WriteData);
+  if (!FlushFileBuffers(target.file)) RaiseWriteError(target, "flushing to the disk");
   CloseChecked(target);
   target.state = DisplayTarget::State::Closed;
 }
@@ -186,12 +199,13 @@ void CloseSuccessor(DisplayTarget& target) {
 void WriteInPlace(DisplayTarget& target, std::string_view contents, WriteMode mode) {
   if (mode == WriteMode::Overwrite &&
       SetFilePointer(target.file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
-    RaiseHostError(FileAction::WriteData);
+    RaiseWriteError(target, "going to its start");
   }
-  WriteAll(target.file, contents);
+  WriteAll(target, contents);
   // Cut only after the new bytes are in: a reader never finds the file empty.
-  if (mode == WriteMode::Overwrite && !SetEndOfFile(target.file))
-    RaiseHostError(FileAction::WriteData);
+  if (mode == WriteMode::Overwrite && !SetEndOfFile(target.file)) {
+    RaiseWriteError(target, "cutting it to its new length");
+  }
   CloseChecked(target);
   target.state = DisplayTarget::State::Done;
 }
@@ -200,7 +214,8 @@ void ReplaceOldFile(DisplayTarget& target) {
   using State = DisplayTarget::State;
   if (!target.old_file_exists) {
     if (!MoveFileExA(target.successor.c_str(), target.path.c_str(), MOVEFILE_WRITE_THROUGH)) {
-      RaiseHostError(FileAction::AddEntry);
+      RaiseHostError(FileAction::AddEntry, target.concern, target.path,
+                     "putting the new file in place");
     }
     target.state = State::Created;
     return;
@@ -208,7 +223,8 @@ void ReplaceOldFile(DisplayTarget& target) {
   target.backup = UnusedNameBeside(target.path, 0xffff);
   if (!ReplaceFileA(target.path.c_str(), target.successor.c_str(), target.backup.c_str(),
                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-    RaiseHostError(FileAction::AddEntry);
+    RaiseHostError(FileAction::AddEntry, target.concern, target.path,
+                   "putting the new file in place");
   }
   target.state = State::Backed;
 }

@@ -23,9 +23,10 @@ HANDLE QueryHandle(const std::string& path) {
 
 }  // namespace
 
-DisplayPathFacts InspectDisplayPath(std::string_view path) {
+DisplayPathFacts InspectDisplayPath(std::string_view path, Concern concern) {
   DisplayPathFacts facts;
-  facts.resolved_path = windows::FullPath(ResolvePath(path).path);
+  facts.resolved_path = windows::FullPath(ResolvePath(path, concern).path, concern);
+  facts.found_path = facts.resolved_path;
   const size_t separator = facts.resolved_path.find_last_of("\\/");
   const std::string directory = facts.resolved_path.substr(0, separator + 1);
   facts.name = facts.resolved_path.substr(separator + 1);
@@ -38,16 +39,20 @@ DisplayPathFacts InspectDisplayPath(std::string_view path) {
   }
   const DWORD directory_attributes = GetFileAttributesA(directory.c_str());
   if (directory_attributes == INVALID_FILE_ATTRIBUTES) {
-    RaiseHostError(FileAction::FindPath);
+    RaiseHostError(FileAction::FindPath, concern, facts.found_path, "directory " + directory);
   }
-  if (!(directory_attributes & FILE_ATTRIBUTE_DIRECTORY)) Raise(error::kPathNotFound);
+  if (!(directory_attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    Raise(error::kPathNotFound, concern, facts.found_path, directory + " is not a directory");
+  }
   if (const HANDLE handle = QueryHandle(directory); handle != INVALID_HANDLE_VALUE) {
     facts.directory = windows::IdentityOf(handle);
     CloseHandle(handle);
   }
   const DWORD attributes = GetFileAttributesA(facts.resolved_path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    if (GetLastError() != ERROR_FILE_NOT_FOUND) RaiseHostError(FileAction::FindPath);
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+      RaiseHostError(FileAction::FindPath, concern, facts.found_path);
+    }
     facts.exists = false;
     return facts;
   }
@@ -56,6 +61,7 @@ DisplayPathFacts InspectDisplayPath(std::string_view path) {
   facts.is_regular_file = !facts.is_directory;
   if (facts.is_directory || (attributes & FILE_ATTRIBUTE_READONLY)) {
     facts.file_write_refusal = error::kPathFileAccess;
+    facts.file_write_reason = facts.is_directory ? "names a directory, not a file" : "read-only";
   }
   return facts;
 }

@@ -25,11 +25,15 @@ inline FileIdentity IdentityOf(HANDLE handle) {
 }
 
 // The full path Windows makes of a path, as the run names a display file by it; 64 when it is
-// longer than Windows takes.
-inline std::string FullPath(const std::string& path) {
+// longer than Windows takes; the error is about `concern`.
+inline std::string FullPath(const std::string& path, Concern concern) {
   char buffer[MAX_PATH + 1];
   const DWORD length = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
-  if (length == 0 || length > MAX_PATH) Raise(error::kBadFileName);
+  if (length == 0 || length > MAX_PATH) {
+    Raise(error::kBadFileName, concern, path,
+          "its full path is longer than the " + std::to_string(MAX_PATH - 1) +
+              " characters Windows takes");
+  }
   return std::string(buffer, length);
 }
 

@@ -18,18 +18,20 @@ InputFile::~InputFile() {
 size_t InputFile::Read(char* buffer, size_t size) {
   DWORD count = 0;
   if (!ReadFile(AsHandle(handle_), buffer, static_cast<DWORD>(size), &count, nullptr)) {
-    RaiseHostError(FileAction::ReadConfiguration);
+    RaiseHostError(FileAction::ReadConfiguration, concern_, path_, "reading");
   }
   return count;
 }
 
-InputFile OpenForReading(std::string_view path, ReadPurpose) {
-  const std::string name = ResolvePath(path).path;
+InputFile OpenForReading(std::string_view path, Concern concern, ReadPurpose) {
+  const std::string name = ResolvePath(path, concern).path;
   const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) RaiseHostError(FileAction::OpenConfiguration);
-  InputFile file(AsNative(handle));
-  if (GetFileType(handle) != FILE_TYPE_DISK) Raise(error::kPathFileAccess);
+  if (handle == INVALID_HANDLE_VALUE) RaiseHostError(FileAction::OpenConfiguration, concern, name);
+  InputFile file(AsNative(handle), name, concern);
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    Raise(error::kPathFileAccess, concern, name, "a device, not a regular file");
+  }
   return file;
 }
 

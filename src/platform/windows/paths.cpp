@@ -15,8 +15,14 @@ bool DriveExists(char letter) {
   return (GetLogicalDrives() >> (upper - 'A')) & 1;
 }
 
-ResolvedPath ResolvePath(std::string_view path) {
-  if (path.size() >= MAX_PATH) Raise(error::kBadFileName);
+bool HostHasDrives() { return true; }
+
+ResolvedPath ResolvePath(std::string_view path, Concern concern) {
+  if (path.size() >= MAX_PATH) {
+    Raise(error::kBadFileName, concern, std::string(path),
+          "the path is longer than the " + std::to_string(MAX_PATH - 1) +
+              " characters Windows takes");
+  }
   const std::string name(path);
   return {name, GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES};
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace yulira::platform {
 namespace {
@@ -31,6 +32,19 @@ void WriteOutput(std::string_view bytes) {
 }
 
 void FlushOutput() { std::fflush(stdout); }
+
+bool ErrorOutputIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+void WriteErrorLine(std::string_view text) {
+  // Standard error is in text mode: the C library writes the line end as CR LF.
+  std::string line(text);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
 
 // The Windows console has the sixteen PC colours natively: the attribute is the colour number
 // (background black).

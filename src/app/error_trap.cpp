@@ -1,0 +1,65 @@
+#include "app/error_trap.h"
+
+#include <cstdint>
+#include <new>
+
+#include "console/pc_colours.h"
+
+namespace yulira {
+namespace {
+
+// What the sysop calls each thing an error can be about.
+const char* ConcernText(Concern concern) {
+  switch (concern) {
+    case Concern::Clock:
+      return "the clock";
+    case Concern::CommandLine:
+      return "the command line";
+    case Concern::BoardName:
+      return "value 1, the board's name";
+    case Concern::Format:
+      return "value 2, the format";
+    case Concern::ColourFile:
+      return "value 3, the colour file";
+    case Concern::PlainFile:
+      return "value 4, the plain file";
+    case Concern::Nothing:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+RunError ErrorInFlight() {
+  try {
+    throw;
+  } catch (const RunError& raised) {
+    return raised;
+  } catch (const std::bad_alloc&) {
+    // A value too large for the memory the run may have: what it had is freed by now.
+    return RunError(error::kOutOfMemory, Concern::Nothing, {}, "out of memory");
+  }
+}
+
+int ErrorTrap(console::Console& screen, int error_number) {
+  console::SetColour(screen, console::colour::kLightRed);
+  console::PrintText(screen, "Error :");
+  console::PrintNumber(screen, static_cast<std::int16_t>(error_number));
+  console::PrintLine(screen, "");
+  console::SetColour(screen, console::colour::kCyan);
+  // A failed run must be visible to cron and board schedulers: the error number is the status.
+  return error_number;
+}
+
+std::string ErrorMessage(const RunError& error) {
+  std::string message = ConcernText(error.Concern());
+  for (const std::string* part : {&error.Path(), &error.Reason()}) {
+    if (part->empty()) continue;
+    if (!message.empty()) message += ": ";
+    message += *part;
+  }
+  return message;
+}
+
+}  // namespace yulira

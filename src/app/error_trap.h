@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "base/run_error.h"
+#include "console/console.h"
+
+namespace yulira {
+
+// The error being handled, called only inside a catch block: the one ladder that turns whatever
+// a step threw into the run's error (memory that ran out is 7). Anything else goes on.
+RunError ErrorInFlight();
+
+// The report of a failed run on the row under the banner; returns the status the run ends with.
+int ErrorTrap(console::Console& screen, int error_number);
+
+// The error in words on one line, without its number: what it concerns, the path, the reason.
+// "value 3, the colour file: /srv/bbs/disp/xmas.bbs: directory /srv/bbs/disp does not exist"
+std::string ErrorMessage(const RunError& error);
+
+}  // namespace yulira
