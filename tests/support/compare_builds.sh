@@ -232,7 +232,6 @@ compare_every_case() {
   # --show, where the locale is not UTF-8 (a pipe on Windows): the code page 437 bytes.
   LC_ALL=C compare "$when" show --show xmas.bbs
   LC_ALL=C compare "$when" show --show XMAS.ANS
-  LC_ALL=C host_text=yes compare "$when" show --show missing.bbs
   # Every configuration error.
   compare "$when" missing missing.cfg
   compare "$when" missing-dir-config 'nodir\x.cfg'

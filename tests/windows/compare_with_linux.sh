@@ -49,10 +49,13 @@ compare "$when" full-disk xmas.cfg
 
 # --check on both builds: the same lines and status, but for the form of the resolved paths
 # (Z:\tmp\...\windows\... against /tmp/.../linux/..., in the case typed on Windows, as found on
-# Linux) and the host's line ends; and neither writes anything.
+# Linux), the host's line ends and the reason before the error report, which names the path in
+# the host's form and gives the host's own words for a system error; and neither writes
+# anything.
 listing() { (cd "$1" && find . -printf '%p %y %s %T@\n' | sort); }
-file_lines_alike() {  # the display file lines' paths in one form, in small letters
-  sed -E '/^(WC!3\.x|ANSI|plain) file: /{ s/Z://; s/\\/\//g; s/\/(linux|windows)\//\/side\//; y/ABCDEFGHIJKLMNOPQRSTUVWXYZ/abcdefghijklmnopqrstuvwxyz/; }'
+file_lines_alike() {  # the display file lines' paths in one form, in small letters; no reason
+  sed -E '/^(WC!3\.x|ANSI|plain) file: /{ s/Z://; s/\\/\//g; s/\/(linux|windows)\//\/side\//; y/ABCDEFGHIJKLMNOPQRSTUVWXYZ/abcdefghijklmnopqrstuvwxyz/; }' |
+    awk 'NR > 1 && !/^Error :/ { print previous } { previous = $0 } END { if (NR) print previous }'
 }
 compare_check() {
   local scenario=$1
