@@ -113,8 +113,7 @@ int CheckSequence(console::Console& screen, std::string_view raw_command_tail) {
     failure = ErrorInFlight();
   }
   // The reason first, then the report a run would give.
-  console::PrintLine(screen, ErrorMessage(*failure));
-  return ErrorTrap(screen, failure->Number());
+  return ExplainedErrorTrap(screen, *failure);
 }
 
 }  // namespace yulira

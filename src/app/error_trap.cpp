@@ -52,6 +52,11 @@ int ErrorTrap(console::Console& screen, int error_number) {
   return error_number;
 }
 
+int ExplainedErrorTrap(console::Console& screen, const RunError& error) {
+  console::PrintLine(screen, ErrorMessage(error));
+  return ErrorTrap(screen, error.Number());
+}
+
 std::string ErrorMessage(const RunError& error) {
   std::string message = ConcernText(error.Concern());
   for (const std::string* part : {&error.Path(), &error.Reason()}) {

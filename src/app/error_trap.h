@@ -14,6 +14,10 @@ RunError ErrorInFlight();
 // The report of a failed run on the row under the banner; returns the status the run ends with.
 int ErrorTrap(console::Console& screen, int error_number);
 
+// For the answers to the sysop's questions (--check, --show): the error in words on a line of
+// its own, then the report. Returns the status.
+int ExplainedErrorTrap(console::Console& screen, const RunError& error);
+
 // The error in words on one line, without its number: what it concerns, the path, the reason.
 // "value 3, the colour file: /srv/bbs/disp/xmas.bbs: directory /srv/bbs/disp does not exist"
 std::string ErrorMessage(const RunError& error);

@@ -29,9 +29,7 @@ int ShowSequence(console::Console& screen, std::string_view raw_command_tail) {
   } catch (...) {
     failure = ErrorInFlight();
   }
-  // The reason first, then the report, as --check gives them.
-  console::PrintLine(screen, ErrorMessage(*failure));
-  return ErrorTrap(screen, failure->Number());
+  return ExplainedErrorTrap(screen, *failure);
 }
 
 }  // namespace yulira
