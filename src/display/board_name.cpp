@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <optional>
-#include <ranges>
+#include <vector>
 
 #include "base/cp437_glyphs.h"
 #include "base/utf8.h"
@@ -14,9 +14,8 @@ namespace {
 // bytes (← is ESC, ♪ and ◙ are CR and LF, → is DOS's end of file) would be read as controls by a
 // terminal or a board, not drawn.
 std::optional<char> Cp437ByteOf(char32_t character) {
-  const auto high = std::ranges::subrange(cp437::kGlyphs.begin() + 0x80, cp437::kGlyphs.end());
-  const auto found = std::ranges::find(high, character);
-  if (found == high.end()) return std::nullopt;
+  const auto found = std::find(cp437::kGlyphs.begin() + 0x80, cp437::kGlyphs.end(), character);
+  if (found == cp437::kGlyphs.end()) return std::nullopt;
   return static_cast<char>(found - cp437::kGlyphs.begin());
 }
 
@@ -33,9 +32,9 @@ BoardName BoardNameInCp437(std::string_view name) {
       converted.cp437 += *byte;
     } else {
       converted.cp437 += '?';
-      if (std::ranges::find(converted.without_cp437_form, character) ==
-          converted.without_cp437_form.end()) {
-        converted.without_cp437_form.push_back(character);
+      std::vector<char32_t>& missing = converted.without_cp437_form;
+      if (std::find(missing.begin(), missing.end(), character) == missing.end()) {
+        missing.push_back(character);
       }
     }
   }
