@@ -10,7 +10,7 @@ namespace yulira {
 
 // What a check warns of, one line each with what to do, where a run would do what the sysop may
 // not mean but is no error: a display path that depends on the directory the run starts in, a
-// value that a comma split off, a board's name in UTF-8 (the run writes its bytes as they are).
+// value that a comma split off, a board's name in UTF-8 (which the run converts to code page 437).
 std::vector<std::string> CheckWarnings(const config::ConfigRecord& record,
                                        display::DisplayFormat format);
 

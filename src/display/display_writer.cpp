@@ -7,6 +7,7 @@
 #include "calendar/day_count.h"
 #include "config/config_reader.h"
 #include "display/ansi_templates.h"
+#include "display/board_name.h"
 #include "display/display_choice.h"
 #include "display/display_path.h"
 #include "display/file_footer.h"
@@ -33,7 +34,7 @@ void WriteWcFile(const config::ConfigRecord& record, Design design, const std::s
   const platform::DisplayFileRequest requests[] = {
       {record.ColourFilePath, kWcBufferSize, Concern::ColourFile}};
   platform::DisplayFiles display = platform::OpenDisplayFiles(requests, config_file);
-  WriteRows(display.files[0], WcBody(design, record.BbsName, count_text));
+  WriteRows(display.files[0], WcBody(design, BoardNameInCp437(record.BbsName).cp437, count_text));
   WriteRows(display.files[0], FileFooter(FileKind::Wc, design));
   platform::FinishDisplayFiles(display);
 }
@@ -50,9 +51,10 @@ void WriteAnsiFiles(const config::ConfigRecord& record, Design design,
   platform::DisplayFiles display = platform::OpenDisplayFiles(requests, config_file);
   platform::OutputFile& ansi = display.files[0];
   platform::OutputFile& plain = display.files[1];
-  WriteRows(ansi, AnsiBody(design, record.BbsName, count_text));
+  const std::string bbs_name = BoardNameInCp437(record.BbsName).cp437;
+  WriteRows(ansi, AnsiBody(design, bbs_name, count_text));
   WriteRows(ansi, FileFooter(FileKind::Ansi, design));
-  WriteRows(plain, PlainBody(design, record.BbsName, count_text));
+  WriteRows(plain, PlainBody(design, bbs_name, count_text));
   WriteRows(plain, FileFooter(FileKind::Plain, design));
   platform::FinishDisplayFiles(display);
 }

@@ -156,8 +156,9 @@ TEST_F(Check, WarnsWhereARunWouldSurprise) {
       "\" is relative: the file lands in whatever directory the run "
       "starts in; write the whole path, from /";
   const std::string utf8 =
-      "warning: value 1, the board's name, is UTF-8 text, which the run writes byte for byte: a "
-      "code page 437 board shows ";
+      "warning: value 1, the board's name, is UTF-8 text: the run writes it in code page 437, one "
+      "byte a character, as the board shows it; to keep it byte for byte, save the configuration "
+      "in code page 437";
   const struct {
     const char* name;
     std::string config;
@@ -186,12 +187,14 @@ TEST_F(Check, WarnsWhereARunWouldSurprise) {
        ",WC\n" + bbs + "\n\n\n",
        {"warning: value 1, the board's name, is empty: the board shows no name; if a comma began "
         "the line, put the name in double quotes"}},
-      {"a UTF-8 name",
-       "Caf\xC3\xA9 \xE2\x82\xAC\nWC\n" + bbs + "\n\n",
-       {utf8 + "\"\xC3\xA9\" (U+00E9) as \"\xE2\x94\x9C\xE2\x8C\x90\"; save the configuration in "
-               "code page 437, where it is the byte 0x82",
-        utf8 + "\"\xE2\x82\xAC\" (U+20AC) as \"\xCE\x93\xC3\xA9\xC2\xBC\"; code page 437 has no "
-               "such character: write another in its place"}},
+      {"a UTF-8 name", "Caf\xC3\xA9 No\xC3\xABl\nWC\n" + bbs + "\n\n", {utf8}},
+      {"a UTF-8 name with characters code page 437 has not",
+       "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\x84 \xE2\x82\xAC\nWC\n" + bbs + "\n\n",
+       {utf8,
+        "warning: value 1, the board's name: \"\xE2\x82\xAC\" (U+20AC) has no code page 437 form, "
+        "so the board shows \"?\" in its place; write another character",
+        "warning: value 1, the board's name: \"\xF0\x9F\x8E\x84\" (U+1F384) has no code page 437 "
+        "form, so the board shows \"?\" in its place; write another character"}},
       {"a name already in code page 437", "Caf\x82\nWC\n" + bbs + "\n\n", {}},
   };
   fs::create_directory(dir / "out");

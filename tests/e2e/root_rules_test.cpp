@@ -1,5 +1,6 @@
 // A run as root writes only where root meant it to: no link another user planted is followed,
-// no ".." out of a directory another user could move, and only its own kind of leftover goes.
+// no ".." out of a directory another user could move, and only its own kind of leftover goes; and
+// it never leaves a file the board's own runs cannot replace.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,29 @@ namespace {
 namespace fs = std::filesystem;
 
 using RootRules = DisplayDirTest;
+
+struct Owner {
+  uid_t user;
+  gid_t group;
+  friend bool operator==(const Owner&, const Owner&) = default;
+};
+Owner OwnerOf(const fs::path& path) {
+  struct stat info = {};
+  EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+  return {info.st_uid, info.st_gid};
+}
+std::ostream& operator<<(std::ostream& out, const Owner& owner) {
+  return out << owner.user << ':' << owner.group;
+}
+
+// The board's display directory, owned by the board's user.
+fs::path BoardsDirectory(const fs::path& under) {
+  const fs::path board = under / "board";
+  fs::create_directory(board);
+  fs::permissions(board, static_cast<fs::perms>(0755));
+  EXPECT_EQ(chown(board.c_str(), kBoardUser, kBoardUser), 0);
+  return board;
+}
 
 TEST_F(RootRules, AsRootALinkAnotherUserPlantedIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "the rule is for runs as root";
@@ -104,6 +128,52 @@ TEST_F(RootRules, AsRootAnotherUsersFileInThatUsersStickyDirectoryIsReplacedWhol
   EXPECT_EQ(after.st_uid, kOther);  // given to the owner, as every replaced file is
   EXPECT_EQ(File("shared/xmas.bbs"), Golden("wc-tree-17.bbs"));
   EXPECT_EQ(Entries(dir / "shared"), 1u);
+}
+
+// A sysop's first run by hand as root must not lock the board's own daily run out of its files.
+TEST_F(RootRules, AsRootANewFileInTheBoardsDirectoryIsTheBoardsToReplace) {
+  if (geteuid() != 0) GTEST_SKIP() << "the rule is for runs as root";
+  const fs::path board = BoardsDirectory(dir.Path());
+  const Owner boards = {kBoardUser, kBoardUser};
+  // What a killed root run left of a new file there is the board's user's too.
+  WriteFileBytes(board / ".xmas.asc.aaaaaaaaaaaa", "a killed root run's");
+  ASSERT_EQ(chown((board / ".xmas.asc.aaaaaaaaaaaa").c_str(), kBoardUser, kBoardUser), 0);
+  Configure("Test Board BBS", "WC", "board/xmas.bbs", "", "wc.cfg");
+  Configure("Test Board BBS", "", "board/xmas.ans", "board/xmas.asc", "ansi.cfg");
+  EXPECT_EQ(Run(kTreeDay, "", "wc.cfg").exit_status, 0);
+  EXPECT_EQ(Run(kTreeDay, "", "ansi.cfg").exit_status, 0);
+  for (const char* name : {"xmas.bbs", "xmas.ans", "xmas.asc"}) {
+    EXPECT_EQ(OwnerOf(board / name), boards) << name;
+  }
+  EXPECT_FALSE(fs::exists(board / ".xmas.asc.aaaaaaaaaaaa"));
+  EXPECT_EQ(File("board/xmas.bbs"), Golden("wc-tree-17.bbs"));
+  EXPECT_EQ(File("board/xmas.asc"), Golden("plain-tree-17.asc"));
+  // Then the board's own run replaces them all.
+  EXPECT_EQ(RunAsNobody(kGreetingDay, "wc.cfg").exit_status, 0);
+  EXPECT_EQ(RunAsNobody(kGreetingDay, "ansi.cfg").exit_status, 0);
+  EXPECT_EQ(File("board/xmas.bbs"), Golden("wc-greeting-4.bbs"));
+  EXPECT_EQ(File("board/xmas.ans"), Golden("ansi-greeting-4.ans"));
+  EXPECT_EQ(File("board/xmas.asc"), Golden("plain-greeting-4.asc"));
+}
+
+// Only a new file there changes hands: an existing one keeps its owner, and in root's own
+// directory a new file is root's.
+TEST_F(RootRules, AsRootAnExistingFileKeepsItsOwnerAndANewOneInRootsDirectoryIsRoots) {
+  if (geteuid() != 0) GTEST_SKIP() << "the rule is for runs as root";
+  const fs::path board = BoardsDirectory(dir.Path());
+  WriteFileBytes(board / "xmas.ans", "root's old picture");
+  ASSERT_EQ(chown((board / "xmas.ans").c_str(), 0, 0), 0);
+  WriteFileBytes(board / "xmas.asc", "another user's old twin");
+  ASSERT_EQ(chown((board / "xmas.asc").c_str(), 12345, 12346), 0);
+  Configure("Test Board BBS", "", "board/xmas.ans", "board/xmas.asc");
+  EXPECT_EQ(Run().exit_status, 0);
+  EXPECT_EQ(OwnerOf(board / "xmas.ans"), (Owner{0, 0}));
+  EXPECT_EQ(OwnerOf(board / "xmas.asc"), (Owner{12345, 12346}));
+  EXPECT_EQ(File("board/xmas.ans"), Golden("ansi-tree-17.ans"));
+  EXPECT_EQ(File("board/xmas.asc"), Golden("plain-tree-17.asc"));
+  Configure("Test Board BBS", "WC", "xmas.bbs", "");
+  EXPECT_EQ(Run().exit_status, 0);
+  EXPECT_EQ(OwnerOf(dir / "xmas.bbs"), (Owner{0, 0}));
 }
 
 }  // namespace

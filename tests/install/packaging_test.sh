@@ -40,16 +40,27 @@ readme_pictures() {
   done
 }
 
+# The four units in a unit directory, each service starting the program at the path given.
+installed_units() {
+  local units=$1 program=$2
+  for unit in yulira.service yulira.timer yulira@.service yulira@.timer; do
+    [ -f "$units/$unit" ] || fail "not installed: $units/$unit"
+  done
+  grep -qx "ExecStart=$program /etc/yulira/xmas.cfg" "$units/yulira.service" ||
+    fail "yulira.service does not start $program on /etc/yulira/xmas.cfg"
+  grep -qx "ExecStart=$program /etc/yulira/%i.cfg" "$units/yulira@.service" ||
+    fail "yulira@.service does not start $program on /etc/yulira/%i.cfg"
+}
+
 # cmake --install into a staging prefix: every file in place, the manual page clean, the
-# installed program run on an example.
+# installed program run on an example, the units under the prefix naming the program there.
 check_install() {
   cmake --install "$build" --prefix "$work/stage" > /dev/null
   for file in bin/yulira share/man/man1/yulira.1 share/doc/yulira/README.md share/doc/yulira/LICENSE \
-    share/doc/yulira/examples/wc.cfg share/doc/yulira/examples/ansi.cfg \
-    share/doc/yulira/systemd/yulira.service share/doc/yulira/systemd/yulira.timer \
-    share/doc/yulira/systemd/yulira@.service share/doc/yulira/systemd/yulira@.timer; do
+    share/doc/yulira/examples/wc.cfg share/doc/yulira/examples/ansi.cfg; do
     [ -f "$work/stage/$file" ] || fail "not installed: $file"
   done
+  installed_units "$work/stage/lib/systemd/system" "$work/stage/bin/yulira"
   readme_pictures "$work/stage/share/doc/yulira"
   [ -x "$work/stage/bin/yulira" ] || fail "bin/yulira is not executable"
   # The manual page: real roff, no warning from groff, rendered by man.
@@ -67,7 +78,6 @@ check_install() {
     grep -qE "^ +$number( |$)" <<< "$rendered" || fail "manual page lacks error $number"
   done
   run_installed "$work/stage/bin/yulira" "$work/stage/share/doc/yulira/examples"
-  
 }
 
 # The Debian package, built from a copy of the source and checked as Debian checks its own.
@@ -86,6 +96,9 @@ check_deb() {
     tar -C "$source" --exclude='./build*' --exclude=./out --exclude='./obj-*' -cf - . |
       tar -C "$work/source" -xf -
   fi
+  # Indexed in a repository of its own, the copy shows afterwards what the build left that the
+  # checkout's .gitignore does not cover.
+  git -C "$work/source" init -q && git -C "$work/source" add -A
   if [ "$arch" = "$native_arch" ]; then
     options=parallel=4 build_arguments=()
   else
@@ -101,6 +114,8 @@ check_deb() {
     grep -qE '100% tests passed, 0 tests failed out of [1-9]' "$work/build.log" ||
       fail "the package build ran no unit tests"
   fi
+  left=$(git -C "$work/source" status --porcelain --untracked-files=all | grep '^??' || true)
+  [ -z "$left" ] || fail "the package build leaves files git does not ignore: $left"
   version=$(dpkg-parsechangelog -l "$work/source/debian/changelog" -S Version)
   deb=$work/yulira_${version}_$arch.deb
   [ -f "$deb" ] || fail "no package $deb"
@@ -118,6 +133,17 @@ check_deb() {
   done
   [ ! -e "$work/root/usr/share/man/man1/yulira.1" ] || fail "uncompressed manual page"
   readme_pictures "$doc"
+  # The units where Debian's own are, for the packaged program; none enabled or started by the
+  # package's scripts, and no copy left among the documents.
+  installed_units "$work/root/lib/systemd/system" /usr/bin/yulira
+  [ ! -e "$work/root/usr/lib/systemd" ] && [ ! -e "$doc/systemd" ] || fail "units elsewhere too"
+  # (dh_installsystemd's scripts enable a unit again on an upgrade only where the sysop had it
+  # enabled, once the package knows it installed it: "debian-installed").
+  dpkg-deb -e "$deb" "$work/control"
+  postinst=$(cat "$work/control/postinst" 2> /dev/null || true)
+  grep -q "deb-systemd-helper debian-installed 'yulira.timer'" <<< "$postinst" &&
+    ! grep -q 'deb-systemd-invoke' <<< "$postinst" ||
+    { printf '%s\n' "$postinst"; fail "the package enables or starts yulira.timer"; }
   grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
     fail "the copyright file is not machine-readable"
   grep -q 'Permission is hereby granted, free of charge' "$doc/copyright" || fail "no licence text"
@@ -143,30 +169,42 @@ check_deb() {
     ;;
   esac
   lintian --fail-on error,warning "$work"/yulira_"$version"_*.changes || fail "lintian"
-  
 }
 
-# The systemd units, the single board's and the template's, checked by systemd-analyze.
+# The systemd units as an install for /usr puts them, checked by systemd-analyze against the
+# system's own units: valid, daily after midnight, catching up a missed day, hardened (an
+# exposure of 4.0 or lower), and still writing the display directories a board keeps under
+# /srv, /var or its user's home.
 check_systemd() {
   command -v systemd-analyze > /dev/null || { echo "systemd-analyze not installed"; exit 77; }
-  # Verified as a sysop would install them: the packaged program under /usr/bin, the units in
-  # /etc/systemd/system, the system's own units beside them.
-  mkdir -p "$work/root/usr/bin" "$work/root/usr/lib/systemd" "$work/root/etc/systemd/system"
-  cp "$build/yulira" "$work/root/usr/bin/yulira"
-  cp -r /usr/lib/systemd/system "$work/root/usr/lib/systemd/"
-  cp "$source"/contrib/systemd/yulira{,@}.{service,timer} "$work/root/etc/systemd/system/"
+  DESTDIR="$work/root" cmake --install "$build" --prefix /usr > /dev/null
+  units=$work/root/usr/lib/systemd/system
+  installed_units "$units" /usr/bin/yulira
+  cp -rn /usr/lib/systemd/system/. "$units/"
   # The single board's units, and the template's instance for /etc/yulira/xmas.cfg.
-  systemd-analyze verify --man=no --root="$work/root" /etc/systemd/system/yulira.service \
-    /etc/systemd/system/yulira.timer || fail "systemd-analyze verify"
-  systemd-analyze verify --man=no --root="$work/root" /etc/systemd/system/yulira@xmas.service \
-    /etc/systemd/system/yulira@xmas.timer || fail "systemd-analyze verify of the template units"
-  grep -qx 'ExecStart=/usr/bin/yulira /etc/yulira/%i.cfg' "$source/contrib/systemd/yulira@.service" ||
-    fail "the template service does not read /etc/yulira/%i.cfg"
-  for timer in yulira.timer yulira@.timer; do
-    grep -q '^Persistent=true$' "$source/contrib/systemd/$timer" || fail "$timer is not persistent"
-    grep -q '^OnCalendar=\*-\*-\* 00:' "$source/contrib/systemd/$timer" || fail "$timer is not daily after midnight"
+  for service in yulira yulira@xmas; do
+    systemd-analyze verify --man=no --root="$work/root" "/usr/lib/systemd/system/$service.service" \
+      "/usr/lib/systemd/system/$service.timer" || fail "systemd-analyze verify of $service"
+    # 40 is 4.0 on the scale systemd-analyze shows.
+    systemd-analyze security --offline=true --root="$work/root" --threshold=40 "$service.service" \
+      > "$work/security.txt" 2>&1 || { cat "$work/security.txt"; fail "$service.service is exposed"; }
+    grep -E 'Overall exposure level' "$work/security.txt"
   done
-  
+  for unit in yulira.service yulira@.service; do
+    grep -qx 'ProtectSystem=strict' "$units/$unit" || fail "$unit may write the system"
+    writable=$(sed -n 's/^ReadWritePaths=//p' "$units/$unit" | tr ' ' '\n' | sed 's/^-//')
+    for directory in /srv/bbs/disp /var/lib/bbs/disp /home/sbbs/disp; do
+      covered=no
+      for path in $writable; do
+        case "$directory/" in "${path%/}"/*) covered=yes ;; esac
+      done
+      [ "$covered" = yes ] || fail "$unit may not write $directory"
+    done
+  done
+  for timer in yulira.timer yulira@.timer; do
+    grep -q '^Persistent=true$' "$units/$timer" || fail "$timer is not persistent"
+    grep -q '^OnCalendar=\*-\*-\* 00:' "$units/$timer" || fail "$timer is not daily after midnight"
+  done
 }
 
 case "$mode" in

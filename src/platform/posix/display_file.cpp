@@ -22,6 +22,7 @@
 #include "platform/error_map.h"
 #include "platform/native_file.h"
 #include "platform/posix/descriptor.h"
+#include "platform/posix/new_file_owner.h"
 #include "platform/posix/path_walk.h"
 #include "platform/posix/termination.h"
 #include "platform/posix/trust_rules.h"
@@ -171,15 +172,14 @@ std::vector<bool> LockDirectories(const std::vector<WalkedPath>& located,
 // --- Clearing what killed runs left ------------------------------------------------------------
 
 // Removes the entry if it is a successor a killed run left: a regular file of this run's user
-// (or, run as root, of the display file's owner, whom a root run's successor is given), that no
-// running run holds.
+// or of the user it gives its successor, that no running run holds.
 void RemoveIfLeftBehind(int directory, const char* entry, const WalkedPath& display) {
   struct stat seen;
   if (fstatat(directory, entry, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode)) return;
   const uid_t self = geteuid();
-  const bool owner_fits =
-      seen.st_uid == self || (self == 0 && display.exists && seen.st_uid == display.status.st_uid);
-  if (!owner_fits) return;
+  const uid_t given_to = posix::SuccessorOwner(display.exists ? &display.status : nullptr,
+                                               display.directory_status, self);
+  if (seen.st_uid != self && seen.st_uid != given_to) return;
   const Descriptor opened(openat(directory, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat held;
   if (!opened.IsOpen() || flock(opened.Get(), LOCK_EX | LOCK_NB) != 0 ||
@@ -296,9 +296,11 @@ mode_t ModeOfANewFile() {
 }
 
 // The successor takes over from the old file: the same owner and group where the run may set
-// them, the same access list, the same permission bits. The mode goes last, since a change of
-// owner clears set-id bits.
-void CarryOver(int old_file, const struct stat* old_status, const DisplayTarget& target) {
+// them, the same access list, the same permission bits. Where there was no file, it gets the
+// owner a new file there is given. The mode goes last, since a change of owner clears set-id
+// bits.
+void CarryOver(int old_file, const struct stat* old_status, const struct stat& directory,
+               const DisplayTarget& target) {
   const int successor = target.file.Get();
   if (old_status != nullptr) {
     if (fchown(successor, old_status->st_uid, old_status->st_gid) != 0) {
@@ -306,6 +308,9 @@ void CarryOver(int old_file, const struct stat* old_status, const DisplayTarget&
           fchown(successor, static_cast<uid_t>(-1), old_status->st_gid);
     }
     CopyAttributes(old_file, successor);
+  } else if (const std::optional<posix::Owner> owner = posix::NewFileOwner(directory, geteuid())) {
+    // Where root may not give files away (FAT, a share that squashes root), it stays as made.
+    [[maybe_unused]] const int ignored = fchown(successor, owner->user, owner->group);
   }
   const mode_t mode = old_status != nullptr ? (old_status->st_mode & 07777) : ModeOfANewFile();
   if (fchmod(successor, mode) != 0) {
@@ -369,7 +374,8 @@ OutputFile OpenTarget(WalkedPath walked, ExistingFile existing, const DisplayFil
   target->successor = std::move(successor.name);
   target->successor_slot = successor.removal_slot;
   // From here a failure removes the successor again, as the target goes out of scope.
-  CarryOver(existing.file.Get(), facts.exists ? &existing.status : nullptr, *target);
+  CarryOver(existing.file.Get(), facts.exists ? &existing.status : nullptr, walked.directory_status,
+            *target);
   return OutputFile(*mode, request.buffer_size, std::move(target));
 }
 

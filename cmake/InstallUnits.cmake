@@ -1,0 +1,18 @@
+# Run by `cmake --install`: the systemd services, their ExecStart= naming the program where this
+# install puts it (under the prefix the install is given, which may differ from the configured
+# one), and the timers, into the system unit directory. Set by the install(CODE) before it:
+# yulira_units_source, yulira_units_built, yulira_bindir and yulira_unit_dir.
+foreach(kind bindir unit_dir)
+  if(IS_ABSOLUTE "${yulira_${kind}}")
+    set(${kind} "${yulira_${kind}}")
+  else()
+    set(${kind} "${CMAKE_INSTALL_PREFIX}/${yulira_${kind}}")
+  endif()
+endforeach()
+set(YULIRA_PROGRAM "${bindir}/yulira")
+foreach(service yulira.service yulira@.service)
+  configure_file("${yulira_units_source}/${service}.in" "${yulira_units_built}/${service}" @ONLY)
+endforeach()
+file(INSTALL DESTINATION "${unit_dir}" TYPE FILE
+     FILES "${yulira_units_built}/yulira.service" "${yulira_units_built}/yulira@.service"
+           "${yulira_units_source}/yulira.timer" "${yulira_units_source}/yulira@.timer")

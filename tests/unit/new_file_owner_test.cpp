@@ -1,0 +1,77 @@
+#include "platform/posix/new_file_owner.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace yulira::platform::posix {
+namespace {
+
+constexpr uid_t kRoot = 0;
+constexpr uid_t kBoard = 65534;  // the board's user
+constexpr gid_t kBoardGroup = 65533;
+constexpr uid_t kOther = 12345;  // anyone else
+
+struct stat Status(uid_t owner, gid_t group, mode_t mode) {
+  struct stat status = {};
+  status.st_uid = owner;
+  status.st_gid = group;
+  status.st_mode = mode;
+  return status;
+}
+
+TEST(NewFileOwner, RootGivesANewFileToTheDirectorysOwner) {
+  const struct {
+    const char* name;
+    struct stat directory;
+    uid_t self;
+    std::optional<uid_t> user;
+    gid_t group;
+  } cases[] = {
+      {"root, the board's directory", Status(kBoard, kBoardGroup, S_IFDIR | 0755), kRoot, kBoard,
+       kBoardGroup},
+      {"root, a directory of root's group", Status(kBoard, 0, S_IFDIR | 0755), kRoot, kBoard, 0},
+      {"root, a sticky directory of another user's", Status(kOther, kOther, S_IFDIR | 01777), kRoot,
+       kOther, kOther},
+      {"root, its own directory", Status(kRoot, 0, S_IFDIR | 0755), kRoot, std::nullopt, 0},
+      {"root, its own directory the board's group may write",
+       Status(kRoot, kBoardGroup, S_IFDIR | 02775), kRoot, std::nullopt, 0},
+      {"root, /tmp", Status(kRoot, 0, S_IFDIR | 01777), kRoot, std::nullopt, 0},
+      {"the board's user, its own directory", Status(kBoard, kBoardGroup, S_IFDIR | 0755), kBoard,
+       std::nullopt, 0},
+      {"the board's user, another user's", Status(kOther, kOther, S_IFDIR | 0777), kBoard,
+       std::nullopt, 0},
+  };
+  for (const auto& c : cases) {
+    const std::optional<Owner> owner = NewFileOwner(c.directory, c.self);
+    ASSERT_EQ(owner.has_value(), c.user.has_value()) << c.name;
+    if (!owner) continue;
+    EXPECT_EQ(owner->user, *c.user) << c.name;
+    EXPECT_EQ(owner->group, c.group) << c.name;
+  }
+}
+
+TEST(NewFileOwner, ASuccessorGoesToWhomTheRunGivesIt) {
+  const struct stat boards = Status(kBoard, kBoardGroup, S_IFDIR | 0755);
+  const struct stat roots = Status(kRoot, 0, S_IFDIR | 0755);
+  const struct stat others_file = Status(kOther, kOther, S_IFREG | 0644);
+  const struct {
+    const char* name;
+    const struct stat* old_file;
+    const struct stat& directory;
+    uid_t self;
+    uid_t owner;
+  } cases[] = {
+      {"root replacing keeps the old file's owner", &others_file, boards, kRoot, kOther},
+      {"root creating in the board's directory", nullptr, boards, kRoot, kBoard},
+      {"root creating in its own directory", nullptr, roots, kRoot, kRoot},
+      {"the board's user replacing another's file", &others_file, roots, kBoard, kBoard},
+      {"the board's user creating", nullptr, boards, kBoard, kBoard},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SuccessorOwner(c.old_file, c.directory, c.self), c.owner) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace yulira::platform::posix
