@@ -38,6 +38,12 @@ readme_pictures() {
   for picture in $pictures; do
     [ -f "$doc/$picture" ] || fail "the installed README shows $picture, which is not installed"
   done
+  # And every page it links to, beside it: a link to a web address or within the page aside.
+  local link
+  for link in $(grep -oE '\]\([^)#]+(#[^)]*)?\)' <<< "$readme" | sed -E 's/^\]\(([^)#]*).*/\1/'); do
+    [[ $link == http://* || $link == https://* ]] && continue
+    [ -e "$doc/$link" ] || fail "the installed README links to $link, which is not installed"
+  done
 }
 
 # The four units in a unit directory, each service starting the program at the path given.
@@ -71,7 +77,7 @@ check_install() {
   for section in SYNOPSIS OPTIONS "CONFIGURATION FILE" "FORMATS AND DESIGNS" FILES "EXIT STATUS" ERRORS; do
     grep -q "^$section" <<< "$rendered" || fail "manual page lacks $section"
   done
-  for option in "--check config-file" --help --version; do
+  for option in "--check config-file" "--show display-file" --help --version; do
     grep -qE "^ +$option( |$)" <<< "$rendered" || fail "manual page lacks $option"
   done
   for number in 5 52 53 55 61 62 64 67 68 70 75 76; do
