@@ -8,8 +8,9 @@
 
 // The run's console: an 80x25 screen with a cursor and sixteen foreground colours on black.
 // The cursor model is kept here, so texts wrap at column 80 whatever the real terminal's width.
-// When standard output is not a terminal the texts still go out, with CR LF line ends, and the
-// screen operations write nothing.
+// When standard output is not a terminal the texts still go out, with the board's CR LF line
+// ends (or the host's, for the answers to the sysop's questions: see LineEnds), and the screen
+// operations write nothing.
 namespace yulira::console {
 
 inline constexpr int kColumns = 80;

@@ -68,8 +68,9 @@ struct DisplayFiles {
 // Finds every file (following links to the files they name), refuses the run with 55 when two
 // of them are one file or one is `never_replaced` (the configuration), takes the display
 // directories' locks (waiting a while for another run; 70 after that), removes what earlier
-// runs killed midway left there, and opens each file's successor or the file itself. Nothing
-// another program can see has changed when it returns or raises. Raises 76 for a missing
+// runs killed midway left there, and opens each file's successor or the file itself. No display
+// file has changed when it returns or raises; new successors exist beside them (removed again
+// as a raise unwinds), and leftovers of killed runs may be gone. Raises 76 for a missing
 // directory, 75 for a directory, a file the run may not write or a path another user could
 // redirect, 67 when no descriptor or directory entry is left, 70 for a busy file, 68 for a
 // device without a reader.
@@ -79,7 +80,9 @@ DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
 // Puts the run's files in place: every successor flushed to the disk and closed, then devices
 // written, then, with termination signals held back, the files written in place and the
 // successors renamed over the old files. A failure on the way puts back every file already
-// renamed: after an error, the old files are as they were (but for a file written in place).
+// renamed where the file system keeps the old one (by an exchange or a second link): after an
+// error, the old files are as they were, but for a file written in place and, on a file system
+// with neither (FAT), a file already renamed.
 void FinishDisplayFiles(DisplayFiles& files);
 
 }  // namespace yulira::platform

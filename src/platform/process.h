@@ -5,10 +5,12 @@
 
 namespace yulira::platform {
 
-// Makes the process safe to run from cron or a pipe: a closed standard descriptor is reopened on
-// /dev/null (so that no display file can land on it), a broken pipe or a file-size limit does
-// not kill the run, and a termination signal (a stop, Ctrl-C, a hang-up) first removes the
-// display files' unfinished successors, then ends the process as the signal would.
+// Makes the process safe to run from cron, a pipe or a board's scheduler. On POSIX a closed
+// standard descriptor is reopened on /dev/null (so that no display file can land on it), a
+// broken pipe or a file-size limit does not kill the run, and a termination signal (a stop,
+// Ctrl-C, a hang-up) first removes the display files' unfinished successors, then ends the
+// process as the signal would. On Windows standard output takes the bytes as they are, and the
+// console shows code page 437 for the length of the run.
 void PrepareProcess();
 
 // Holds termination signals back while it lives: the display files' renames are not cut in
@@ -22,8 +24,9 @@ class TerminationHold {
   TerminationHold& operator=(const TerminationHold&) = delete;
 };
 
-// The command-line text after the program's name. This host hands the arguments over one by
-// one; they are joined by single blanks, as a DOS command line would carry them.
+// The command-line text after the program's name. POSIX hands the arguments over one by one;
+// they are joined by single blanks, as a DOS command line would carry them. Windows gives the
+// process's own command line, taken after the program's name as DOS handed it over.
 std::string RawCommandTail(int argc, const char* const* argv);
 
 // The argument, when the program was given exactly one (as this host splits a command line into
