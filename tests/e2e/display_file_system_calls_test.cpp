@@ -263,8 +263,8 @@ class SuccessorNames : public DisplayFileSystemCalls {
     WriteFileBytes(dir / "xmas.bbs", "old screen");
     // Another run's new file under that name, which that run holds (so it is no leftover).
     WriteFileBytes(dir / kPlanted, "another run's");
-    planted_ = open((dir / kPlanted).c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(flock(planted_, LOCK_EX | LOCK_NB), 0);
+    planted_ = HoldAsARunDoes(dir / kPlanted);
+    ASSERT_GE(planted_, 0);
   }
   void TearDown() override { close(planted_); }
   // Which of the run's getrandom calls draws the first name's digits (the start-up of the C

@@ -2,7 +2,9 @@
 
 // A test directory with a configuration in it, the real program run there at a fixed date, and
 // what it left behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -11,6 +13,20 @@
 #include "temp_dir.h"
 
 namespace yulira::testing {
+
+// Holds a file as a running run holds its new file: by a write lock of the open file
+// description, which needs the file open for writing.
+inline int HoldAsARunDoes(const std::filesystem::path& file) {
+  const int descriptor = open(file.c_str(), O_RDWR | O_CLOEXEC);
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (descriptor >= 0 && fcntl(descriptor, F_OFD_SETLK, &lock) != 0) {
+    close(descriptor);
+    return -1;
+  }
+  return descriptor;
+}
 
 inline std::string Golden(const std::string& name) {
   return ReadFileBytes(std::filesystem::path(GOLDEN_DIR) / name);

@@ -353,13 +353,23 @@ TEST_F(DisplayPair, OnlyTheRunsOwnKindOfLeftoverIsRemoved) {
   WriteFileBytes(dir / ".xmas.ans.0123", "too short");
   WriteFileBytes(dir / ".other.ans.cccccccccccc", "another file's");
   WriteFileBytes(dir / ".xmas.ans.dddddddddddd", "a running run's");
-  const int running = open((dir / ".xmas.ans.dddddddddddd").c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_EQ(flock(running, LOCK_EX | LOCK_NB), 0);
+  const int running = HoldAsARunDoes(dir / ".xmas.ans.dddddddddddd");
+  ASSERT_GE(running, 0);
   WriteFileBytes(dir / ".xmas.ans.eeeeeeeeeeee", "a killed run's");
+  // A killed run's that a reader pins with every lock a reader may take.
+  WriteFileBytes(dir / ".xmas.ans.ffffffffffff", "a killed run's, pinned");
+  const int pinned = open((dir / ".xmas.ans.ffffffffffff").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(pinned, LOCK_SH | LOCK_NB), 0);
+  struct flock read_lock = {};
+  read_lock.l_type = F_RDLCK;
+  read_lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(pinned, F_OFD_SETLK, &read_lock), 0);
   EXPECT_EQ(Run(kTreeDay).exit_status, 0);
   close(running);
+  close(pinned);
   ExpectTreePair();
   EXPECT_FALSE(fs::exists(dir / ".xmas.ans.eeeeeeeeeeee"));
+  EXPECT_FALSE(fs::exists(dir / ".xmas.ans.ffffffffffff"));
   for (const char* kept : {".xmas.ans.0123456789ab", ".xmas.ans.aaaaaaaaaaaa",
                            ".xmas.ans.bbbbbbbbbbbb", ".xmas.ans.ABCDEF012345", ".xmas.ans.0123",
                            ".other.ans.cccccccccccc", ".xmas.ans.dddddddddddd"}) {

@@ -171,6 +171,24 @@ std::vector<bool> LockDirectories(const std::vector<WalkedPath>& located,
 
 // --- Clearing what killed runs left ------------------------------------------------------------
 
+// A run holds each new file by a write lock on it (an open file description's, so that it goes
+// with the last descriptor), which only a process that may write the file can take: a reader's
+// lock (flock, or a read lock) cannot pass a killed run's file off as a running run's.
+void HoldAsARun(int file) {
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  fcntl(file, F_OFD_SETLK, &lock);
+}
+
+bool HeldByARun(int file) {
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  // When it cannot be told (a file system without locks), the file is taken for a running run's.
+  return fcntl(file, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_WRLCK;
+}
+
 // Removes the entry if it is a successor a killed run left: a regular file of this run's user
 // or of the user it gives its successor, that no running run holds.
 void RemoveIfLeftBehind(int directory, const char* entry, const WalkedPath& display) {
@@ -182,8 +200,8 @@ void RemoveIfLeftBehind(int directory, const char* entry, const WalkedPath& disp
   if (seen.st_uid != self && seen.st_uid != given_to) return;
   const Descriptor opened(openat(directory, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat held;
-  if (!opened.IsOpen() || flock(opened.Get(), LOCK_EX | LOCK_NB) != 0 ||
-      fstat(opened.Get(), &held) != 0 || IdentityOf(held) != IdentityOf(seen)) {
+  if (!opened.IsOpen() || HeldByARun(opened.Get()) || fstat(opened.Get(), &held) != 0 ||
+      IdentityOf(held) != IdentityOf(seen)) {
     return;
   }
   unlinkat(directory, entry, 0);
@@ -258,7 +276,7 @@ Successor CreateSuccessor(const WalkedPath& walked, Concern concern) {
                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (successor.file.IsOpen()) {
       successor.removal_slot = posix::RemoveOnTermination(directory, successor.name);
-      flock(successor.file.Get(), LOCK_EX | LOCK_NB);
+      HoldAsARun(successor.file.Get());
       return successor;
     }
     if (errno != EEXIST) return {Descriptor(), {}, errno};
