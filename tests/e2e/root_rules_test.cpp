@@ -176,5 +176,31 @@ TEST_F(RootRules, AsRootAnExistingFileKeepsItsOwnerAndANewOneInRootsDirectoryIsR
   EXPECT_EQ(OwnerOf(dir / "xmas.bbs"), (Owner{0, 0}));
 }
 
+// Where the kernel lets users link files they do not own, another user could link a file of
+// root's into /tmp and name it as a configuration: a root run and a root check refuse a
+// configuration with more than one link in such a directory, before they show a byte of it.
+TEST_F(RootRules, AsRootAConfigurationLinkedIntoASharedDirectoryIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "the rule is for runs as root";
+  fs::create_directories(dir / "shared");
+  fs::permissions(dir / "shared", static_cast<fs::perms>(01777));
+  WriteFileBytes(dir / "roots-own.txt", "Test Board BBS\nWC\nout.bbs\n\n");
+  fs::create_hard_link(dir / "roots-own.txt", dir / "shared" / "xmas.cfg");
+  const std::string reason =
+      "the command line: shared/xmas.cfg: has 2 links in a directory anyone may add to, so "
+      "another user could have linked it there, and a root run trusts only root's files";
+  RunOptions check;
+  check.arguments = {"--check", "shared/xmas.cfg"};
+  check.working_directory = dir.Path().string();
+  const RunResult checked = RunYulira(check);
+  EXPECT_EQ(checked.exit_status, 75);
+  EXPECT_EQ(checked.output, reason + "\nError : 75 \n");  // not a line of the file
+  ExpectError(Run(kTreeDay, "", "shared/xmas.cfg"), 75);
+  EXPECT_FALSE(fs::exists(dir / "out.bbs"));
+  // One link is root's own file there, as a configuration in /tmp may be.
+  fs::remove(dir / "roots-own.txt");
+  EXPECT_EQ(Run(kTreeDay, "", "shared/xmas.cfg").exit_status, 0);
+  EXPECT_EQ(File("out.bbs"), Golden("wc-tree-17.bbs"));
+}
+
 }  // namespace
 }  // namespace yulira::testing

@@ -76,6 +76,11 @@ InputFile OpenForReading(std::string_view path, Concern concern, ReadPurpose pur
       Raise(error::kPathFileAccess, concern, found.found_path,
             control + ", and a root run trusts only root's files");
     }
+    const std::string linked = posix::WhyLinkedIntoASharedDirectory(found.directory_status, info);
+    if (!linked.empty()) {
+      Raise(error::kPathFileAccess, concern, found.found_path,
+            linked + ", and a root run trusts only root's files");
+    }
   }
   return file;  // O_NONBLOCK changes nothing on a regular file
 }

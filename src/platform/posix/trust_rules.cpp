@@ -2,6 +2,7 @@
 
 #include <grp.h>
 
+#include <string>
 #include <vector>
 
 namespace yulira::platform::posix {
@@ -54,6 +55,13 @@ bool StickyDirectoryRefusesReplacing(const struct stat& directory, const struct 
                                      uid_t self) {
   return (directory.st_mode & S_ISVTX) && self != 0 && file.st_uid != self &&
          directory.st_uid != self;
+}
+
+std::string WhyLinkedIntoASharedDirectory(const struct stat& directory, const struct stat& file) {
+  const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+  if (!shared || file.st_nlink <= 1) return "";
+  return "has " + std::to_string(file.st_nlink) +
+         " links in a directory anyone may add to, so another user could have linked it there";
 }
 
 }  // namespace yulira::platform::posix

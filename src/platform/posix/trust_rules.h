@@ -29,6 +29,12 @@ bool AnotherUserMayReplace(const struct stat* directory, const struct stat& entr
 // have planted it.
 bool LinkMayBeFollowed(const struct stat& directory, const struct stat& link, uid_t self);
 
+// A file with more than one link in a sticky directory that anyone may write (/tmp): where the
+// kernel lets users link files they do not own (fs.protected_hardlinks=0), another user could
+// have linked one of root's there. Says so ("has 2 links in a directory anyone may add to"), or
+// is empty.
+std::string WhyLinkedIntoASharedDirectory(const struct stat& directory, const struct stat& file);
+
 // In a sticky directory only the owner of a file or of the directory (or root) may rename over
 // the file, though others may write it.
 bool StickyDirectoryRefusesReplacing(const struct stat& directory, const struct stat& file,
