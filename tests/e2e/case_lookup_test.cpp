@@ -65,5 +65,45 @@ TEST_F(CaseLookup, NewNamesThatDifferOnlyInCaseInOneDirectoryAreTheSameFile) {
   EXPECT_EQ(Entries(), 2u);
 }
 
+// In a directory where others may add files (a sticky /tmp, a group's directory), another user
+// could plant case twins of the board's names before the board's files exist: a twin is taken
+// only when it is the run's user's or root's, and never a FIFO. Otherwise the name as typed is
+// made, and the planted files stay as they were.
+TEST_F(CaseLookup, CaseTwinsAnotherUserPlantedInASharedDirectoryAreNotTaken) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to plant files as another user";
+  constexpr uid_t kOther = 12345;
+  const fs::path shared = dir / "shared";
+  fs::create_directories(shared);
+  fs::permissions(shared, static_cast<fs::perms>(01777));
+  const auto plant = [&](const char* name) {
+    WriteFileBytes(shared / name, "her screen");
+    fs::permissions(shared / name, static_cast<fs::perms>(0666));
+    ASSERT_EQ(chown((shared / name).c_str(), kOther, kOther), 0);
+  };
+  plant("XMAS.ANS");
+  plant("XMAS.ASC");
+  ASSERT_EQ(mkfifo((shared / "XMAS.BBS").c_str(), 0666), 0);
+  ASSERT_EQ(chown((shared / "XMAS.BBS").c_str(), kOther, kOther), 0);
+  Configure("Test Board BBS", "", "shared/xmas.ans", "shared/xmas.asc", "ansi.cfg");
+  Configure("Test Board BBS", "WC", "shared/xmas.bbs", "", "wc.cfg");
+  for (const bool as_board_user : {false, true}) {
+    const std::string who = as_board_user ? "the board's user" : "root";
+    EXPECT_EQ(Run(kTreeDay, "timeout -s KILL 20", "ansi.cfg", as_board_user).exit_status, 0) << who;
+    EXPECT_EQ(Run(kTreeDay, "timeout -s KILL 20", "wc.cfg", as_board_user).exit_status, 0) << who;
+    EXPECT_EQ(File("shared/xmas.ans"), Golden("ansi-tree-17.ans")) << who;
+    EXPECT_EQ(File("shared/xmas.asc"), Golden("plain-tree-17.asc")) << who;
+    EXPECT_EQ(File("shared/xmas.bbs"), Golden("wc-tree-17.bbs")) << who;
+    EXPECT_EQ(File("shared/XMAS.ANS"), "her screen") << who;
+    EXPECT_EQ(File("shared/XMAS.ASC"), "her screen") << who;
+    for (const char* name : {"xmas.ans", "xmas.asc", "xmas.bbs"}) fs::remove(shared / name);
+  }
+  // The run's own twin there is still found in any case.
+  Configure("Test Board BBS", "WC", "shared/XMAS.OWN", "", "own.cfg");
+  WriteFileBytes(shared / "xmas.own", "yesterday's");
+  EXPECT_EQ(Run(kTreeDay, "", "own.cfg").exit_status, 0);
+  EXPECT_EQ(File("shared/xmas.own"), Golden("wc-tree-17.bbs"));
+  EXPECT_FALSE(fs::exists(shared / "XMAS.OWN"));
+}
+
 }  // namespace
 }  // namespace yulira::testing

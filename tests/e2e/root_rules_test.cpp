@@ -54,9 +54,15 @@ TEST_F(RootRules, AsRootALinkAnotherUserPlantedIsRefused) {
   for (const char* link : {"bbs", "bbs/xmas.bbs", "bbs/sub"}) {
     ASSERT_EQ(lchown((dir / link).c_str(), kBoardUser, kBoardUser), 0);
   }
-  for (const char* path : {"bbs/xmas.bbs", "bbs/sub/xmas.bbs", "BBS/XMAS.BBS"}) {
+  // The test's directory is one anyone may add to, so the board user's "bbs" is not even taken
+  // for "BBS" there: no such directory.
+  const struct {
+    const char* path;
+    int error;
+  } cases[] = {{"bbs/xmas.bbs", 75}, {"bbs/sub/xmas.bbs", 75}, {"BBS/XMAS.BBS", 76}};
+  for (const auto& [path, error] : cases) {
     Configure("Test Board BBS", "WC", path, "");
-    ExpectError(Run(), 75);
+    ExpectError(Run(), error);
     EXPECT_EQ(File("secret"), "root's own file") << path;
     EXPECT_EQ(Entries(dir / "secrets"), 0u) << path;
     EXPECT_TRUE(fs::is_symlink(dir / "bbs" / "xmas.bbs")) << path;

@@ -119,10 +119,18 @@ bool Lookup(int directory, const std::string& name, struct stat& status,
   return false;
 }
 
-// The name under which the component exists in the directory, by the case rule; empty when it
-// does not exist at all.
+// Whether a name found only without regard to case may be taken. Where another user may add
+// entries to the directory, a case twin of the name typed (a file, a FIFO, a link) could have
+// been planted there: it is taken only when it is the run's user's or root's.
+bool MayTakeCaseTwin(const struct stat* directory, const struct stat& twin, uid_t self) {
+  return !ControlledByAnotherUser(directory, self) || twin.st_uid == self || twin.st_uid == 0;
+}
+
+// The name under which the component exists in the directory, by the case rule (`by_case` when
+// only without regard to case); empty when it does not exist at all.
 std::string FindComponent(int directory, const Component& component, struct stat& status,
-                          const LookupContext& context) {
+                          const LookupContext& context, bool& by_case) {
+  by_case = false;
   if (Lookup(directory, component.name, status, context)) return component.name;
   if (!component.typed) return {};
   std::string match = MatchIgnoringCase(directory, component.name);
@@ -133,6 +141,7 @@ std::string FindComponent(int directory, const Component& component, struct stat
         Lookup(directory, exact, status, context) ? exact : MatchIgnoringCase(directory, trimmed);
   }
   if (!match.empty() && !Lookup(directory, match, status, context)) return {};
+  by_case = !match.empty() && match != base::TrimTrailingBlanks(component.name);
   return match;
 }
 
@@ -217,7 +226,10 @@ WalkedPath WalkPath(std::string_view path, Concern concern) {
     struct stat status;
     const LookupContext context{concern, here,
                                 "directory " + (directory_path.empty() ? "." : directory_path)};
-    std::string name = FindComponent(walked.directory.Get(), component, status, context);
+    bool by_case = false;
+    std::string name = FindComponent(walked.directory.Get(), component, status, context, by_case);
+    // A case twin the run may not take is as good as none: the name as typed is made.
+    if (by_case && !MayTakeCaseTwin(directory_status(), status, self)) name.clear();
     if (name.empty()) {
       if (!pending.empty()) {
         Raise(error::kPathNotFound, concern, here, "directory " + at + " does not exist");
