@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "file_status.h"
+
 namespace yulira::platform::posix {
 namespace {
 
@@ -12,13 +14,7 @@ constexpr uid_t kBoard = 65534;  // the board's user
 constexpr gid_t kBoardGroup = 65533;
 constexpr uid_t kOther = 12345;  // anyone else
 
-struct stat Status(uid_t owner, gid_t group, mode_t mode) {
-  struct stat status = {};
-  status.st_uid = owner;
-  status.st_gid = group;
-  status.st_mode = mode;
-  return status;
-}
+using testing::FileStatus;
 
 TEST(NewFileOwner, RootGivesANewFileToTheDirectorysOwner) {
   const struct {
@@ -28,18 +24,19 @@ TEST(NewFileOwner, RootGivesANewFileToTheDirectorysOwner) {
     std::optional<uid_t> user;
     gid_t group;
   } cases[] = {
-      {"root, the board's directory", Status(kBoard, kBoardGroup, S_IFDIR | 0755), kRoot, kBoard,
-       kBoardGroup},
-      {"root, a directory of root's group", Status(kBoard, 0, S_IFDIR | 0755), kRoot, kBoard, 0},
-      {"root, a sticky directory of another user's", Status(kOther, kOther, S_IFDIR | 01777), kRoot,
-       kOther, kOther},
-      {"root, its own directory", Status(kRoot, 0, S_IFDIR | 0755), kRoot, std::nullopt, 0},
+      {"root, the board's directory", FileStatus(kBoard, kBoardGroup, S_IFDIR | 0755), kRoot,
+       kBoard, kBoardGroup},
+      {"root, a directory of root's group", FileStatus(kBoard, 0, S_IFDIR | 0755), kRoot, kBoard,
+       0},
+      {"root, a sticky directory of another user's", FileStatus(kOther, kOther, S_IFDIR | 01777),
+       kRoot, kOther, kOther},
+      {"root, its own directory", FileStatus(kRoot, 0, S_IFDIR | 0755), kRoot, std::nullopt, 0},
       {"root, its own directory the board's group may write",
-       Status(kRoot, kBoardGroup, S_IFDIR | 02775), kRoot, std::nullopt, 0},
-      {"root, /tmp", Status(kRoot, 0, S_IFDIR | 01777), kRoot, std::nullopt, 0},
-      {"the board's user, its own directory", Status(kBoard, kBoardGroup, S_IFDIR | 0755), kBoard,
-       std::nullopt, 0},
-      {"the board's user, another user's", Status(kOther, kOther, S_IFDIR | 0777), kBoard,
+       FileStatus(kRoot, kBoardGroup, S_IFDIR | 02775), kRoot, std::nullopt, 0},
+      {"root, /tmp", FileStatus(kRoot, 0, S_IFDIR | 01777), kRoot, std::nullopt, 0},
+      {"the board's user, its own directory", FileStatus(kBoard, kBoardGroup, S_IFDIR | 0755),
+       kBoard, std::nullopt, 0},
+      {"the board's user, another user's", FileStatus(kOther, kOther, S_IFDIR | 0777), kBoard,
        std::nullopt, 0},
   };
   for (const auto& c : cases) {
@@ -52,9 +49,9 @@ TEST(NewFileOwner, RootGivesANewFileToTheDirectorysOwner) {
 }
 
 TEST(NewFileOwner, ASuccessorGoesToWhomTheRunGivesIt) {
-  const struct stat boards = Status(kBoard, kBoardGroup, S_IFDIR | 0755);
-  const struct stat roots = Status(kRoot, 0, S_IFDIR | 0755);
-  const struct stat others_file = Status(kOther, kOther, S_IFREG | 0644);
+  const struct stat boards = FileStatus(kBoard, kBoardGroup, S_IFDIR | 0755);
+  const struct stat roots = FileStatus(kRoot, 0, S_IFDIR | 0755);
+  const struct stat others_file = FileStatus(kOther, kOther, S_IFREG | 0644);
   const struct {
     const char* name;
     const struct stat* old_file;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_status.h"
+
 namespace yulira::platform::posix {
 namespace {
 
@@ -11,16 +13,10 @@ constexpr uid_t kOther = 12345;  // anyone else
 constexpr gid_t kRootGroup = 0;
 constexpr gid_t kOtherGroup = 65534;
 
-struct stat Status(uid_t owner, gid_t group, mode_t mode) {
-  struct stat status = {};
-  status.st_uid = owner;
-  status.st_gid = group;
-  status.st_mode = mode;
-  return status;
-}
+using testing::FileStatus;
 
 struct stat Directory(uid_t owner, gid_t group, mode_t permissions) {
-  return Status(owner, group, S_IFDIR | permissions);
+  return FileStatus(owner, group, S_IFDIR | permissions);
 }
 
 TEST(TrustRules, ControlledByAnotherUser) {
@@ -45,12 +41,13 @@ TEST(TrustRules, ControlledByAnotherUser) {
       {"writable by others", Directory(kRoot, kRootGroup, 0757), kRoot, true},
       {"writable by others, sticky", Directory(kRoot, kRootGroup, 01777), kRoot, true},
       {"readable by others", Directory(kRoot, kRootGroup, 0755), kRoot, false},
-      {"a regular file, root's", Status(kRoot, kRootGroup, S_IFREG | 0644), kRoot, false},
-      {"a regular file, writable by another group", Status(kRoot, kOtherGroup, S_IFREG | 0664),
+      {"a regular file, root's", FileStatus(kRoot, kRootGroup, S_IFREG | 0644), kRoot, false},
+      {"a regular file, writable by another group", FileStatus(kRoot, kOtherGroup, S_IFREG | 0664),
        kRoot, true},
-      {"a regular file, writable by others", Status(kRoot, kRootGroup, S_IFREG | 0646), kRoot,
+      {"a regular file, writable by others", FileStatus(kRoot, kRootGroup, S_IFREG | 0646), kRoot,
        true},
-      {"a regular file, another user's", Status(kOther, kRootGroup, S_IFREG | 0600), kRoot, true},
+      {"a regular file, another user's", FileStatus(kOther, kRootGroup, S_IFREG | 0600), kRoot,
+       true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ControlledByAnotherUser(&c.status, c.self), c.controlled) << c.name;
@@ -60,7 +57,7 @@ TEST(TrustRules, ControlledByAnotherUser) {
 TEST(TrustRules, AStatusThatCouldNotBeReadCountsAsControlled) {
   EXPECT_TRUE(ControlledByAnotherUser(nullptr, kRoot));
   EXPECT_TRUE(ControlledByAnotherUser(nullptr, kBoard));
-  const struct stat entry = Status(kRoot, kRootGroup, S_IFREG | 0644);
+  const struct stat entry = FileStatus(kRoot, kRootGroup, S_IFREG | 0644);
   EXPECT_TRUE(AnotherUserMayReplace(nullptr, entry, kRoot));
   EXPECT_TRUE(AnotherUserMayReplace(nullptr, entry, kBoard));
 }
@@ -101,7 +98,7 @@ TEST(TrustRules, AnotherUserMayReplace) {
        kRoot, true},
   };
   for (const auto& c : cases) {
-    const struct stat entry = Status(c.entry_owner, kRootGroup, S_IFREG | 0644);
+    const struct stat entry = FileStatus(c.entry_owner, kRootGroup, S_IFREG | 0644);
     EXPECT_EQ(AnotherUserMayReplace(&c.directory, entry, c.self), c.replaceable) << c.name;
   }
 }
@@ -134,7 +131,7 @@ TEST(TrustRules, LinkMayBeFollowed) {
       {"neither", Directory(kRoot, kRootGroup, 0755), kOther, kBoard, true},
   };
   for (const auto& c : cases) {
-    const struct stat link = Status(c.link_owner, kRootGroup, S_IFLNK | 0777);
+    const struct stat link = FileStatus(c.link_owner, kRootGroup, S_IFLNK | 0777);
     EXPECT_EQ(LinkMayBeFollowed(c.directory, link, c.self), c.followed) << c.name;
   }
 }
