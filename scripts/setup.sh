@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make git libgtest-dev tmux ansilove valgrind strace time python3
-  groff-base man-db systemd
+  groff-base man-db systemd debootstrap systemd-container
   dpkg-dev debhelper devscripts lintian
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 googletest wine wine64
