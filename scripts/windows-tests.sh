@@ -32,6 +32,9 @@ ctest --preset windows
 clock_library=$(clock_library_of "$linux_build")
 tests/windows/compare_with_linux.sh "$linux_build/yulira" "$PWD/build-windows/yulira.exe" \
   "$PWD/build-windows/tests/hold_file.exe" "$clock_library"
+# Runs that overlap, stop or are killed, in a prefix of their own.
+tests/windows/runs_take_turns.sh "$PWD/build-windows/yulira.exe" "$PWD/build-windows/tests" \
+  "$clock_library"
 # The screens: wine shows the Windows console in tmux, cell for cell as the Linux build.
 YULIRA_WINDOWS_EXE="$PWD/build-windows/yulira.exe" \
   YULIRA_WINDOWS_CONSOLE_CLEAR="$PWD/build-windows/tests/console_clear.exe" \

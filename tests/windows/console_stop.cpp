@@ -1,0 +1,42 @@
+// Starts a program on this console and stops it as Ctrl-C does, once a file matching a pattern
+// exists: console_stop PATTERN REPORT COMMAND-LINE. Writes to REPORT whether the file was seen
+// and the program's exit status in hex. Needs a console (under wine, a terminal: script(1)).
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv) {
+  if (argc != 4) return 2;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  std::string command = argv[3];
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return 3;
+  }
+  // The event goes to every program on the console: this one lets it pass (set only now, since
+  // the program started would inherit it).
+  SetConsoleCtrlHandler(nullptr, TRUE);
+  bool seen = false;
+  for (int attempt = 0; attempt < 30000 && !seen; ++attempt) {
+    WIN32_FIND_DATAA found;
+    const HANDLE listing = FindFirstFileA(argv[1], &found);
+    seen = listing != INVALID_HANDLE_VALUE;
+    if (seen) {
+      FindClose(listing);
+    } else if (WaitForSingleObject(process.hProcess, 1) == WAIT_OBJECT_0) {
+      break;
+    }
+  }
+  const bool sent = seen && GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+  DWORD status = 0;
+  if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0)
+    TerminateProcess(process.hProcess, 9);
+  GetExitCodeProcess(process.hProcess, &status);
+  FILE* report = std::fopen(argv[2], "w");
+  if (report == nullptr) return 4;
+  std::fprintf(report, "seen %d sent %d status %lx\n", seen, sent, status);
+  return std::fclose(report) == 0 ? 0 : 4;
+}
