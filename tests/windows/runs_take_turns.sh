@@ -2,8 +2,8 @@
 # The Windows build under wine when runs overlap, stop or are killed: two runs of the same files
 # take turns and never leave a mixed pair; a run waits for one that holds the files, then gives
 # up (70); a reader that holds every file cannot make a run wait; Ctrl-C before the replacements
-# leaves the old pair and no new file; the run after killed ones clears what they left, and
-# nothing else, and writes the pair whole again.
+# leaves the old pair and no new file, and during them waits until both are in place; the run
+# after killed ones clears what they left, and nothing else, and writes the pair whole again.
 # Usage: runs_take_turns.sh WINDOWS_YULIRA_EXE HELPER_DIR CLOCK_LIBRARY
 # HELPER_DIR holds hold_file.exe, read_hold.exe and console_stop.exe.
 set -euo pipefail
@@ -18,6 +18,7 @@ cleanup() {
   # Only the programs this script started, then the prefix's own server.
   for pid in ${started:-}; do kill -KILL "$pid" 2> /dev/null || true; done
   wineserver -k 2> /dev/null || true
+  chattr -i "$work/in-place/out" 2> /dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -172,7 +173,7 @@ old_pair "$stopped"
 big_config "$stopped/big.cfg"
 # The stop needs a console; wine gives a program one on a terminal.
 (cd "$stopped" && at_fixed_time "$clock_library" "$tree_day" timeout 60 script -qfec \
-  "wine '$helpers/console_stop.exe' 'out\\.xmas.asc.*' report.txt '$windows big.cfg'" /dev/null \
+  "wine '$helpers/console_stop.exe' 'out\\.xmas.asc.*' 0 report.txt '$windows big.cfg'" /dev/null \
   > /dev/null) || true
 report=$(tr -d '\r' < "$stopped/report.txt" 2> /dev/null || echo "no report")
 echo "  $report"
@@ -180,6 +181,32 @@ echo "  $report"
 [[ $report == *" status c000013a" ]] || fail "the stopped run did not end as stopped by Ctrl-C"
 is_old_pair "$stopped" || fail "the old pair was changed"
 [ "$(names_in "$stopped/out")" = "xmas.ans xmas.asc " ] || fail "left: $(names_in "$stopped/out")"
+
+# The files change places under a hold that a stop waits for. No pause can be placed between two
+# replacements, but files written in place (in a directory that takes no new file) are written
+# under the same hold, and a large one takes long enough to be stopped in the middle.
+echo "Ctrl-C while the files change places waits until both are in place"
+mkdir -p "$work/ref-big/out"
+big_config "$work/ref-big/big.cfg"
+run_in "$work/ref-big" "$tree_day" big.cfg
+[ "$(cat "$work/ref-big/status")" = 0 ] || fail "the run with the large name alone failed"
+in_place=$work/in-place
+old_pair "$in_place"
+big_config "$in_place/big.cfg"
+chattr +i "$in_place/out"
+(cd "$in_place" && at_fixed_time "$clock_library" "$tree_day" timeout 60 script -qfec \
+  "wine '$helpers/console_stop.exe' 'out\\xmas.ans' 1048576 report.txt '$windows big.cfg'" \
+  /dev/null > /dev/null) || true
+chattr -i "$in_place/out"
+report=$(tr -d '\r' < "$in_place/report.txt" 2> /dev/null || echo "no report")
+echo "  $report"
+read -r _ seen _ sent _ size_at_stop _ status <<< "$report" || true
+[ "${seen:-}" = 1 ] && [ "${sent:-}" = 1 ] || fail "the stop was not sent"
+[ "${size_at_stop:-0}" -lt "$(stat -c %s "$work/ref-big/out/xmas.ans")" ] ||
+  fail "the stop came after the ANSI file was written: it shows nothing"
+[ "${status:-}" = c000013a ] || fail "the stopped run did not end as stopped by Ctrl-C"
+cmp -s "$in_place/out/xmas.ans" "$work/ref-big/out/xmas.ans" &&
+  cmp -s "$in_place/out/xmas.asc" "$work/ref-big/out/xmas.asc" || fail "the new pair is not whole"
 
 echo "the run after killed runs clears what they left, and only that, and mends the pair"
 killed=$work/killed
