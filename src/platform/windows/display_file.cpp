@@ -4,14 +4,14 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "base/ascii.h"
 #include "base/run_error.h"
+#include "platform/lock_order.h"
 #include "platform/native_file.h"
 #include "platform/successor_name.h"
 #include "platform/windows/display_directory.h"
@@ -69,36 +69,22 @@ SuccessorDigits SeededDigits() {
   return digits;
 }
 
-// Locks each display directory once, in the order of their identities, so that two runs that
-// share two directories cannot each wait for the other, and clears each locked one.
+// Locks each display directory once, in the one order of every run, and clears each locked one.
 void TakeTurns(const std::vector<std::string>& paths, DirectoryLocks& locks) {
-  struct Directory {
-    FileIdentity identity;
-    std::string path;
-    std::vector<std::string> names;
-  };
-  std::vector<Directory> directories;
+  std::vector<std::optional<FileIdentity>> identities;
   for (const std::string& path : paths) {
-    const std::string directory = windows::DirectoryOf(path);
-    const std::optional<FileIdentity> identity = windows::DirectoryIdentity(directory);
-    if (!identity) continue;  // a missing directory: opening the file tells (76)
-    auto same = [&](const Directory& known) { return known.identity == *identity; };
-    auto known = std::find_if(directories.begin(), directories.end(), same);
-    if (known == directories.end())
-      known = directories.insert(directories.end(), {*identity, directory, {}});
-    known->names.push_back(path.substr(directory.size()));
+    // A missing directory has none: opening the file there tells (76).
+    identities.push_back(windows::DirectoryIdentity(windows::DirectoryOf(path)));
   }
-  std::sort(directories.begin(), directories.end(),
-            [](const Directory& left, const Directory& right) {
-              return std::pair(left.identity.volume, left.identity.number) <
-                     std::pair(right.identity.volume, right.identity.number);
-            });
-  for (const Directory& directory : directories) {
-    const std::optional<HANDLE> lock = windows::LockDirectory(directory.path);
+  for (const DirectoryGroup& group : DirectoriesInLockOrder(identities)) {
+    const std::string directory = windows::DirectoryOf(paths[group.files.front()]);
+    const std::optional<HANDLE> lock = windows::LockDirectory(directory);
     if (!lock) continue;
     locks.held.push_back(*lock);
+    std::vector<std::string> names;
+    for (const size_t file : group.files) names.push_back(paths[file].substr(directory.size()));
     // Only under the lock: no other run is between its successor and its replacement there.
-    windows::ClearLeftBehind(directory.path, directory.names);
+    windows::ClearLeftBehind(directory, names);
   }
 }
 
