@@ -149,8 +149,10 @@ fi
 
 echo "a reader that holds and locks every file cannot make a run wait"
 reader=$work/reader
-old_pair "$reader"
+mkdir -p "$reader/out"
 ansi_config "Test Board BBS" > "$reader/xmas.cfg"
+# A run before, as on every day but the first: whatever runs leave in the directory is there.
+run_in "$reader" "$greeting_day" xmas.cfg
 (cd "$reader" && exec timeout 60 wine "$helpers/read_hold.exe" out 15 > held.txt) &
 reading=$!
 started="$started $reading"
