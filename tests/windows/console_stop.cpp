@@ -1,5 +1,5 @@
 // Starts a program on this console and stops it as Ctrl-C does, once a file matching a pattern
-// exists and holds more than MIN_SIZE bytes: console_stop PATTERN MIN_SIZE REPORT COMMAND-LINE.
+// exists and holds at least MIN_SIZE bytes: console_stop PATTERN MIN_SIZE REPORT COMMAND-LINE.
 // Writes to REPORT whether the file was seen, its size then, and the program's exit status in
 // hex. Needs a console (under wine, a terminal: script(1)).
 #include <windows.h>
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     if (listing != INVALID_HANDLE_VALUE) {
       FindClose(listing);
       size = (static_cast<unsigned long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-      seen = size > min_size;
+      seen = size >= min_size;
     }
     if (!seen && WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) break;
   }

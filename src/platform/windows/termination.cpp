@@ -1,5 +1,6 @@
 #include "platform/windows/termination.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/process.h"
@@ -15,6 +16,10 @@ struct HoldLock {
   HoldLock() { InitializeCriticalSection(&section); }
 };
 HoldLock hold_lock;
+int hold_depth = 0;  // changed only under the lock, by the run's own thread
+// Set by the handler before it waits: the run's thread, at the end of its outermost hold, leaves
+// the process to the handler, as a signal held back on Linux takes effect when the hold ends.
+std::atomic<bool> stop_waiting{false};
 
 // A fixed table, read by the handler's thread under the lock: a slot is in use while `used`.
 struct Removal {
@@ -36,6 +41,7 @@ BOOL WINAPI RemoveSuccessorsAndEnd(DWORD event) {
     default:
       return FALSE;
   }
+  stop_waiting = true;
   // Waits while the display files change places; never left, since the process ends here.
   EnterCriticalSection(&hold_lock.section);
   for (const Removal& removal : removals) {
@@ -86,8 +92,16 @@ void InstallConsoleHandler(UINT code_page_before) {
 
 }  // namespace windows
 
-// A stop that comes meanwhile waits on its own thread until the hold ends.
-TerminationHold::TerminationHold() { EnterCriticalSection(&windows::hold_lock.section); }
-TerminationHold::~TerminationHold() { LeaveCriticalSection(&windows::hold_lock.section); }
+// A stop that comes meanwhile waits on its own thread until the hold ends, and then ends the run.
+TerminationHold::TerminationHold() {
+  EnterCriticalSection(&windows::hold_lock.section);
+  ++windows::hold_depth;
+}
+
+TerminationHold::~TerminationHold() {
+  const bool outermost = --windows::hold_depth == 0;
+  LeaveCriticalSection(&windows::hold_lock.section);
+  if (outermost && windows::stop_waiting) Sleep(INFINITE);
+}
 
 }  // namespace yulira::platform
