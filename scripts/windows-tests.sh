@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build, made and tested from here: cross-builds yulira.exe and the unit tests with
 # mingw-w64 (statically linked), runs the unit tests under wine, then compares the Windows build
-# with the Linux build in build-test/ on the same configurations at the same fixed dates.
+# with the Linux build in build-test/ on the same configurations at the same fixed dates, and
+# drives it where runs overlap, stop or are killed (tests/windows/runs_take_turns.sh).
 # Usage: scripts/windows-tests.sh (after scripts/test.sh has built build-test/, or with
 # LINUX_BUILD_DIR naming another Linux build)
 set -euo pipefail
