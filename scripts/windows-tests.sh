@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build, made and tested from here: cross-builds yulira.exe and the unit tests with
 # mingw-w64 (statically linked), runs the unit tests under wine, then compares the Windows build
-# with the Linux build in build-test/ on the same configurations at the same fixed dates.
+# with the Linux build in build-test/ on the same configurations at the same fixed dates, and
+# drives it where runs overlap, stop or are killed (tests/windows/runs_take_turns.sh).
 # Usage: scripts/windows-tests.sh (after scripts/test.sh has built build-test/, or with
 # LINUX_BUILD_DIR naming another Linux build)
 set -euo pipefail
@@ -32,6 +33,9 @@ ctest --preset windows
 clock_library=$(clock_library_of "$linux_build")
 tests/windows/compare_with_linux.sh "$linux_build/yulira" "$PWD/build-windows/yulira.exe" \
   "$PWD/build-windows/tests/hold_file.exe" "$clock_library"
+# Runs that overlap, stop or are killed, in a prefix of their own.
+tests/windows/runs_take_turns.sh "$PWD/build-windows/yulira.exe" "$PWD/build-windows/tests" \
+  "$clock_library"
 # The screens: wine shows the Windows console in tmux, cell for cell as the Linux build.
 YULIRA_WINDOWS_EXE="$PWD/build-windows/yulira.exe" \
   YULIRA_WINDOWS_CONSOLE_CLEAR="$PWD/build-windows/tests/console_clear.exe" \

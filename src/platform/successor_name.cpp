@@ -1,5 +1,7 @@
 #include "platform/successor_name.h"
 
+#include "base/ascii.h"
+
 namespace yulira::platform {
 namespace {
 
@@ -18,6 +20,20 @@ std::string_view Stem(std::string_view name) {
 
 bool IsLowerHex(char byte) { return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f'); }
 
+bool HasSuccessorForm(std::string_view entry, std::string_view name, bool ignoring_case) {
+  const std::string_view stem = Stem(name);
+  const size_t digits_at = stem.size() + 2;
+  if (entry.size() != digits_at + kSuccessorSuffixDigits) return false;
+  const std::string_view entry_stem = entry.substr(1, stem.size());
+  const bool stem_fits =
+      ignoring_case ? base::SameIgnoringCase(entry_stem, stem) : entry_stem == stem;
+  if (entry[0] != '.' || !stem_fits || entry[digits_at - 1] != '.') return false;
+  for (const char byte : entry.substr(digits_at)) {
+    if (!IsLowerHex(byte)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string SuccessorName(std::string_view name, std::string_view hex_digits) {
@@ -29,16 +45,26 @@ std::string SuccessorName(std::string_view name, std::string_view hex_digits) {
 }
 
 bool IsSuccessorName(std::string_view entry, std::string_view name) {
-  const std::string_view stem = Stem(name);
-  const size_t digits_at = stem.size() + 2;
-  if (entry.size() != digits_at + kSuccessorSuffixDigits) return false;
-  if (entry[0] != '.' || entry.substr(1, stem.size()) != stem || entry[digits_at - 1] != '.') {
-    return false;
+  return HasSuccessorForm(entry, name, false);
+}
+
+bool IsSuccessorNameIgnoringCase(std::string_view entry, std::string_view name) {
+  return HasSuccessorForm(entry, name, true);
+}
+
+// splitmix64: each state gives a well-mixed value, and the state steps through every 64-bit
+// number once, so the 48 bits kept repeat only by chance.
+std::string NextSuccessorDigits(SuccessorDigits& digits) {
+  digits.state += 0x9E3779B97F4A7C15u;
+  std::uint64_t value = digits.state;
+  value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9u;
+  value = (value ^ (value >> 27)) * 0x94D049BB133111EBu;
+  value ^= value >> 31;
+  std::string text(kSuccessorSuffixDigits, '0');
+  for (size_t index = kSuccessorSuffixDigits; index-- > 0; value >>= 4) {
+    text[index] = "0123456789abcdef"[value & 15];
   }
-  for (const char byte : entry.substr(digits_at)) {
-    if (!IsLowerHex(byte)) return false;
-  }
-  return true;
+  return text;
 }
 
 }  // namespace yulira::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,22 @@ std::string SuccessorName(std::string_view name, std::string_view hex_digits);
 // Whether `entry` is a successor's name for the display file `name`: what a run killed before
 // its rename leaves behind.
 bool IsSuccessorName(std::string_view entry, std::string_view name);
+
+// The same, where names are matched without regard to letter case: NAME in any case, the digits
+// as a run writes them.
+bool IsSuccessorNameIgnoringCase(std::string_view entry, std::string_view name);
+
+// Where a run's successor digits come from: a sequence that the host seeds from its random
+// source, and a test from a number of its own, so that the names a run tries can be known.
+struct SuccessorDigits {
+  std::uint64_t state = 0;
+};
+
+// The next 12 lowercase hex digits of the sequence (48 of its bits: a repeat within a run's
+// attempts is a chance of one in tens of billions).
+std::string NextSuccessorDigits(SuccessorDigits& digits);
+
+// How many names a run tries before it gives up on making a successor.
+inline constexpr int kSuccessorAttempts = 100;
 
 }  // namespace yulira::platform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace yulira::platform {
@@ -107,6 +108,41 @@ TEST(SuccessorName, ALongNameIsMatchedOnlyAsItIsCut) {
   const std::string accented = Repeated(240, 'a') + "\xC3\xA9" + Repeated(13, 'b');
   EXPECT_FALSE(IsSuccessorName(Dotted(accented.substr(0, 241)), accented));
   EXPECT_TRUE(IsSuccessorName(Dotted(accented.substr(0, 240)), accented));
+}
+
+// Where names are matched without regard to case (Windows), the display file's name in another
+// case is the same file's; the digits stay the run's own lower-case ones.
+TEST(SuccessorName, IgnoringCaseOnlyTheNameMayDifferInCase) {
+  const struct {
+    const char* entry;
+    bool matched;
+  } cases[] = {
+      {".xmas.ans.0123456789ab", true},  {".XMAS.ANS.0123456789ab", true},
+      {".Xmas.Ans.0123456789ab", true},  {".XMAS.ANS.0123456789AB", false},
+      {".xmas.asc.0123456789ab", false}, {".xmas.ans.0123456789a", false},
+      {"_XMAS.ANS.0123456789ab", false}, {".XMAS.ANS_0123456789ab", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsSuccessorNameIgnoringCase(c.entry, "xmas.ans"), c.matched) << c.entry;
+  }
+}
+
+// A run retries a taken name with the next digits: they must be new ones, in the run's form.
+TEST(SuccessorDigits, ARunsAttemptsNeverRepeatAName) {
+  for (const std::uint64_t seed : {0ull, 1ull, 0x123456789abcdefull, ~0ull}) {
+    SuccessorDigits digits{seed};
+    std::set<std::string> seen;
+    for (int attempt = 0; attempt < kSuccessorAttempts; ++attempt) {
+      const std::string next = NextSuccessorDigits(digits);
+      EXPECT_TRUE(IsSuccessorName(SuccessorName("xmas.ans", next), "xmas.ans")) << next;
+      EXPECT_TRUE(seen.insert(next).second) << "seed " << seed << " repeats " << next;
+    }
+  }
+}
+
+TEST(SuccessorDigits, TwoSeedsGiveTwoSequences) {
+  SuccessorDigits first{1}, second{2};
+  EXPECT_NE(NextSuccessorDigits(first), NextSuccessorDigits(second));
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -20,6 +19,7 @@
 #include "base/ascii.h"
 #include "base/run_error.h"
 #include "platform/error_map.h"
+#include "platform/lock_order.h"
 #include "platform/native_file.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/new_file_owner.h"
@@ -142,29 +142,21 @@ std::optional<Descriptor> LockDirectory(const WalkedPath& walked, Concern concer
             std::to_string(kLockAttempts * kAttemptPause / 1000) + " s");
 }
 
-// Locks each display directory once, in the order of their identities, so that two runs that
-// share two directories cannot each wait for the other. Returns which directories are locked.
+// Locks each display directory once, in the one order of every run. Returns which files'
+// directories are locked.
 std::vector<bool> LockDirectories(const std::vector<WalkedPath>& located,
                                   std::span<const DisplayFileRequest> requests,
                                   DirectoryLocks& locks) {
-  std::vector<size_t> order(located.size());
-  for (size_t index = 0; index < order.size(); ++index) order[index] = index;
-  auto identity = [&](size_t index) {
-    const FileIdentity id = IdentityOf(located[index].directory_status);
-    return std::pair(id.volume, id.number);
-  };
-  std::sort(order.begin(), order.end(),
-            [&](size_t left, size_t right) { return identity(left) < identity(right); });
+  std::vector<std::optional<FileIdentity>> identities;
+  for (const WalkedPath& walked : located)
+    identities.push_back(IdentityOf(walked.directory_status));
   std::vector<bool> locked(located.size(), false);
-  for (size_t position = 0; position < order.size(); ++position) {
-    const size_t index = order[position];
-    if (position > 0 && identity(order[position - 1]) == identity(index)) {
-      locked[index] = locked[order[position - 1]];
-      continue;
-    }
-    std::optional<Descriptor> lock = LockDirectory(located[index], requests[index].concern);
-    locked[index] = lock.has_value();
-    if (lock) locks.held.push_back(std::move(*lock));
+  for (const DirectoryGroup& group : DirectoriesInLockOrder(identities)) {
+    const size_t first = group.files.front();
+    std::optional<Descriptor> lock = LockDirectory(located[first], requests[first].concern);
+    if (!lock) continue;
+    locks.held.push_back(std::move(*lock));
+    for (const size_t file : group.files) locked[file] = true;
   }
   return locked;
 }

@@ -1,20 +1,28 @@
+#define _CRT_RAND_S  // rand_s, the system's random numbers, from the C library
+
 #include "platform/display_file.h"
 
 #include <windows.h>
 
-#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/ascii.h"
 #include "base/run_error.h"
+#include "platform/lock_order.h"
 #include "platform/native_file.h"
 #include "platform/successor_name.h"
+#include "platform/windows/display_directory.h"
 #include "platform/windows/handles.h"
+#include "platform/windows/successor_file.h"
+#include "platform/windows/termination.h"
 
 // Display files on Windows: the new contents go into a successor in the same directory, which
 // takes the old file's place once every file of the run is written; ReplaceFile keeps the old
-// file under a backup name until the run is through, so that a failure can put it back.
+// file under a backup name until the run is through, so that a failure can put it back. Two runs
+// take turns on a directory, and a run clears there what stopped runs left.
 namespace yulira::platform {
 
 using windows::AsHandle;
@@ -34,51 +42,57 @@ struct DisplayTarget {
   enum class State { Open, Closed, Backed, Created, Done };
   State state = State::Open;
   std::string path;  // the full path
-  Concern concern = Concern::ColourFile;
   HANDLE file = INVALID_HANDLE_VALUE;
   std::string successor;  // empty when written in place
   std::string backup;
+  int removal_slot = -1;
+  SuccessorDigits digits;  // for the backup's name
   bool old_file_exists = false;
   FileIdentity identity;  // of the file at the path, when there is one
+  Concern concern = Concern::ColourFile;
 };
 
-// Runs on Windows do not take turns: the board's event scheduler starts one at a time.
-struct DirectoryLocks {};
+struct DirectoryLocks {
+  std::vector<HANDLE> held;
+};
 
 namespace {
 
-std::string DirectoryOf(const std::string& path) {
-  const size_t separator = path.find_last_of("\\/");
-  return separator == std::string::npos ? "" : path.substr(0, separator + 1);
-}
-
-// A name beside the display file that nothing has yet: ".NAME." and 12 hex digits.
-std::string UnusedNameBeside(const std::string& path, unsigned attempt) {
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%08lx%04x", GetCurrentProcessId() ^ GetTickCount(),
-                attempt & 0xffff);
-  const std::string directory = DirectoryOf(path);
-  return directory + SuccessorName(path.substr(directory.size()), digits);
-}
-
-// A new file under an unused name beside the target; an existing file of that name is never
-// opened.
-HANDLE CreateSuccessor(const std::string& path, std::string& name) {
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    name = UnusedNameBeside(path, attempt);
-    const HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) {
-      if (handle == INVALID_HANDLE_VALUE) name.clear();
-      return handle;
-    }
+// The digits of the run's names, from the C library's source of random numbers (the system's),
+// so that another user cannot foresee them and take them first.
+SuccessorDigits SeededDigits() {
+  SuccessorDigits digits;
+  unsigned int half = 0;
+  for (int part = 0; part < 2; ++part) {
+    if (rand_s(&half) != 0) half = GetTickCount() ^ GetCurrentProcessId();
+    digits.state = (digits.state << 32) | half;
   }
-  name.clear();
-  return INVALID_HANDLE_VALUE;
+  return digits;
+}
+
+// Locks each display directory once, in the one order of every run, and clears each locked one.
+void TakeTurns(const std::vector<std::string>& paths, std::span<const DisplayFileRequest> requests,
+               DirectoryLocks& locks) {
+  std::vector<std::optional<FileIdentity>> identities;
+  for (const std::string& path : paths) {
+    // A missing directory has none: opening the file there tells (76).
+    identities.push_back(windows::DirectoryIdentity(windows::DirectoryOf(path)));
+  }
+  for (const DirectoryGroup& group : DirectoriesInLockOrder(identities)) {
+    const std::string directory = windows::DirectoryOf(paths[group.files.front()]);
+    const std::optional<HANDLE> lock =
+        windows::LockDirectory(directory, requests[group.files.front()].concern);
+    if (!lock) continue;
+    locks.held.push_back(*lock);
+    std::vector<std::string> names;
+    for (const size_t file : group.files) names.push_back(paths[file].substr(directory.size()));
+    // Only under the lock: no other run is between its successor and its replacement there.
+    windows::ClearLeftBehind(directory, names);
+  }
 }
 
 OutputFile OpenTarget(std::string path, const DisplayFileRequest& request,
-                      const FileIdentity& never_replaced) {
+                      const FileIdentity& never_replaced, SuccessorDigits& digits) {
   DisplayTargetPointer target(new DisplayTarget);
   target->path = std::move(path);
   target->concern = request.concern;
@@ -100,23 +114,22 @@ OutputFile OpenTarget(std::string path, const DisplayFileRequest& request,
     }
     facts.regular = GetFileType(existing) == FILE_TYPE_DISK;
   }
-  HANDLE successor = INVALID_HANDLE_VALUE;
-  DWORD reason = 0;
-  if (WantsSuccessor(facts)) {
-    successor = CreateSuccessor(target->path, target->successor);
-    reason = GetLastError();
-  }
-  const std::optional<WriteMode> mode =
-      ChooseWriteMode(facts, successor != INVALID_HANDLE_VALUE, reason == ERROR_ACCESS_DENIED);
+  windows::Successor successor;
+  if (WantsSuccessor(facts)) successor = windows::CreateSuccessor(target->path, digits);
+  target->successor = successor.path;  // removed with the target from here
+  target->removal_slot = successor.removal_slot;
+  target->digits = digits;
+  const std::optional<WriteMode> mode = ChooseWriteMode(
+      facts, successor.file != INVALID_HANDLE_VALUE, successor.error == ERROR_ACCESS_DENIED);
   if (!mode) {
-    SetLastError(reason);
+    SetLastError(successor.error);
     RaiseHostError(FileAction::AddEntry, target->concern, target->path,
-                   "a new file in " + DirectoryOf(target->path));
+                   "a new file in " + windows::DirectoryOf(target->path));
   }
   target->old_file_exists = facts.exists;
   if (*mode == WriteMode::Replace) {
     if (facts.exists) CloseHandle(existing);
-    target->file = successor;
+    target->file = successor.file;
   }
   return OutputFile(*mode, request.buffer_size, std::move(target));
 }
@@ -150,10 +163,14 @@ void DeleteDisplayTarget(DisplayTarget* target) noexcept {
       !target->successor.empty()) {
     DeleteFileA(target->successor.c_str());
   }
+  windows::ForgetRemoval(target->removal_slot);
   delete target;
 }
 
-void ReleaseDirectoryLocks(DirectoryLocks* locks) noexcept { delete locks; }
+void ReleaseDirectoryLocks(DirectoryLocks* locks) noexcept {
+  for (const HANDLE lock : locks->held) CloseHandle(lock);  // which removes the lock file
+  delete locks;
+}
 
 DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
                               const FileIdentity& never_replaced) {
@@ -171,8 +188,11 @@ DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
   }
   DisplayFiles display;
   display.locks.reset(new DirectoryLocks);
+  TakeTurns(paths, requests, *display.locks);
+  SuccessorDigits digits = SeededDigits();
   for (size_t index = 0; index < paths.size(); ++index) {
-    display.files.push_back(OpenTarget(std::move(paths[index]), requests[index], never_replaced));
+    display.files.push_back(
+        OpenTarget(std::move(paths[index]), requests[index], never_replaced, digits));
     const DisplayTarget& opened = display.files.back().Target();
     for (size_t other = 0; other < index; ++other) {
       const DisplayTarget& earlier = display.files[other].Target();
@@ -193,6 +213,7 @@ void WriteToSuccessor(DisplayTarget& target, std::string_view bytes) { WriteAll(
 void CloseSuccessor(DisplayTarget& target) {
   if (!FlushFileBuffers(target.file)) RaiseWriteError(target, "flushing to the disk");
   CloseChecked(target);
+  windows::SuccessorClosed(target.removal_slot);
   target.state = DisplayTarget::State::Closed;
 }
 
@@ -218,15 +239,21 @@ void ReplaceOldFile(DisplayTarget& target) {
                      "putting the new file in place");
     }
     target.state = State::Created;
-    return;
+  } else {
+    // Of the run's own pattern, so that a run stopped before it is removed leaves it to be
+    // cleared.
+    target.backup = windows::DirectoryOf(target.path) +
+                    SuccessorName(target.path.substr(windows::DirectoryOf(target.path).size()),
+                                  NextSuccessorDigits(target.digits));
+    if (!ReplaceFileA(target.path.c_str(), target.successor.c_str(), target.backup.c_str(),
+                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+      RaiseHostError(FileAction::AddEntry, target.concern, target.path,
+                     "putting the new file in place");
+    }
+    target.state = State::Backed;
   }
-  target.backup = UnusedNameBeside(target.path, 0xffff);
-  if (!ReplaceFileA(target.path.c_str(), target.successor.c_str(), target.backup.c_str(),
-                    REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-    RaiseHostError(FileAction::AddEntry, target.concern, target.path,
-                   "putting the new file in place");
-  }
-  target.state = State::Backed;
+  windows::ForgetRemoval(target.removal_slot);
+  target.removal_slot = -1;
 }
 
 void UndoReplacement(DisplayTarget& target) noexcept {

@@ -10,7 +10,7 @@
 #include "platform/paths.h"
 
 // What the Windows file code shares: HANDLEs in and out of the host-neutral handle type, the
-// identity of an open file, and the full form of a path.
+// identity of an open file, its removal by handle, and the full form of a path.
 namespace yulira::platform::windows {
 
 inline HANDLE AsHandle(NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -22,6 +22,13 @@ inline FileIdentity IdentityOf(HANDLE handle) {
   if (!GetFileInformationByHandle(handle, &info)) return {};
   return {info.dwVolumeSerialNumber,
           (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// Marks the open file to go once its last handle closes (the handle was opened with DELETE).
+inline bool MarkForDeletion(HANDLE file) {
+  FILE_DISPOSITION_INFO disposition = {};
+  disposition.DeleteFile = TRUE;
+  return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 // The full path Windows makes of a path, as the run names a display file by it; 64 when it is

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/terminal.h"
+#include "platform/windows/termination.h"
 
 namespace yulira::platform {
 namespace {
@@ -23,6 +24,9 @@ void PrepareProcess() {
   // length of the run.
   console_code_page_before = GetConsoleOutputCP();
   SetConsoleOutputCP(437);
+  // A stop removes the run's unfinished successors and ends the run as a stop does
+  // (STATUS_CONTROL_C_EXIT), never as one that ended well.
+  windows::InstallConsoleHandler(console_code_page_before);
 }
 
 // The text after the program's name in the process's own command line, as DOS handed it over:
@@ -38,10 +42,6 @@ std::string RawCommandTail(int, const char* const*) {
   }
   return std::string(line.substr(end));
 }
-
-// Ctrl-C and Ctrl-Break are ignored while the display files change places.
-TerminationHold::TerminationHold() { SetConsoleCtrlHandler(nullptr, TRUE); }
-TerminationHold::~TerminationHold() { SetConsoleCtrlHandler(nullptr, FALSE); }
 
 void EndProcess(int status) {
   FlushOutput();

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/successor_name.h"
+
+// Making a display file's successor on Windows.
+namespace yulira::platform::windows {
+
+struct Successor {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  std::string path;  // empty when none was made
+  DWORD error = 0;   // why, when none was made
+  int removal_slot = -1;
+};
+
+// A new file under an unused name beside the display file at `path` (a full path), the names
+// taken from `digits` in turn; a file of a name already there is never opened. It is held
+// unshared, so that no other run takes it for one left behind, and noted for removal on a stop.
+Successor CreateSuccessor(const std::string& path, SuccessorDigits& digits);
+
+// The directory part of a full path, with its final separator.
+std::string DirectoryOf(const std::string& path);
+
+}  // namespace yulira::platform::windows
