@@ -1,17 +1,14 @@
 #!/usr/bin/env bash
 # Renders the program's own output to the PNG pictures in docs/ with ansilove: both designs in
-# both formats, at fixed dates (the tests' clock preload). WC!3.x colour codes are turned into the ANSI
-# sequences of the same colours first, since ansilove does not read them.
+# both formats, at fixed dates (the tests' clock preload). WC!3.x colour codes are turned into the
+# ANSI sequences of the same colours first, since ansilove does not read them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tests/support/fixed_clock.sh
-cmake --preset test > /dev/null
-cmake --build --preset test -j "${JOBS:-$(nproc)}" --target yulira test_clock > /dev/null
-clock_library=$(clock_library_of build-test)
 work=$(mktemp -d /tmp/yulira-pictures-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-printf 'The Brisel Board BBS\r\nWC\r\nxmas.bbs\r\n\r\n' > "$work/wc.cfg"
-printf 'The Brisel Board BBS\r\n\r\nxmas.ans\r\nxmas.asc\r\n' > "$work/ansi.cfg"
+prepare_fixed_date_runs "$work" 'The Brisel Board BBS'
+clock_library=$(clock_library_of build-test)
 
 # @XY@ (background X, blinking from 8, foreground Y) as an SGR sequence; @CLS@ and @PAUSE@ dropped.
 wc_to_ansi() {

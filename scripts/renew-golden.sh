@@ -8,13 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tests/support/fixed_clock.sh
-cmake --preset test > /dev/null
-cmake --build --preset test -j "${JOBS:-$(nproc)}" --target yulira test_clock > /dev/null
-clock_library=$(clock_library_of build-test)
 work=$(mktemp -d /tmp/yulira-golden-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-printf 'Test Board BBS\r\nWC\r\nxmas.bbs\r\n\r\n' > "$work/wc.cfg"
-printf 'Test Board BBS\r\n\r\nxmas.ans\r\nxmas.asc\r\n' > "$work/ansi.cfg"
+prepare_fixed_date_runs "$work" 'Test Board BBS'
+clock_library=$(clock_library_of build-test)
 for design in tree-17:2026-12-08 greeting-4:2026-12-21; do
   name=${design%%:*} date=${design#*:}
   for format in wc ansi; do

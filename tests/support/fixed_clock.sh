@@ -22,3 +22,13 @@ at_fixed_time() {
     { echo "at_fixed_time: no clock preload at $library" >&2; return 1; }
   env TZ=UTC LD_PRELOAD="$library" TEST_CLOCK="$when" "$@"
 }
+
+# The scripts that write display files at fixed dates (the pictures, the golden files): builds
+# the program and the clock preload in build-test/ and writes the two configurations for BOARD
+# into DIR, wc.cfg (xmas.bbs) and ansi.cfg (xmas.ans, xmas.asc), with the board's CR LF line ends.
+prepare_fixed_date_runs() {  # DIR BOARD
+  cmake --preset test > /dev/null
+  cmake --build --preset test -j "${JOBS:-$(nproc)}" --target yulira test_clock > /dev/null
+  printf '%s\r\nWC\r\nxmas.bbs\r\n\r\n' "$2" > "$1/wc.cfg"
+  printf '%s\r\n\r\nxmas.ans\r\nxmas.asc\r\n' "$2" > "$1/ansi.cfg"
+}
