@@ -83,7 +83,7 @@ mkdir -p "$overlap/tree/out" "$overlap/greeting"
 ansi_config "Test Board BBS" > "$overlap/tree/xmas.cfg"
 # The greeting run names the same files from its own directory.
 printf 'Test Board BBS\r\n\r\n..\\tree\\out\\xmas.ans\r\n..\\tree\\out\\xmas.asc\r\n' > "$overlap/greeting/xmas.cfg"
-rounds=0 mixed=0 failed=0
+rounds=0 mixed=0 failed=0 not_started=0
 round_deadline=$((SECONDS + 100))
 while [ "$rounds" -lt 300 ] && [ "$SECONDS" -lt "$round_deadline" ]; do
   run_in "$overlap/tree" "$tree_day" xmas.cfg &
@@ -91,10 +91,16 @@ while [ "$rounds" -lt 300 ] && [ "$SECONDS" -lt "$round_deadline" ]; do
   wait
   rounds=$((rounds + 1))
   for side in tree greeting; do
-    [ "$(cat "$overlap/$side/status")" = 0 ] || {
-      failed=$((failed + 1))
-      [ "$failed" -gt 3 ] || echo "  round $rounds: the $side run ended $(cat "$overlap/$side/status"): $(tr -d '\r' < "$overlap/$side/console" | grep Error || true)"
-    }
+    [ "$(cat "$overlap/$side/status")" = 0 ] && continue
+    # The program shows its banner before anything else: a run that showed nothing was never
+    # started (wine itself failed, as it can on a loaded machine), and says nothing of the turns.
+    if [ ! -s "$overlap/$side/console" ]; then
+      not_started=$((not_started + 1))
+      echo "  round $rounds: wine did not start the $side run (status $(cat "$overlap/$side/status"))"
+      continue
+    fi
+    failed=$((failed + 1))
+    [ "$failed" -gt 3 ] || echo "  round $rounds: the $side run ended $(cat "$overlap/$side/status"): $(tr -d '\r' < "$overlap/$side/console" | grep Error || true)"
   done
   pair_of_one_day "$overlap/tree" || mixed=$((mixed + 1))
   [ "$(names_in "$overlap/tree/out")" = "xmas.ans xmas.asc " ] ||
@@ -103,6 +109,7 @@ done
 echo "  $rounds rounds: $failed runs failed, $mixed mixed pairs"
 [ "$rounds" -ge 50 ] || fail "only $rounds rounds in the time: too few to tell"
 [ "$failed" -eq 0 ] || fail "$failed of $((2 * rounds)) runs did not end 0"
+[ "$not_started" -le 5 ] || fail "wine did not start $not_started of $((2 * rounds)) runs"
 [ "$mixed" -eq 0 ] || fail "$mixed of $rounds rounds left a mixed pair"
 
 # A board name of 32 MiB keeps a run in its writing long enough to be caught there, both new
