@@ -14,7 +14,7 @@
 #include "config/usage_screen.h"
 #include "config/value_text.h"
 #include "console/console.h"
-#include "display/display_choice.h"
+#include "display/day_screen.h"
 #include "display/display_plan.h"
 #include "platform/clock.h"
 
@@ -46,47 +46,47 @@ config::ConfigurationFile ReadAndShowConfiguration(console::Console& screen,
   }
 }
 
-display::DisplayFormat ShowChoices(console::Console& screen, const config::ConfigRecord& record,
-                                   double day_count) {
-  const display::DisplayFormat format = display::ChooseDisplayFormat(record.ColourCodeFlag);
-  console::PrintLine(screen, format == display::DisplayFormat::Wc
+void ShowChoices(console::Console& screen, const display::DayScreen& day_screen) {
+  console::PrintLine(screen, day_screen.format == display::DisplayFormat::Wc
                                  ? "format: WC!3.x, one colour file (value 2 is WC)"
                                  : "format: ANSI with a plain twin (value 2 is not WC)");
-  const display::Design design = display::ChooseDesign(calendar::ComputeDesignParity(day_count));
-  console::PrintLine(screen, design == display::Design::Tree ? "design: tree (an odd count)"
-                                                             : "design: greeting (an even count)");
-  console::PrintLine(
-      screen, "count: " + calendar::FormatCountText(day_count) + " (days left till Christmas)");
-  return format;
+  console::PrintLine(screen, day_screen.design == display::Design::Tree
+                                 ? "design: tree (an odd count)"
+                                 : "design: greeting (an even count)");
+  console::PrintLine(screen, "count: " + day_screen.count_text + " (days left till Christmas)");
 }
 
-void ShowPlannedFile(console::Console& screen, std::string_view role,
+const char* RoleOf(display::FileKind kind) {
+  switch (kind) {
+    case display::FileKind::Wc:
+      return "WC!3.x file";
+    case display::FileKind::Ansi:
+      return "ANSI file";
+    case display::FileKind::Plain:
+      break;
+  }
+  return "plain file";
+}
+
+void ShowPlannedFile(console::Console& screen, display::FileKind kind,
                      const display::PlannedFile& planned) {
   const char* what = "does not exist; would be created";
   if (planned.write == display::PlannedWrite::Replaced) what = "exists; would be replaced";
   if (planned.write == display::PlannedWrite::WrittenInPlace) {
     what = "exists; would be written in place";
   }
-  console::PrintLine(screen,
-                     std::string(role) + ": " + planned.facts.resolved_path + " (" + what + ")");
+  console::PrintLine(
+      screen, std::string(RoleOf(kind)) + ": " + planned.facts.resolved_path + " (" + what + ")");
 }
 
 // Each display file, in the order and by the rules of the writer; a refusal ends the list.
-void ShowPlannedFiles(console::Console& screen, const config::ConfigurationFile& configuration,
-                      display::DisplayFormat format) {
-  const config::ConfigRecord& record = configuration.record;
-  if (format == display::DisplayFormat::Wc) {
-    const display::DisplayPathOfValue paths[] = {{record.ColourFilePath, Concern::ColourFile}};
-    ShowPlannedFile(screen, "WC!3.x file",
-                    display::PlanDisplayFiles(paths, configuration.identity)[0]);
-    return;
-  }
-  const display::DisplayPathOfValue paths[] = {{record.ColourFilePath, Concern::ColourFile},
-                                               {record.PlainFilePath, Concern::PlainFile}};
+void ShowPlannedFiles(console::Console& screen, const display::DayScreen& day_screen,
+                      const platform::FileIdentity& config_file) {
   const std::vector<display::PlannedFile> planned =
-      display::PlanDisplayFiles(paths, configuration.identity);
-  ShowPlannedFile(screen, "ANSI file", planned[0]);
-  ShowPlannedFile(screen, "plain file", planned[1]);
+      display::PlanDisplayFiles(day_screen.files, config_file);
+  for (size_t index = 0; index < planned.size(); ++index) {
+    ShowPlannedFile(screen, day_screen.files[index].kind, planned[index]);
+  }
 }
 
 }  // namespace
@@ -102,11 +102,12 @@ int CheckSequence(console::Console& screen, std::string_view raw_command_tail) {
       return 0;
     }
     const config::ConfigurationFile configuration = ReadAndShowConfiguration(screen, command_tail);
-    const display::DisplayFormat format = ShowChoices(screen, configuration.record, day_count);
-    for (const std::string& warning : CheckWarnings(configuration.record, format)) {
+    const display::DayScreen day_screen = display::PlanDayScreen(configuration.record, day_count);
+    ShowChoices(screen, day_screen);
+    for (const std::string& warning : CheckWarnings(configuration.record, day_screen.format)) {
       console::PrintLine(screen, warning);
     }
-    ShowPlannedFiles(screen, configuration, format);
+    ShowPlannedFiles(screen, day_screen, configuration.identity);
     console::PrintLine(screen, "configuration OK");
     return 0;
   } catch (...) {

@@ -6,9 +6,6 @@
 namespace yulira::display {
 
 PlannedWrite PlanWrite(const platform::DisplayPathFacts& facts, Concern concern) {
-  if (facts.exists && facts.is_directory) {
-    Raise(error::kPathFileAccess, concern, facts.found_path, "names a directory, not a file");
-  }
   // A file the run may not write is not replaced either.
   if (facts.exists && facts.file_write_refusal != 0) {
     Raise(facts.file_write_refusal, concern, facts.found_path, facts.file_write_reason);

@@ -13,9 +13,9 @@ enum class PlannedWrite {
                    // may be written where no new file may be put in its place
 };
 
-// The way a run would write, from the facts alone, by the writer's own choice. Raises the
-// refusal a run would meet: 75 for a directory or a file or directory the run may not write,
-// about `concern`.
+// The way a run would write, from the facts alone, by the writer's own choice, at a place the
+// placement rules let through (not a directory). Raises the refusal a run would meet: 75 for a
+// file or directory the run may not write, 67 for a directory with no room, about `concern`.
 PlannedWrite PlanWrite(const platform::DisplayPathFacts& facts, Concern concern);
 
 }  // namespace yulira::display

@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "base/ascii.h"
 #include "base/run_error.h"
 #include "platform/error_map.h"
 #include "platform/lock_order.h"
 #include "platform/native_file.h"
+#include "platform/placement_rules.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/new_file_owner.h"
 #include "platform/posix/path_walk.h"
@@ -96,33 +96,29 @@ std::string RandomHexDigits(Concern concern, const std::string& path) {
 
 // --- Finding the files -------------------------------------------------------------------------
 
+// The place of a display file, as the placement rules read it: the file as found, or as opened
+// (`status`), in its directory.
+Placement PlacementOf(const WalkedPath& walked, bool exists, const struct stat& status,
+                      Concern concern) {
+  return {concern,
+          walked.found_path,
+          exists,
+          exists && S_ISDIR(status.st_mode),
+          IdentityOf(status),
+          IdentityOf(walked.directory_status),
+          walked.name};
+}
+
 WalkedPath Locate(const DisplayFileRequest& request, const FileIdentity& never_replaced) {
   WalkedPath walked = posix::WalkPath(request.path, request.concern);
-  if (walked.exists && S_ISDIR(walked.status.st_mode)) {
-    Raise(error::kPathFileAccess, request.concern, walked.found_path,
-          "names a directory, not a file");
-  }
-  // The configuration is never written, whatever name reaches it, even where the run may not.
-  if (walked.exists && IdentityOf(walked.status) == never_replaced) {
-    Raise(error::kFileAlreadyOpen, request.concern, walked.found_path,
-          "is the configuration file itself");
-  }
+  RefusePlacement(PlacementOf(walked, walked.exists, walked.status, request.concern),
+                  never_replaced);
   return walked;
 }
 
 // The directory that holds a display file, as the sysop would find it.
 std::string HolderOf(const WalkedPath& walked) {
   return walked.directory_path.empty() ? "." : walked.directory_path;
-}
-
-// One file, by two paths: the same existing file, or names in the same directory that differ
-// at most in case.
-bool SameFile(const WalkedPath& first, const WalkedPath& second) {
-  if (first.exists && second.exists && IdentityOf(first.status) == IdentityOf(second.status)) {
-    return true;
-  }
-  return IdentityOf(first.directory_status) == IdentityOf(second.directory_status) &&
-         base::SameIgnoringCase(first.name, second.name);
 }
 
 // --- Taking turns with other runs --------------------------------------------------------------
@@ -344,9 +340,8 @@ ExistingFile OpenExistingFile(const WalkedPath& walked, Concern concern,
   if (fstat(existing.file.Get(), &existing.status) != 0) {
     RaiseHostError(FileAction::FindPath, concern, walked.found_path);
   }
-  if (IdentityOf(existing.status) == never_replaced) {
-    Raise(error::kFileAlreadyOpen, concern, walked.found_path, "is the configuration file itself");
-  }
+  // Again for what was opened: a name may have been pointed elsewhere since it was found.
+  RefusePlacement(PlacementOf(walked, true, existing.status, concern), never_replaced);
   existing.facts.exists = true;
   existing.facts.regular = S_ISREG(existing.status.st_mode);
   existing.facts.replacing_refused =
@@ -423,17 +418,14 @@ void ReleaseDirectoryLocks(DirectoryLocks* locks) noexcept { delete locks; }
 DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
                               const FileIdentity& never_replaced) {
   std::vector<WalkedPath> located;
+  located.reserve(requests.size());  // the places point into the walked paths
+  std::vector<Placement> places;
   for (const DisplayFileRequest& request : requests) {
     located.push_back(Locate(request, never_replaced));
+    places.push_back(
+        PlacementOf(located.back(), located.back().exists, located.back().status, request.concern));
   }
-  for (size_t first = 0; first < located.size(); ++first) {
-    for (size_t second = first + 1; second < located.size(); ++second) {
-      if (SameFile(located[first], located[second])) {
-        Raise(error::kFileAlreadyOpen, requests[second].concern, located[second].found_path,
-              "both ANSI paths name one file");
-      }
-    }
-  }
+  RefuseSharedTarget(places);
   DisplayFiles display;
   display.locks.reset(new DirectoryLocks);
   const std::vector<bool> locked = LockDirectories(located, requests, *display.locks);

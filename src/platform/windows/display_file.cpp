@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "base/ascii.h"
 #include "base/run_error.h"
+#include "platform/display_path_facts.h"
 #include "platform/lock_order.h"
 #include "platform/native_file.h"
+#include "platform/placement_rules.h"
 #include "platform/successor_name.h"
 #include "platform/windows/display_directory.h"
 #include "platform/windows/handles.h"
@@ -92,7 +93,7 @@ void TakeTurns(const std::vector<std::string>& paths, std::span<const DisplayFil
 }
 
 OutputFile OpenTarget(std::string path, const DisplayFileRequest& request,
-                      const FileIdentity& never_replaced, SuccessorDigits& digits) {
+                      SuccessorDigits& digits) {
   DisplayTargetPointer target(new DisplayTarget);
   target->path = std::move(path);
   target->concern = request.concern;
@@ -108,10 +109,6 @@ OutputFile OpenTarget(std::string path, const DisplayFileRequest& request,
   if (facts.exists) {
     target->file = existing;  // closed with the target from here
     target->identity = IdentityOf(existing);
-    if (target->identity == never_replaced) {
-      Raise(error::kFileAlreadyOpen, target->concern, target->path,
-            "is the configuration file itself");
-    }
     facts.regular = GetFileType(existing) == FILE_TYPE_DISK;
   }
   windows::Successor successor;
@@ -174,34 +171,31 @@ void ReleaseDirectoryLocks(DirectoryLocks* locks) noexcept {
 
 DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
                               const FileIdentity& never_replaced) {
-  // One file by two names: the same full path in any case, or the same file found open.
-  std::vector<std::string> paths;
+  // Each place found and refused in turn, then the places together, as a check finds them.
+  std::vector<DisplayPathFacts> found;
+  found.reserve(requests.size());  // the places point into the facts
+  std::vector<Placement> places;
   for (const DisplayFileRequest& request : requests) {
-    paths.push_back(
-        windows::FullPath(ResolvePath(request.path, request.concern).path, request.concern));
-    for (size_t other = 0; other + 1 < paths.size(); ++other) {
-      if (base::SameIgnoringCase(paths[other], paths.back())) {
-        Raise(error::kFileAlreadyOpen, request.concern, paths.back(),
-              "both ANSI paths name one file");
-      }
-    }
+    found.push_back(InspectDisplayPath(request.path, request.concern));
+    places.push_back(PlacementOf(found.back(), request.concern));
+    RefusePlacement(places.back(), never_replaced);
   }
+  RefuseSharedTarget(places);
+  std::vector<std::string> paths;
+  for (const DisplayPathFacts& facts : found) paths.push_back(facts.resolved_path);
   DisplayFiles display;
   display.locks.reset(new DirectoryLocks);
   TakeTurns(paths, requests, *display.locks);
   SuccessorDigits digits = SeededDigits();
   for (size_t index = 0; index < paths.size(); ++index) {
-    display.files.push_back(
-        OpenTarget(std::move(paths[index]), requests[index], never_replaced, digits));
+    display.files.push_back(OpenTarget(std::move(paths[index]), requests[index], digits));
+    // Again for what was opened: a name may have been pointed elsewhere since it was found.
     const DisplayTarget& opened = display.files.back().Target();
-    for (size_t other = 0; other < index; ++other) {
-      const DisplayTarget& earlier = display.files[other].Target();
-      if (opened.old_file_exists && earlier.old_file_exists &&
-          opened.identity == earlier.identity) {
-        Raise(error::kFileAlreadyOpen, opened.concern, opened.path,
-              "both ANSI paths name one file");
-      }
-    }
+    places[index].exists = opened.old_file_exists;
+    places[index].is_directory = false;  // a directory is not opened for writing
+    places[index].file = opened.identity;
+    RefusePlacement(places[index], never_replaced);
+    RefuseSharedTarget(std::span(places).first(index + 1));
   }
   return display;
 }
