@@ -383,23 +383,37 @@ class HeldFile {
     // program in.
     const std::string command = "cd " + ShellQuote(dir.string()) + " && (" + environment +
                                 " sh -c 'echo $$ > \"$0\"; exec wine \"$1\" \"$2\" 60' " +
-                                ShellQuote((scratch_ / "pid").string()) + " " +
-                                ShellQuote(HoldFileExe()) + " " + ShellQuote(name) + " > " +
+                                ShellQuote(PidFile().string()) + " " + ShellQuote(HoldFileExe()) +
+                                " " + ShellQuote(name) + " > " +
                                 ShellQuote((scratch_ / "held").string()) + " 2>&1 &)";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    for (int wait = 0; wait < 300 && !Held(); ++wait) usleep(100000);
+    // A helper that wine did not start (its process gone, nothing said) is started again.
+    for (int attempt = 1; attempt <= 3 && !Held(); ++attempt) {
+      fs::remove(PidFile());
+      EXPECT_EQ(std::system(command.c_str()), 0);
+      for (int wait = 0; wait < 300 && !Held() && (wait < 10 || Running()); ++wait) {
+        usleep(100000);
+      }
+    }
   }
   ~HeldFile() {
-    if (fs::exists(scratch_ / "pid")) {
-      const std::string pid = ReadFileBytes(scratch_ / "pid");
-      kill(std::stoi(pid), SIGKILL);
-    }
+    if (const std::optional<pid_t> pid = Pid()) kill(*pid, SIGKILL);
   }
   bool Held() const {
     return fs::exists(scratch_ / "held") && ReadFileBytes(scratch_ / "held").starts_with("held");
   }
 
  private:
+  fs::path PidFile() const { return scratch_ / "pid"; }
+  std::optional<pid_t> Pid() const {
+    if (!fs::exists(PidFile())) return std::nullopt;
+    const std::string text = ReadFileBytes(PidFile());
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return std::nullopt;
+    return static_cast<pid_t>(std::stol(text));
+  }
+  bool Running() const {
+    const std::optional<pid_t> pid = Pid();
+    return pid && kill(*pid, 0) == 0;
+  }
   TempDir scratch_;
 };
 
