@@ -101,6 +101,7 @@ struct Situation {
   const char* immutable = nullptr;  // what is made immutable for the runs (wine runs as root)
 };
 
+// The summary of a run that ends well on the tree day, under the banner.
 const std::string kDayEnded = "There are  17 days left till Christmas.\r\nFinished....\r\n";
 
 std::function<void(const fs::path&)> OldFile(const char* name) {
@@ -508,10 +509,9 @@ TEST_F(WindowsErrors, EachSaysItsValuePathAndReasonInCheckAndOnceOnStandardError
         RunWindows(dir.Path(), situation.date_time, {"--check", situation.argument});
     EXPECT_EQ(Snapshot(dir.Path()), before) << "the check changed a file";
     EXPECT_EQ(check.error_output, "");
-    const std::vector<std::string> check_lines = LinesOf(check.output, "\r\n");
     if (situation.status == 0 || situation.check_cannot_tell) {
       EXPECT_EQ(check.exit_status, 0) << check.output;
-      EXPECT_EQ(check.output.ends_with("\r\nconfiguration OK\r\n"), true) << check.output;
+      EXPECT_TRUE(check.output.ends_with("\r\nconfiguration OK\r\n")) << check.output;
     } else {
       EXPECT_EQ(check.exit_status, situation.status) << check.output;
       EXPECT_EQ(ReasonLineOf(check.output, "\r\n"), message) << check.output;
