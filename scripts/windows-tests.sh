@@ -2,7 +2,8 @@
 # The Windows build, made and tested from here: cross-builds yulira.exe and the unit tests with
 # mingw-w64 (statically linked), runs the unit tests under wine, then compares the Windows build
 # with the Linux build in build-test/ on the same configurations at the same fixed dates, and
-# drives it where runs overlap, stop or are killed (tests/windows/runs_take_turns.sh).
+# drives it where runs overlap, stop or are killed (tests/windows/runs_take_turns.sh) and where
+# each error is met, for what it says (tests/e2e/windows_errors_test.cpp).
 # Usage: scripts/windows-tests.sh (after scripts/test.sh has built build-test/, or with
 # LINUX_BUILD_DIR naming another Linux build)
 set -euo pipefail
@@ -36,6 +37,12 @@ tests/windows/compare_with_linux.sh "$linux_build/yulira" "$PWD/build-windows/yu
 # Runs that overlap, stop or are killed, in a prefix of their own.
 tests/windows/runs_take_turns.sh "$PWD/build-windows/yulira.exe" "$PWD/build-windows/tests" \
   "$clock_library"
+# Each error the Windows build can meet, provoked under wine in a prefix of the test's own: the
+# reason line of --check and the one line on a redirected run's standard error, against the
+# Linux build's where both meet the same cause. About 40 s; one run waits 10 s for a lock.
+YULIRA_WINDOWS_EXE="$PWD/build-windows/yulira.exe" \
+  YULIRA_WINDOWS_HOLD_FILE="$PWD/build-windows/tests/hold_file.exe" \
+  timeout -s KILL 600 "$linux_build/tests/e2e_tests" --gtest_filter='WindowsErrors.*'
 # The screens: wine shows the Windows console in tmux, cell for cell as the Linux build.
 YULIRA_WINDOWS_EXE="$PWD/build-windows/yulira.exe" \
   YULIRA_WINDOWS_CONSOLE_CLEAR="$PWD/build-windows/tests/console_clear.exe" \

@@ -19,26 +19,13 @@
 
 #include "display_fixture.h"
 #include "run_program.h"
+#include "snapshot.h"
 #include "temp_dir.h"
 
 namespace yulira::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Everything a run could change under a directory, entry by entry.
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
-  std::map<std::string, std::string> entries;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    struct stat info;
-    if (lstat(entry.path().c_str(), &info) != 0) continue;
-    std::ostringstream facts;
-    facts << info.st_ino << ' ' << std::oct << info.st_mode << std::dec << ' ' << info.st_uid << ' '
-          << info.st_size << ' ' << info.st_mtim.tv_sec << '.' << info.st_mtim.tv_nsec;
-    entries[entry.path().string()] = facts.str();
-  }
-  return entries;
-}
 
 std::string LastLine(const std::string& output) {
   const std::string text = output.ends_with('\n') ? output.substr(0, output.size() - 1) : output;

@@ -32,7 +32,14 @@ std::string CommandLineOf(const RunOptions& options, const std::string& program,
     command += FixedClockAssignments(options.date_time, clock_library);
     command += ' ';
   }
-  command += ShellQuote(program);
+  if (options.command.empty()) {
+    command += ShellQuote(program);
+  } else {
+    for (const auto& word : options.command) {
+      command += ' ';
+      command += ShellQuote(word);
+    }
+  }
   for (const auto& argument : options.arguments) {
     command += ' ';
     command += ShellQuote(argument);
@@ -91,6 +98,9 @@ RunResult RunYulira(const RunOptions& options) {
   std::string program = YULIRA_BINARY;
   std::string clock_library = TEST_CLOCK_LIBRARY;
   std::string user_switch;
+  if (options.as_unprivileged_user && !options.command.empty()) {
+    throw std::logic_error("only this build's own program runs as the unprivileged user");
+  }
   if (options.as_unprivileged_user && geteuid() == 0) {
     // The loader would run the program with the real clock, not fail, if that user could not
     // read the clock's library: it is copied too.

@@ -21,6 +21,9 @@ struct RunOptions {
   std::string working_directory;   // empty: the test's own
   std::string command_prefix;      // e.g. "ulimit -n 4 &&"
   std::string output_redirection;  // empty: captured; otherwise e.g. ">&-"
+  // The command that runs the program, word by word: empty for this build's own program; for
+  // another build, e.g. {"wine", "yulira.exe"} (never as the unprivileged user).
+  std::vector<std::string> command;
   // Root passes every permission check, so a root test runner starts the program as the
   // unprivileged user kBoardUser, from a copy of its own (see RunYulira).
   bool as_unprivileged_user = false;

@@ -50,7 +50,8 @@ compare "$when" full-disk xmas.cfg
 # --check on both builds: the same lines and status, but for the form of the resolved paths
 # (Z:\tmp\...\windows\... against /tmp/.../linux/..., in the case typed on Windows, as found on
 # Linux), the host's line ends and the reason before the error report, which names the path in
-# the host's form and gives the host's own words for a system error; and neither writes
+# the host's form and gives the host's own words for a system error (the reason lines are
+# compared, situation by situation, by tests/e2e/windows_errors_test.cpp); and neither writes
 # anything.
 listing() { (cd "$1" && find . -printf '%p %y %s %T@\n' | sort); }
 file_lines_alike() {  # the display file lines' paths in one form, in small letters; no reason

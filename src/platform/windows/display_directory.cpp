@@ -46,7 +46,8 @@ std::optional<FileIdentity> DirectoryIdentity(const std::string& directory) {
   return identity;
 }
 
-std::optional<HANDLE> LockDirectory(const std::string& directory, Concern concern) {
+std::optional<HANDLE> LockDirectory(const std::string& directory, Concern concern,
+                                    const std::string& file) {
   const std::string path = directory + kLockName;
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
     const HANDLE lock = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -65,8 +66,12 @@ std::optional<HANDLE> LockDirectory(const std::string& directory, Concern concer
     }
     Sleep(kAttemptPause);
   }
-  Raise(error::kPermissionDenied, concern, directory,
-        "another run has held the directory for " +
+  // Any process that may add files there can hold the lock file, not only a run.
+  // The directory as the POSIX run names it, without its separator (but for a drive's root).
+  const std::string named =
+      directory.size() > 3 ? directory.substr(0, directory.size() - 1) : directory;
+  Raise(error::kPermissionDenied, concern, file,
+        "another process has held " + named + " for " +
             std::to_string(kLockAttempts * kAttemptPause / 1000) + " s");
 }
 

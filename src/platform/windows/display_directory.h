@@ -17,8 +17,10 @@ std::optional<FileIdentity> DirectoryIdentity(const std::string& directory);
 
 // Takes the directory's turn: its lock file, made new and held unshared until the handle
 // closes, which removes it (as does the end of the process, however it ends). None when the
-// directory takes no new file. Raises 70 when another run keeps it beyond 10 s.
-std::optional<HANDLE> LockDirectory(const std::string& directory, Concern concern);
+// directory takes no new file. Raises 70 about `file` (the display file there) when another
+// process keeps it beyond 10 s.
+std::optional<HANDLE> LockDirectory(const std::string& directory, Concern concern,
+                                    const std::string& file);
 
 // Removes from the directory every successor of the display files `names` that a stopped run
 // left: regular files of that name that no running run holds.

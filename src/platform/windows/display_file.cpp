@@ -17,6 +17,7 @@
 #include "platform/successor_name.h"
 #include "platform/windows/display_directory.h"
 #include "platform/windows/handles.h"
+#include "platform/windows/missing_directory.h"
 #include "platform/windows/successor_file.h"
 #include "platform/windows/termination.h"
 
@@ -81,8 +82,8 @@ void TakeTurns(const std::vector<std::string>& paths, std::span<const DisplayFil
   }
   for (const DirectoryGroup& group : DirectoriesInLockOrder(identities)) {
     const std::string directory = windows::DirectoryOf(paths[group.files.front()]);
-    const std::optional<HANDLE> lock =
-        windows::LockDirectory(directory, requests[group.files.front()].concern);
+    const std::optional<HANDLE> lock = windows::LockDirectory(
+        directory, requests[group.files.front()].concern, paths[group.files.front()]);
     if (!lock) continue;
     locks.held.push_back(*lock);
     std::vector<std::string> names;
@@ -103,6 +104,9 @@ OutputFile OpenTarget(std::string path, const DisplayFileRequest& request,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   TargetFacts facts;
   facts.exists = existing != INVALID_HANDLE_VALUE;
+  if (!facts.exists && windows::IsNoPathError(GetLastError())) {
+    windows::RaiseMissingDirectory(target->concern, target->path);
+  }
   if (!facts.exists && GetLastError() != ERROR_FILE_NOT_FOUND) {
     RaiseHostError(FileAction::FindPath, target->concern, target->path);
   }

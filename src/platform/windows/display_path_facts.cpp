@@ -8,6 +8,7 @@
 #include "platform/error_map.h"
 #include "platform/paths.h"
 #include "platform/windows/handles.h"
+#include "platform/windows/missing_directory.h"
 
 // Windows finds the names itself; what is there is learnt from its attributes and from a handle
 // opened without any access right, which neither reads nor writes. Whether the directory takes
@@ -38,11 +39,9 @@ DisplayPathFacts InspectDisplayPath(std::string_view path, Concern concern) {
     if (device) return facts;  // NUL, CON: written in place
   }
   const DWORD directory_attributes = GetFileAttributesA(directory.c_str());
-  if (directory_attributes == INVALID_FILE_ATTRIBUTES) {
-    RaiseHostError(FileAction::FindPath, concern, facts.found_path, "directory " + directory);
-  }
-  if (!(directory_attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    Raise(error::kPathNotFound, concern, facts.found_path, directory + " is not a directory");
+  if (directory_attributes == INVALID_FILE_ATTRIBUTES ||
+      !(directory_attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    windows::RaiseMissingDirectory(concern, facts.found_path);
   }
   if (const HANDLE handle = QueryHandle(directory); handle != INVALID_HANDLE_VALUE) {
     facts.directory = windows::IdentityOf(handle);
@@ -61,7 +60,9 @@ DisplayPathFacts InspectDisplayPath(std::string_view path, Concern concern) {
   facts.is_regular_file = !facts.is_directory;
   if (facts.is_directory || (attributes & FILE_ATTRIBUTE_READONLY)) {
     facts.file_write_refusal = error::kPathFileAccess;
-    facts.file_write_reason = facts.is_directory ? "names a directory, not a file" : "read-only";
+    // A read-only file refuses the run's open for writing: the system's words for that.
+    facts.file_write_reason =
+        facts.is_directory ? "names a directory, not a file" : HostErrorText(ERROR_ACCESS_DENIED);
   }
   return facts;
 }
