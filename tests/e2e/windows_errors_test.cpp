@@ -70,15 +70,6 @@ std::string WithoutPathForm(std::string line, const std::string& run_directory) 
   return line;
 }
 
-// What today's Windows writer gives where it applies the placement rules in an order of its
-// own: its case twins first, by the full paths, before it looks at either file; the row's own
-// status and message are those of the shared order (each file's directory and configuration
-// rules, file by file, then one file by two names), which --check and the Linux run follow.
-struct TodaysWindowsRun {
-  int status;
-  const char* message;
-};
-
 struct Situation {
   const char* name;
   std::string config;  // xmas.cfg's bytes; none is written when empty
@@ -95,7 +86,6 @@ struct Situation {
   // it shows the files and ends 0.
   bool check_cannot_tell = false;
   bool linux_says_the_same = false;  // the Linux build, on the same files, gives the same line
-  std::optional<TodaysWindowsRun> until_rules_are_shared = {};
   const char* date_time = kTreeDay;
   bool on_a_full_disk = false;      // the display files on a tmpfs of 16 KiB, one page left
   const char* immutable = nullptr;  // what is made immutable for the runs (wine runs as root)
@@ -255,17 +245,13 @@ std::vector<Situation> Situations() {
        .status = 75,
        .message = "value 3, the colour file: {dir}\\screens: names a directory, not a file",
        .prepare = Directory("screens"),
-       .linux_says_the_same = true,
-       .until_rules_are_shared =
-           TodaysWindowsRun{75, "value 3, the colour file: {dir}\\screens: Access is denied."}},
+       .linux_says_the_same = true},
       {.name = "a directory for the plain file",
        .config = "B\r\n\r\nxmas.ans\r\nscreens\r\n",
        .status = 75,
        .message = "value 4, the plain file: {dir}\\screens: names a directory, not a file",
        .prepare = Directory("screens"),
-       .linux_says_the_same = true,
-       .until_rules_are_shared =
-           TodaysWindowsRun{75, "value 4, the plain file: {dir}\\screens: Access is denied."}},
+       .linux_says_the_same = true},
       // Read-only, and immutable: wine, run as root here, refuses to open it only then.
       {.name = "a read-only display file",
        .config = "B\r\nWC\r\nxmas.bbs\r\n\r\n",
@@ -349,28 +335,18 @@ std::vector<Situation> Situations() {
        .status = 75,
        .message = "value 3, the colour file: {dir}\\screens: names a directory, not a file",
        .prepare = Directory("screens"),
-       .linux_says_the_same = true,
-       .until_rules_are_shared =
-           TodaysWindowsRun{
-               55, "value 4, the plain file: {dir}\\SCREENS: both ANSI paths name one file"}},
+       .linux_says_the_same = true},
       {.name = "both ANSI paths the configuration",
        .config = "B\r\n\r\nxmas.cfg\r\nXMAS.CFG\r\n",
        .status = 55,
        .message = "value 3, the colour file: {dir}\\xmas.cfg: is the configuration file itself",
-       .linux_says_the_same = true,
-       .until_rules_are_shared =
-           TodaysWindowsRun{
-               55, "value 4, the plain file: {dir}\\XMAS.CFG: both ANSI paths name one file"}},
+       .linux_says_the_same = true},
       {.name = "both ANSI paths in a missing directory",
        .config = "B\r\n\r\nnodir\\xmas.ans\r\nNODIR\\XMAS.ANS\r\n",
        .status = 76,
        .message = "value 3, the colour file: {dir}\\nodir\\xmas.ans: directory {dir}\\nodir does "
                   "not exist",
-       .linux_says_the_same = true,
-       .until_rules_are_shared =
-           TodaysWindowsRun{
-               55,
-               "value 4, the plain file: {dir}\\NODIR\\XMAS.ANS: both ANSI paths name one file"}},
+       .linux_says_the_same = true},
   };
 }
 
@@ -519,19 +495,8 @@ TEST_F(WindowsErrors, EachSaysItsValuePathAndReasonInCheckAndOnceOnStandardError
     }
 
     const RunResult run = RunWindows(dir.Path(), situation.date_time, {situation.argument});
-    int status = situation.status;
-    std::string reason = message;
-    if (situation.until_rules_are_shared) {
-      // Marked: today's Windows writer still gives its own order. Once it gives the shared one,
-      // the mark fails the row, to be removed.
-      const std::string today =
-          Replaced(situation.until_rules_are_shared->message, "{dir}", windows_dir);
-      EXPECT_NE(run.error_output, "yulira: " + message + " (error " + number + ")\r\n")
-          << "the Windows run follows the shared rules now: remove the row's mark";
-      status = situation.until_rules_are_shared->status;
-      reason = today;
-      std::cerr << "note: " << situation.name << ": the Windows run still says " << today << "\n";
-    }
+    const int status = situation.status;
+    const std::string& reason = message;
     EXPECT_EQ(run.exit_status, status);
     if (status == 0) {
       EXPECT_EQ(run.output, RedirectedBanner() + kDayEnded);
