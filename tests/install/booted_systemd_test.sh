@@ -118,12 +118,16 @@ cat >> "$root/root/boot-test.sh" << 'EOF'
 exec > /root/boot-test.log 2>&1
 result() { echo "$1" >> /root/results; }
 # Up to 150 s for a condition: cron reads a new file within a minute, and fires at the next.
+# (Its tries are left out of the log.)
 wait_for() {
+  { set +x; } 2> /dev/null
   local second
   for ((second = 0; second < 150; second++)); do
-    eval "$1" && return 0
+    eval "$1" && { set -x; return 0; }
     sleep 1
   done
+  echo "waited 150 s in vain for: $1"
+  set -x
   return 1
 }
 export SYSTEMD_EDITOR=/root/user-editor
@@ -201,6 +205,8 @@ for expected in "install: the package" "setup: ok" "first run: owner sbbs" "syst
   "failed: shown" "hardened: writes" "cron: file in place" "cron: fired, owner sbbs" \
   "cron: a good run mails nothing" "mail: arrived" "mail: reason" "done"; do
   grep -qx "$expected" <<< "$results" || {
+    echo "--- seen:"
+    sed 's/^/  /' <<< "$results"
     echo "--- the boot test's log:"
     tail -n 40 "$root/root/boot-test.log" 2> /dev/null || tail -n 40 "$work/console.log"
     echo "--- the sysop's mail:"
