@@ -117,6 +117,11 @@ EOF
 cat >> "$root/root/boot-test.sh" << 'EOF'
 exec > /root/boot-test.log 2>&1
 result() { echo "$1" >> /root/results; }
+# Without the program or the board nothing after can work: the test ends at once.
+give_up() {
+  systemctl poweroff --no-block
+  exit 1
+}
 # Up to 150 s for a condition: cron reads a new file within a minute, and fires at the next.
 # (Its tries are left out of the log.)
 wait_for() {
@@ -133,11 +138,9 @@ wait_for() {
 export SYSTEMD_EDITOR=/root/user-editor
 set -x
 (cd /root/checkout && bash -e /root/readme-install.sh) && [ -x /usr/bin/yulira ] &&
-  [ -f /lib/systemd/system/yulira@.service ] && result "install: the package"
+  [ -f /lib/systemd/system/yulira@.service ] && result "install: the package" || give_up
 # On a terminal, as a sysop types them: systemctl edit wants one.
-if script -qefc 'bash -e /root/readme-setup.sh' /dev/null; then
-  result "setup: ok"
-fi
+script -qefc 'bash -e /root/readme-setup.sh' /dev/null && result "setup: ok" || give_up
 [ "$(stat -c %U /srv/bbs/disp/xmas.bbs)" = sbbs ] && result "first run: owner sbbs"
 cp /etc/yulira/xmas.cfg /root/good.cfg
 # The unit's run must write the file itself.
