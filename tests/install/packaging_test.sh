@@ -91,6 +91,8 @@ check_deb() {
   for tool in dpkg-buildpackage dh lintian hardening-check; do
     command -v "$tool" > /dev/null || { echo "$tool not installed"; exit 77; }
   done
+  # The package that passes is left in BUILD_DIR/deb for the booted system's test; none else.
+  rm -rf "$build/deb"
   # dpkg-buildpackage writes the package beside the source tree, so it builds a copy of the
   # source made here: nothing lands in or beside the checkout.
   mkdir "$work/source"
@@ -175,6 +177,8 @@ check_deb() {
     ;;
   esac
   lintian --fail-on error,warning "$work"/yulira_"$version"_*.changes || fail "lintian"
+  mkdir "$build/deb"
+  cp "$deb" "$build/deb/"
 }
 
 # The systemd units as an install for /usr puts them, checked by systemd-analyze against the
