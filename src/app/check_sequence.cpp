@@ -71,14 +71,27 @@ void ShowPlannedFile(console::Console& screen, std::string_view role,
                      std::string(role) + ": " + planned.facts.resolved_path + " (" + what + ")");
 }
 
+// What would keep a run from its turn on each display directory now, once a directory.
+void ShowTurnObstacles(console::Console& screen, const std::vector<display::PlannedFile>& planned) {
+  for (size_t index = 0; index < planned.size(); ++index) {
+    const platform::DisplayPathFacts& facts = planned[index].facts;
+    const bool shown_before = index > 0 && planned[0].facts.directory == facts.directory;
+    if (!facts.turn_obstacle.empty() && !shown_before) {
+      console::PrintLine(screen, "warning: " + facts.turn_obstacle);
+    }
+  }
+}
+
 // Each display file, in the order and by the rules of the writer; a refusal ends the list.
 void ShowPlannedFiles(console::Console& screen, const config::ConfigurationFile& configuration,
                       display::DisplayFormat format) {
   const config::ConfigRecord& record = configuration.record;
   if (format == display::DisplayFormat::Wc) {
     const display::DisplayPathOfValue paths[] = {{record.ColourFilePath, Concern::ColourFile}};
-    ShowPlannedFile(screen, "WC!3.x file",
-                    display::PlanDisplayFiles(paths, configuration.identity)[0]);
+    const std::vector<display::PlannedFile> planned =
+        display::PlanDisplayFiles(paths, configuration.identity);
+    ShowPlannedFile(screen, "WC!3.x file", planned[0]);
+    ShowTurnObstacles(screen, planned);
     return;
   }
   const display::DisplayPathOfValue paths[] = {{record.ColourFilePath, Concern::ColourFile},
@@ -87,6 +100,7 @@ void ShowPlannedFiles(console::Console& screen, const config::ConfigurationFile&
       display::PlanDisplayFiles(paths, configuration.identity);
   ShowPlannedFile(screen, "ANSI file", planned[0]);
   ShowPlannedFile(screen, "plain file", planned[1]);
+  ShowTurnObstacles(screen, planned);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -24,6 +23,7 @@
 #include "platform/posix/descriptor.h"
 #include "platform/posix/new_file_owner.h"
 #include "platform/posix/path_walk.h"
+#include "platform/posix/run_lock.h"
 #include "platform/posix/termination.h"
 #include "platform/posix/trust_rules.h"
 #include "platform/posix/wide_types.h"
@@ -34,6 +34,14 @@ namespace yulira::platform {
 
 using posix::Descriptor;
 using posix::WalkedPath;
+
+// Where a successor's names come from: where the directory cannot be listed, first the names
+// every run of the user derives for the display file (so that the next run finds them), then,
+// as everywhere else, random digits.
+struct SuccessorNamer {
+  SuccessorDigits derived;
+  int derived_left = 0;
+};
 
 // A display file on this host. Its state, in `state`:
 //
@@ -58,10 +66,11 @@ struct DisplayTarget {
   std::string backup;
   int successor_slot = -1;
   bool old_file_exists = false;
+  SuccessorNamer namer;  // the successor's and the backup's names
 };
 
 struct DirectoryLocks {
-  std::vector<Descriptor> held;
+  std::vector<posix::RunLock> held;
 };
 
 namespace {
@@ -75,9 +84,8 @@ bool Sleep(long milliseconds) {
   return nanosleep(&pause, nullptr) == 0 || errno == EINTR;
 }
 
-// How long a run waits for another that holds the display directory, and for a program whose
-// lease on a display file the kernel is breaking (at most its lease-break-time, 45 s by default).
-constexpr int kLockAttempts = 400;    // 10 s
+// How long a run waits for a program whose lease on a display file the kernel is breaking (at
+// most its lease-break-time, 45 s by default).
 constexpr int kLeaseAttempts = 2400;  // 60 s
 constexpr long kAttemptPause = 25;    // ms
 
@@ -125,43 +133,7 @@ bool SameFile(const WalkedPath& first, const WalkedPath& second) {
          base::SameIgnoringCase(first.name, second.name);
 }
 
-// --- Taking turns with other runs --------------------------------------------------------------
-
-// An exclusive lock on the directory, held open for reading; none when it may not be read or
-// its file system has no locks. Raises 70 when another run keeps it beyond the wait.
-std::optional<Descriptor> LockDirectory(const WalkedPath& walked, Concern concern) {
-  Descriptor lock(openat(walked.directory.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!lock.IsOpen()) return std::nullopt;
-  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-    if (flock(lock.Get(), LOCK_EX | LOCK_NB) == 0) return lock;
-    if (errno != EWOULDBLOCK && errno != EINTR) return std::nullopt;
-    Sleep(kAttemptPause);
-  }
-  Raise(error::kPermissionDenied, concern, walked.found_path,
-        "another process has held " + HolderOf(walked) + " for " +
-            std::to_string(kLockAttempts * kAttemptPause / 1000) + " s");
-}
-
-// Locks each display directory once, in the one order of every run. Returns which files'
-// directories are locked.
-std::vector<bool> LockDirectories(const std::vector<WalkedPath>& located,
-                                  std::span<const DisplayFileRequest> requests,
-                                  DirectoryLocks& locks) {
-  std::vector<std::optional<FileIdentity>> identities;
-  for (const WalkedPath& walked : located)
-    identities.push_back(IdentityOf(walked.directory_status));
-  std::vector<bool> locked(located.size(), false);
-  for (const DirectoryGroup& group : DirectoriesInLockOrder(identities)) {
-    const size_t first = group.files.front();
-    std::optional<Descriptor> lock = LockDirectory(located[first], requests[first].concern);
-    if (!lock) continue;
-    locks.held.push_back(std::move(*lock));
-    for (const size_t file : group.files) locked[file] = true;
-  }
-  return locked;
-}
-
-// --- Clearing what killed runs left ------------------------------------------------------------
+// --- Clearing what stopped runs left -----------------------------------------------------------
 
 // A run holds each new file by a write lock on it (an open file description's, so that it goes
 // with the last descriptor), which only a process that may write the file can take: a reader's
@@ -181,8 +153,9 @@ bool HeldByARun(int file) {
   return fcntl(file, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_WRLCK;
 }
 
-// Removes the entry if it is a successor a killed run left: a regular file of this run's user
-// or of the user it gives its successor, that no running run holds.
+// Removes the entry if it is a successor a stopped run left: a regular file of this run's user
+// or of the user it gives its successor, that no running run holds by a lock no other user
+// could have taken.
 void RemoveIfLeftBehind(int directory, const char* entry, const WalkedPath& display) {
   struct stat seen;
   if (fstatat(directory, entry, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode)) return;
@@ -192,33 +165,80 @@ void RemoveIfLeftBehind(int directory, const char* entry, const WalkedPath& disp
   if (seen.st_uid != self && seen.st_uid != given_to) return;
   const Descriptor opened(openat(directory, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat held;
-  if (!opened.IsOpen() || HeldByARun(opened.Get()) || fstat(opened.Get(), &held) != 0 ||
-      IdentityOf(held) != IdentityOf(seen)) {
+  if (!opened.IsOpen() || fstat(opened.Get(), &held) != 0 ||
+      IdentityOf(held) != IdentityOf(seen) ||
+      (posix::WriteLockShowsARun(held) && HeldByARun(opened.Get()))) {
     return;
   }
   unlinkat(directory, entry, 0);
 }
 
-// One listing of the directory that holds `located[first]`, for every display file in it.
-void ClearLeftBehind(const std::vector<WalkedPath>& located, size_t first) {
-  const WalkedPath& holder = located[first];
-  const int listed = openat(holder.directory.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return;
-  const std::unique_ptr<DIR, int (*)(DIR*)> listing(fdopendir(listed), closedir);
-  if (!listing) {
-    close(listed);
+SuccessorNamer NamerFor(const std::string& name, bool listable) {
+  if (listable) return {};
+  return {DerivedSuccessorDigits(name, geteuid()), kDerivedSuccessorNames};
+}
+
+std::string NextSuccessorName(SuccessorNamer& namer, const std::string& name, Concern concern,
+                              const std::string& path) {
+  if (namer.derived_left > 0) {
+    --namer.derived_left;
+    return SuccessorName(name, NextSuccessorDigits(namer.derived));
+  }
+  return SuccessorName(name, RandomHexDigits(concern, path));
+}
+
+// Clears the directory of the group's files of what stopped runs left: by one listing where the
+// run may list it, and by the names a run there derives where it may not.
+void ClearLeftBehind(const std::vector<WalkedPath>& located, const DirectoryGroup& group,
+                     Descriptor listed) {
+  const int directory = located[group.files.front()].directory.Get();
+  if (!listed.IsOpen()) {
+    for (const size_t file : group.files) {
+      SuccessorNamer namer = NamerFor(located[file].name, false);
+      for (int derived = 0; derived < kDerivedSuccessorNames; ++derived) {
+        RemoveIfLeftBehind(directory,
+                           SuccessorName(located[file].name, NextSuccessorDigits(namer.derived))
+                               .c_str(),
+                           located[file]);
+      }
+    }
     return;
   }
-  const FileIdentity directory = IdentityOf(holder.directory_status);
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(fdopendir(listed.Get()), closedir);
+  if (!listing) return;
+  listed.Release();
   while (const dirent* entry = readdir(listing.get())) {
-    for (size_t index = first; index < located.size(); ++index) {
-      const WalkedPath& display = located[index];
-      if (IdentityOf(display.directory_status) == directory &&
-          IsSuccessorName(entry->d_name, display.name)) {
-        RemoveIfLeftBehind(holder.directory.Get(), entry->d_name, display);
+    for (const size_t file : group.files) {
+      if (IsSuccessorName(entry->d_name, located[file].name)) {
+        RemoveIfLeftBehind(directory, entry->d_name, located[file]);
       }
     }
   }
+}
+
+// --- Taking turns with other runs --------------------------------------------------------------
+
+// Takes each display directory's turn once, in the one order of every run, and clears each
+// directory whose turn the run holds (only then is no other run of its user between a
+// successor and its rename there). Returns, for each file, whether its directory can be listed.
+std::vector<bool> TakeTurns(const std::vector<WalkedPath>& located,
+                            std::span<const DisplayFileRequest> requests, DirectoryLocks& locks) {
+  std::vector<std::optional<FileIdentity>> identities;
+  for (const WalkedPath& walked : located)
+    identities.push_back(IdentityOf(walked.directory_status));
+  std::vector<bool> listable(located.size(), false);
+  for (const DirectoryGroup& group : DirectoriesInLockOrder(identities)) {
+    const WalkedPath& holder = located[group.files.front()];
+    posix::RunLock lock =
+        posix::TakeRunLock(holder.directory.Get(), holder.directory_status, holder.directory_path,
+                           requests[group.files.front()].concern, holder.found_path);
+    const bool locked = lock.file.IsOpen();
+    locks.held.push_back(std::move(lock));
+    Descriptor listed(openat(holder.directory.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (const size_t file : group.files) listable[file] = listed.IsOpen();
+    if (locked) ClearLeftBehind(located, group, std::move(listed));
+  }
+  return listable;
 }
 
 // --- Opening -----------------------------------------------------------------------------------
@@ -258,11 +278,11 @@ struct Successor {
 // is never opened), readable by the owner alone until its mode is set, and locked, so that no
 // other run takes it for one left behind. A stop signal is held from before the file exists
 // until its name is noted for removal, so that a stop at any moment removes it.
-Successor CreateSuccessor(const WalkedPath& walked, Concern concern) {
+Successor CreateSuccessor(const WalkedPath& walked, Concern concern, SuccessorNamer& namer) {
   const int directory = walked.directory.Get();
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  for (int attempt = 0; attempt < kSuccessorAttempts; ++attempt) {
     Successor successor;
-    successor.name = SuccessorName(walked.name, RandomHexDigits(concern, walked.found_path));
+    successor.name = NextSuccessorName(namer, walked.name, concern, walked.found_path);
     const TerminationHold hold;
     successor.file = Descriptor(openat(directory, successor.name.c_str(),
                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -356,13 +376,15 @@ ExistingFile OpenExistingFile(const WalkedPath& walked, Concern concern,
 
 // The display file's successor beside the old file, or the old file itself where the choice of
 // write mode says so.
-OutputFile OpenTarget(WalkedPath walked, ExistingFile existing, const DisplayFileRequest& request) {
+OutputFile OpenTarget(WalkedPath walked, ExistingFile existing, const DisplayFileRequest& request,
+                      bool listable) {
   DisplayTargetPointer target(new DisplayTarget);
   target->concern = request.concern;
   target->path = walked.found_path;
+  target->namer = NamerFor(walked.name, listable);
   const TargetFacts& facts = existing.facts;
   Successor successor;
-  if (WantsSuccessor(facts)) successor = CreateSuccessor(walked, request.concern);
+  if (WantsSuccessor(facts)) successor = CreateSuccessor(walked, request.concern, target->namer);
   const std::optional<WriteMode> mode =
       ChooseWriteMode(facts, successor.file.IsOpen(), MayNotAddFiles(successor.error));
   if (!mode) {
@@ -418,7 +440,10 @@ void DeleteDisplayTarget(DisplayTarget* target) noexcept {
   delete target;
 }
 
-void ReleaseDirectoryLocks(DirectoryLocks* locks) noexcept { delete locks; }
+void ReleaseDirectoryLocks(DirectoryLocks* locks) noexcept {
+  for (posix::RunLock& lock : locks->held) posix::ReleaseRunLock(lock);
+  delete locks;
+}
 
 DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
                               const FileIdentity& never_replaced) {
@@ -436,16 +461,7 @@ DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
   }
   DisplayFiles display;
   display.locks.reset(new DirectoryLocks);
-  const std::vector<bool> locked = LockDirectories(located, requests, *display.locks);
-  // Only under the lock: no other run is between its successor and its rename there.
-  for (size_t index = 0; index < located.size(); ++index) {
-    bool listed_before = false;
-    for (size_t earlier = 0; earlier < index; ++earlier) {
-      listed_before = listed_before || IdentityOf(located[earlier].directory_status) ==
-                                           IdentityOf(located[index].directory_status);
-    }
-    if (locked[index] && !listed_before) ClearLeftBehind(located, index);
-  }
+  const std::vector<bool> listable = TakeTurns(located, requests, *display.locks);
   // Every file there is opened before any successor is made: a FIFO without a reader or a busy
   // file refuses the run with nothing created.
   std::vector<ExistingFile> existing;
@@ -454,7 +470,8 @@ DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
   }
   for (size_t index = 0; index < located.size(); ++index) {
     display.files.push_back(
-        OpenTarget(std::move(located[index]), std::move(existing[index]), requests[index]));
+        OpenTarget(std::move(located[index]), std::move(existing[index]), requests[index],
+                   listable[index]));
   }
   return display;
 }
@@ -512,7 +529,7 @@ void ReplaceOldFile(DisplayTarget& target) {
     if (no_exchange) {
       for (int attempt = 0; attempt < 100 && target.backup.empty(); ++attempt) {
         std::string backup =
-            SuccessorName(target.name, RandomHexDigits(target.concern, target.path));
+            NextSuccessorName(target.namer, target.name, target.concern, target.path);
         if (linkat(directory, name, directory, backup.c_str(), 0) == 0) {
           target.backup = std::move(backup);
         } else if (errno != EEXIST) {

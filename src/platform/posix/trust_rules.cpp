@@ -64,4 +64,8 @@ std::string WhyLinkedIntoASharedDirectory(const struct stat& directory, const st
          " links in a directory anyone may add to, so another user could have linked it there";
 }
 
+bool WriteLockShowsARun(const struct stat& file) {
+  return (file.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 }  // namespace yulira::platform::posix

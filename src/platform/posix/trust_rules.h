@@ -40,4 +40,9 @@ std::string WhyLinkedIntoASharedDirectory(const struct stat& directory, const st
 bool StickyDirectoryRefusesReplacing(const struct stat& directory, const struct stat& file,
                                      uid_t self);
 
+// Whether a write lock on a file another run left shows that a running run holds it: only when
+// no user but its owner may write the file. Anyone who may write it could have taken the lock
+// to keep a killed run's leftover in place.
+bool WriteLockShowsARun(const struct stat& file);
+
 }  // namespace yulira::platform::posix
