@@ -59,7 +59,7 @@ pid_t Holder(int file) {
 struct Attempt {
   enum class Result { Taken, Held, Unusable };
   Result result = Result::Unusable;
-  Descriptor file;
+  Descriptor file;  // the lock, when taken
   pid_t holder = 0;
   std::string why;  // when Unusable
 };
@@ -77,6 +77,7 @@ Attempt TryLock(const LockPlace& place) {
     if (opened.st_nlink == 0) continue;  // removed by the run that held it: made anew
     if (const std::string why = WhyNotTheRunsOwn(opened); !why.empty()) {
       attempt.why = place.path + " " + why;
+      attempt.file = Descriptor();
       return attempt;
     }
     struct flock lock = WholeFile(F_WRLCK);
@@ -85,10 +86,12 @@ Attempt TryLock(const LockPlace& place) {
         // A file system without locks: the file made for nothing goes again.
         attempt.why = place.path + ": " + HostErrorText(errno);
         unlinkat(place.directory.Get(), place.name.c_str(), 0);
+        attempt.file = Descriptor();
         return attempt;
       }
       attempt.result = Attempt::Result::Held;
       attempt.holder = Holder(attempt.file.Get());
+      attempt.file = Descriptor();
       return attempt;
     }
     // Locked: the lock is the turn only while the name is still this file. The run before may
@@ -184,7 +187,7 @@ RunLock TakeRunLock(int display_directory, const struct stat& directory_status,
     if (place.directory.IsOpen()) {
       Attempt attempt =
           TakeAt(place, deadline, concern, directory_path, found_path, lock.removal_slot);
-      if (attempt.file.IsOpen()) {
+      if (attempt.result == Attempt::Result::Taken) {
         lock.directory = std::move(place.directory);
         lock.name = std::move(place.name);
         lock.file = std::move(attempt.file);
@@ -198,7 +201,7 @@ RunLock TakeRunLock(int display_directory, const struct stat& directory_status,
     place->path += "/" + place->name;
     Attempt attempt =
         TakeAt(*place, deadline, concern, directory_path, found_path, lock.removal_slot);
-    if (attempt.file.IsOpen()) {
+    if (attempt.result == Attempt::Result::Taken) {
       lock.directory = std::move(place->directory);
       lock.name = std::move(place->name);
       lock.file = std::move(attempt.file);
