@@ -227,25 +227,29 @@ TEST_F(DisplayPair, TwoRunsWhosePairsCrossTwoDirectoriesTakeTurnsWithoutWaitingF
   Configure("Test Board BBS", "", "two/west.ans", "one/west.asc", "west.cfg");
   const std::string strace =
       "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -e trace=fcntl ";
-  // Which fcntl call takes the first lock, from a traced run (the same for both layouts).
+  // Which fcntl call takes each run's first lock, from a traced run once the files exist (a file
+  // not there yet is looked for in every case, which takes calls of its own).
   const TempDir trace_dir;
   const std::string trace = (trace_dir / "trace").string();
-  ASSERT_EQ(Run(kTreeDay, strace + "-o " + ShellQuote(trace), "east.cfg").exit_status, 0);
-  int first_lock = 0;
-  int calls = 0;
-  std::istringstream lines(ReadFileBytes(trace));
-  for (std::string line; first_lock == 0 && std::getline(lines, line);) {
-    if (line.find("fcntl(") != std::string::npos) ++calls;
-    if (line.find("F_SETLK, {l_type=F_WRLCK") != std::string::npos) first_lock = calls;
-  }
-  ASSERT_GT(first_lock, 0) << ReadFileBytes(trace);
+  const auto first_lock = [&](const std::string& config) {
+    EXPECT_EQ(Run(kTreeDay, "", config).exit_status, 0);
+    EXPECT_EQ(Run(kTreeDay, strace + "-o " + ShellQuote(trace), config).exit_status, 0);
+    int calls = 0;
+    std::istringstream lines(ReadFileBytes(trace));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("fcntl(") != std::string::npos) ++calls;
+      if (line.find("F_SETLK, {l_type=F_WRLCK") != std::string::npos) return calls;
+    }
+    ADD_FAILURE() << ReadFileBytes(trace);
+    return 0;
+  };
   const auto command = [&](const std::string& config) {
     RunOptions options;
     options.arguments = {config};
     options.working_directory = dir.Path().string();
     options.command_prefix = "timeout -s KILL 30 " + strace +
                              "-o /dev/null -e inject=fcntl:delay_exit=1500000:when=" +
-                             std::to_string(first_lock);
+                             std::to_string(first_lock(config));
     return "( " + YuliraCommandLine(options) + " ) >/dev/null";
   };
   const TempDir statuses;
@@ -286,9 +290,9 @@ TEST_F(DisplayPair, ARunWaitsForAnotherRunAndGivesUpAfterAWhileWithError70) {
             std::string::npos)
       << checked.output;
   start = std::chrono::steady_clock::now();
-  ExpectReason(Run(kTreeDay), 70,
-               "value 3, the colour file: xmas.ans: another run (" + process +
-                   ") has held . for 10 s");
+  ExpectReason(
+      Run(kTreeDay), 70,
+      "value 3, the colour file: xmas.ans: another run (" + process + ") has held . for 10 s");
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(9));
   ExpectOldPair();
   EXPECT_EQ(Entries(), 4u);  // and the lock file

@@ -96,13 +96,14 @@ class Turns : public DisplayDirTest {
     WriteFileBytes(where / "xmas.asc", "old plain");
   }
   void ExpectPair(const fs::path& where, const std::string& day, const std::string& context) {
+    // Compared whole, shown by size: a picture's bytes say little in a failure.
     const bool tree = day == kTreeDay;
-    EXPECT_EQ(ReadFileBytes(where / "xmas.ans"),
-              Golden(tree ? "ansi-tree-17.ans" : "ansi-greeting-4.ans"))
-        << context;
-    EXPECT_EQ(ReadFileBytes(where / "xmas.asc"),
-              Golden(tree ? "plain-tree-17.asc" : "plain-greeting-4.asc"))
-        << context;
+    const std::string ansi = ReadFileBytes(where / "xmas.ans");
+    const std::string plain = ReadFileBytes(where / "xmas.asc");
+    EXPECT_TRUE(ansi == Golden(tree ? "ansi-tree-17.ans" : "ansi-greeting-4.ans"))
+        << context << ": the ANSI file has " << ansi.size() << " bytes";
+    EXPECT_TRUE(plain == Golden(tree ? "plain-tree-17.asc" : "plain-greeting-4.asc"))
+        << context << ": the plain file has " << plain.size() << " bytes";
   }
   std::string Strace(const std::string& options) {
     return "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o /dev/null " +
@@ -205,10 +206,11 @@ TEST_F(Turns, RunsWritingInPlaceWhereTheyMayNotAddFilesTakeTurns) {
   for (int round = 0; round < 3; ++round) {
     RunResult held_run;
     std::thread greeting([&] {
-      held_run = Run(kGreetingDay,
-                     "timeout -s KILL 60 " +
-                         Strace("-e trace=ftruncate -e inject=ftruncate:delay_enter=2000000:when=1"),
-                     "xmas.cfg", true);
+      held_run =
+          Run(kGreetingDay,
+              "timeout -s KILL 60 " +
+                  Strace("-e trace=ftruncate -e inject=ftruncate:delay_enter=2000000:when=1"),
+              "xmas.cfg", true);
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     const RunResult tree = Run(kTreeDay, "timeout -s KILL 60 ", "xmas.cfg", true);
@@ -236,9 +238,8 @@ TEST_F(Turns, KilledRunsLeaveNoPileInADirectoryThatCannotBeListed) {
   Configure("Test Board BBS", "", "drop/xmas.ans", "drop/xmas.asc");
   for (int kill = 0; kill < 4; ++kill) {
     // Killed as the plain file is flushed: both new files exist by then.
-    const RunResult killed =
-        Run(kTreeDay, Strace("-e trace=fsync -e inject=fsync:signal=KILL:when=2"), "xmas.cfg",
-            true);
+    const RunResult killed = Run(
+        kTreeDay, Strace("-e trace=fsync -e inject=fsync:signal=KILL:when=2"), "xmas.cfg", true);
     EXPECT_EQ(killed.exit_status, 128 + SIGKILL);
     EXPECT_EQ(ReadFileBytes(drop / "xmas.ans"), "old ansi");
     // The pair, one leftover per display file, and the lock file: each killed run cleared the

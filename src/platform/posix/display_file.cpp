@@ -165,8 +165,7 @@ void RemoveIfLeftBehind(int directory, const char* entry, const WalkedPath& disp
   if (seen.st_uid != self && seen.st_uid != given_to) return;
   const Descriptor opened(openat(directory, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat held;
-  if (!opened.IsOpen() || fstat(opened.Get(), &held) != 0 ||
-      IdentityOf(held) != IdentityOf(seen) ||
+  if (!opened.IsOpen() || fstat(opened.Get(), &held) != 0 || IdentityOf(held) != IdentityOf(seen) ||
       (posix::WriteLockShowsARun(held) && HeldByARun(opened.Get()))) {
     return;
   }
@@ -196,10 +195,10 @@ void ClearLeftBehind(const std::vector<WalkedPath>& located, const DirectoryGrou
     for (const size_t file : group.files) {
       SuccessorNamer namer = NamerFor(located[file].name, false);
       for (int derived = 0; derived < kDerivedSuccessorNames; ++derived) {
-        RemoveIfLeftBehind(directory,
-                           SuccessorName(located[file].name, NextSuccessorDigits(namer.derived))
-                               .c_str(),
-                           located[file]);
+        RemoveIfLeftBehind(
+            directory,
+            SuccessorName(located[file].name, NextSuccessorDigits(namer.derived)).c_str(),
+            located[file]);
       }
     }
     return;
@@ -469,9 +468,8 @@ DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
     existing.push_back(OpenExistingFile(located[index], requests[index].concern, never_replaced));
   }
   for (size_t index = 0; index < located.size(); ++index) {
-    display.files.push_back(
-        OpenTarget(std::move(located[index]), std::move(existing[index]), requests[index],
-                   listable[index]));
+    display.files.push_back(OpenTarget(std::move(located[index]), std::move(existing[index]),
+                                       requests[index], listable[index]));
   }
   return display;
 }

@@ -126,9 +126,9 @@ std::optional<LockPlace> OwnLockDirectory(bool make, std::string& why_none) {
       continue;
     }
     if (status.st_uid != self || (status.st_mode & 077) != 0) {
-      why_none += "; " + path + (status.st_uid != self
-                                     ? " is owned by uid " + std::to_string(status.st_uid)
-                                     : std::string(" may be entered by other users"));
+      why_none += "; " + path +
+                  (status.st_uid != self ? " is owned by uid " + std::to_string(status.st_uid)
+                                         : std::string(" may be entered by other users"));
       continue;
     }
     return LockPlace{std::move(directory), {}, path};
@@ -141,9 +141,7 @@ std::string IdentityName(const struct stat& directory) {
 }
 
 // Where the run may add files to the display directory (as its own user).
-bool MayAddFiles(int directory) {
-  return faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) == 0;
-}
+bool MayAddFiles(int directory) { return faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) == 0; }
 
 std::string Shown(const std::string& directory_path) {
   return directory_path.empty() ? "." : directory_path;
