@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -105,49 +106,60 @@ Attempt TryLock(const LockPlace& place) {
   }
 }
 
-// The run's user's own directory for lock files, made when `make` says so: a directory of that
-// user's alone, under a directory only root may add to where there is one for the user.
-std::optional<LockPlace> OwnLockDirectory(bool make, std::string& why_none) {
-  const uid_t self = geteuid();
-  const std::string name = "yulira-" + std::to_string(self);
-  const char* const root_bases[] = {"/run", "/tmp"};
-  const char* const user_bases[] = {"/run/lock", "/tmp"};
-  for (const char* base : self == 0 ? root_bases : user_bases) {
-    const std::string path = std::string(base) + "/" + name;
-    const Descriptor holder(open(base, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!holder.IsOpen()) continue;
-    if (make) mkdirat(holder.Get(), name.c_str(), 0700);
-    Descriptor directory(
-        openat(holder.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status;
-    if (!directory.IsOpen() || fstat(directory.Get(), &status) != 0) {
-      if (errno != ENOENT || make) why_none += "; " + path + ": " + HostErrorText(errno);
-      if (!make && errno == ENOENT) return LockPlace{Descriptor(), {}, path};
-      continue;
-    }
-    if (status.st_uid != self || (status.st_mode & 077) != 0) {
-      why_none += "; " + path +
-                  (status.st_uid != self ? " is owned by uid " + std::to_string(status.st_uid)
-                                         : std::string(" may be entered by other users"));
-      continue;
-    }
-    return LockPlace{std::move(directory), {}, path};
-  }
-  return std::nullopt;
+void AddReason(std::string& reasons, const std::string& reason) {
+  if (!reasons.empty()) reasons += "; ";
+  reasons += reason;
 }
-
-std::string IdentityName(const struct stat& directory) {
-  return std::to_string(directory.st_dev) + "-" + std::to_string(directory.st_ino) + ".lock";
-}
-
-// Where the run may add files to the display directory (as its own user).
-bool MayAddFiles(int directory) { return faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) == 0; }
 
 std::string Shown(const std::string& directory_path) {
   return directory_path.empty() ? "." : directory_path;
 }
 
-// Tries the place, and waits while another run holds it. Unusable: the lock is not open.
+// The lock file's place in the display directory: where the run may add files there (as its own
+// user), so that only its user, or root, could have made the name.
+std::optional<LockPlace> PlaceInDirectory(int display_directory,
+                                          const std::string& directory_path) {
+  if (faccessat(display_directory, ".", W_OK | X_OK, AT_EACCESS) != 0) return std::nullopt;
+  return LockPlace{Descriptor(dup(display_directory)), kLockName,
+                   Shown(directory_path) + "/" + kLockName};
+}
+
+// The lock file's place elsewhere, named by the display directory's identity, in a directory of
+// the run's user's alone (made when `make` says so), under a directory only root may add to where
+// there is one for the user. Its directory is not open when the check finds it not made yet.
+std::optional<LockPlace> PlaceElsewhere(const struct stat& display_directory, bool make,
+                                        std::string& reasons) {
+  const uid_t self = geteuid();
+  const std::string own = "yulira-" + std::to_string(self);
+  const std::string name = std::to_string(display_directory.st_dev) + "-" +
+                           std::to_string(display_directory.st_ino) + ".lock";
+  const char* const root_bases[] = {"/run", "/tmp"};
+  const char* const user_bases[] = {"/run/lock", "/tmp"};
+  for (const char* base : self == 0 ? root_bases : user_bases) {
+    const std::string path = std::string(base) + "/" + own;
+    const Descriptor holder(open(base, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!holder.IsOpen()) continue;
+    if (make) mkdirat(holder.Get(), own.c_str(), 0700);
+    Descriptor directory(
+        openat(holder.Get(), own.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status;
+    if (!directory.IsOpen() && errno == ENOENT && !make) {
+      return LockPlace{Descriptor(), name, path + "/" + name};
+    }
+    if (!directory.IsOpen() || fstat(directory.Get(), &status) != 0) {
+      AddReason(reasons, path + ": " + HostErrorText(errno));
+    } else if (status.st_uid != self) {
+      AddReason(reasons, path + " is owned by uid " + std::to_string(status.st_uid));
+    } else if ((status.st_mode & 077) != 0) {
+      AddReason(reasons, path + " may be entered by other users");
+    } else {
+      return LockPlace{std::move(directory), name, path + "/" + name};
+    }
+  }
+  return std::nullopt;
+}
+
+// Tries the place, and waits while another run holds it; raises 70 past the deadline.
 Attempt TakeAt(const LockPlace& place, Clock::time_point deadline, Concern concern,
                const std::string& directory_path, const std::string& found_path, int& slot) {
   for (;;) {
@@ -171,6 +183,30 @@ Attempt TakeAt(const LockPlace& place, Clock::time_point deadline, Concern conce
   }
 }
 
+// What a check finds at a place: a lock a run could take now (holder 0, no reason), another
+// run's (its process), or why it is not the run's own.
+struct LookedAt {
+  pid_t holder = 0;
+  std::string why_unusable;
+};
+
+LookedAt LookAt(const LockPlace& place) {
+  LookedAt found;
+  if (!place.directory.IsOpen()) return found;  // not made yet
+  const Descriptor file(openat(place.directory.Get(), place.name.c_str(),
+                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat opened;
+  if (!file.IsOpen() && errno == ENOENT) return found;
+  if (!file.IsOpen() || fstat(file.Get(), &opened) != 0) {
+    found.why_unusable = place.path + ": " + HostErrorText(errno);
+  } else if (const std::string why = WhyNotTheRunsOwn(opened); !why.empty()) {
+    found.why_unusable = place.path + " " + why;
+  } else {
+    found.holder = Holder(file.Get());
+  }
+  return found;
+}
+
 }  // namespace
 
 RunLock TakeRunLock(int display_directory, const struct stat& directory_status,
@@ -178,25 +214,12 @@ RunLock TakeRunLock(int display_directory, const struct stat& directory_status,
                     const std::string& found_path) {
   const Clock::time_point deadline = Clock::now() + kLongestWait;
   RunLock lock;
-  std::string why_none;
-  if (MayAddFiles(display_directory)) {
-    LockPlace place{Descriptor(dup(display_directory)), kLockName,
-                    Shown(directory_path) + "/" + kLockName};
-    if (place.directory.IsOpen()) {
-      Attempt attempt =
-          TakeAt(place, deadline, concern, directory_path, found_path, lock.removal_slot);
-      if (attempt.result == Attempt::Result::Taken) {
-        lock.directory = std::move(place.directory);
-        lock.name = std::move(place.name);
-        lock.file = std::move(attempt.file);
-        return lock;
-      }
-      why_none = attempt.why;
-    }
-  }
-  if (std::optional<LockPlace> place = OwnLockDirectory(true, why_none)) {
-    place->name = IdentityName(directory_status);
-    place->path += "/" + place->name;
+  std::string reasons;
+  for (int tried = 0; tried < 2; ++tried) {
+    std::optional<LockPlace> place = tried == 0
+                                         ? PlaceInDirectory(display_directory, directory_path)
+                                         : PlaceElsewhere(directory_status, true, reasons);
+    if (!place || !place->directory.IsOpen()) continue;
     Attempt attempt =
         TakeAt(*place, deadline, concern, directory_path, found_path, lock.removal_slot);
     if (attempt.result == Attempt::Result::Taken) {
@@ -205,9 +228,9 @@ RunLock TakeRunLock(int display_directory, const struct stat& directory_status,
       lock.file = std::move(attempt.file);
       return lock;
     }
-    why_none += "; " + attempt.why;
+    AddReason(reasons, attempt.why);
   }
-  lock.why_none = why_none.starts_with("; ") ? why_none.substr(2) : why_none;
+  lock.why_none = reasons;
   return lock;
 }
 
@@ -222,41 +245,23 @@ void ReleaseRunLock(RunLock& lock) noexcept {
 
 std::string RunLockObstacle(int display_directory, const struct stat& directory_status,
                             const std::string& directory_path) {
-  std::string why_none;
-  std::optional<LockPlace> place;
-  if (MayAddFiles(display_directory)) {
-    place = LockPlace{Descriptor(dup(display_directory)), kLockName,
-                      Shown(directory_path) + "/" + kLockName};
-  }
+  std::string reasons;
   for (int tried = 0; tried < 2; ++tried) {
-    if (tried == 1) {
-      place = OwnLockDirectory(false, why_none);
-      if (!place) break;
-      place->name = IdentityName(directory_status);
-      place->path += "/" + place->name;
-      if (!place->directory.IsOpen()) return {};  // not made yet: free
-    }
+    const std::optional<LockPlace> place = tried == 0
+                                               ? PlaceInDirectory(display_directory, directory_path)
+                                               : PlaceElsewhere(directory_status, false, reasons);
     if (!place) continue;
-    const Descriptor file(openat(place->directory.Get(), place->name.c_str(),
-                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat opened;
-    if (!file.IsOpen() && errno == ENOENT) return {};
-    if (!file.IsOpen() || fstat(file.Get(), &opened) != 0) {
-      why_none += "; " + place->path + ": " + HostErrorText(errno);
+    const LookedAt found = LookAt(*place);
+    if (!found.why_unusable.empty()) {
+      AddReason(reasons, found.why_unusable);
       continue;
     }
-    if (const std::string why = WhyNotTheRunsOwn(opened); !why.empty()) {
-      why_none += "; " + place->path + " " + why;
-      continue;
-    }
-    const pid_t holder = Holder(file.Get());
-    if (holder == 0) return {};
+    if (found.holder == 0) return {};
     return "another run holds " + Shown(directory_path) + " now (process " +
-           std::to_string(holder) + ", by " + place->path + "): a run waits up to " +
+           std::to_string(found.holder) + ", by " + place->path + "): a run waits up to " +
            std::to_string(kLongestWait.count()) + " s for it, then ends with error 70";
   }
-  if (why_none.starts_with("; ")) why_none.erase(0, 2);
-  return "a run can take no lock of its own on " + Shown(directory_path) + " (" + why_none +
+  return "a run can take no lock of its own on " + Shown(directory_path) + " (" + reasons +
          "): runs there do not take turns, though each still replaces whole files";
 }
 
