@@ -8,10 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -79,15 +80,10 @@ FileIdentity IdentityOf(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-bool Sleep(long milliseconds) {
-  const timespec pause = {0, milliseconds * 1'000'000};
-  return nanosleep(&pause, nullptr) == 0 || errno == EINTR;
-}
-
 // How long a run waits for a program whose lease on a display file the kernel is breaking (at
-// most its lease-break-time, 45 s by default).
-constexpr int kLeaseAttempts = 2400;  // 60 s
-constexpr long kAttemptPause = 25;    // ms
+// most its lease-break-time, 45 s by default), and how often it looks again.
+constexpr std::chrono::seconds kLongestLeaseWait{60};
+constexpr std::chrono::milliseconds kLeasePause{25};
 
 std::string RandomHexDigits(Concern concern, const std::string& path) {
   unsigned char random[kSuccessorSuffixDigits / 2];
@@ -248,7 +244,8 @@ std::vector<bool> TakeTurns(const std::vector<WalkedPath>& located,
 // under another program's lease is opened once the kernel has broken the lease.
 Descriptor OpenExisting(const WalkedPath& walked, Concern concern) {
   const int flags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
-  for (int attempt = 0;; ++attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + kLongestLeaseWait;
+  for (;;) {
     const int descriptor = openat(walked.directory.Get(), walked.name.c_str(), flags);
     if (descriptor >= 0 || errno == ENOENT) return Descriptor(descriptor);
     if (errno == ENXIO && S_ISFIFO(walked.status.st_mode)) {
@@ -256,13 +253,13 @@ Descriptor OpenExisting(const WalkedPath& walked, Concern concern) {
             "a FIFO with nobody reading it");
     }
     const bool leased = errno == EWOULDBLOCK && S_ISREG(walked.status.st_mode);
-    if (leased && attempt == kLeaseAttempts) {
+    if (leased && std::chrono::steady_clock::now() >= deadline) {
       Raise(ErrorNumberFor(EWOULDBLOCK, FileAction::FindPath), concern, walked.found_path,
             "another program has held a lease on it for " +
-                std::to_string(kLeaseAttempts * kAttemptPause / 1000) + " s");
+                std::to_string(kLongestLeaseWait.count()) + " s");
     }
     if (!leased) RaiseHostError(FileAction::FindPath, concern, walked.found_path);
-    Sleep(kAttemptPause);
+    std::this_thread::sleep_for(kLeasePause);
   }
 }
 
