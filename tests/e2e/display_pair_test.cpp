@@ -308,6 +308,50 @@ TEST_F(DisplayPair, ARunWaitsForAnotherRunAndGivesUpAfterAWhileWithError70) {
   EXPECT_EQ(Entries(), 3u);
 }
 
+TEST_F(DisplayPair, ALockFileItsHolderRemovedMeanwhileIsNoTurn) {
+  // The run opens the lock file another run holds; before its lock call (strace holds the call
+  // back 1 s) that run lets it go as a run does (removes it, then closes it) and a third takes
+  // the turn by a new lock file. The run's lock on the removed file is no turn: it waits for the
+  // third, which the test lets go after 2.5 s.
+  const std::string strace =
+      "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -e trace=fcntl ";
+  const TempDir trace_dir;
+  const std::string trace = (trace_dir / "trace").string();
+  ASSERT_EQ(Run(kTreeDay, strace + "-o " + ShellQuote(trace)).exit_status, 0);
+  int lock_call = 0;
+  int calls = 0;
+  std::istringstream lines(ReadFileBytes(trace));
+  for (std::string line; lock_call == 0 && std::getline(lines, line);) {
+    if (line.find("fcntl(") != std::string::npos) ++calls;
+    if (line.find("F_SETLK, {l_type=F_WRLCK") != std::string::npos) lock_call = calls;
+  }
+  ASSERT_GT(lock_call, 0);
+  WriteFileBytes(dir / "xmas.ans", "old ansi");
+  WriteFileBytes(dir / "xmas.asc", "old plain");
+  int held = HoldTurnAsARunDoes(dir.Path());
+  ASSERT_GE(held, 0);
+  const auto start = std::chrono::steady_clock::now();
+  RunResult result;
+  std::chrono::duration<double> took{};
+  std::thread run([&] {
+    result = Run(kTreeDay, "timeout -s KILL 30 " + strace +
+                               "-o /dev/null -e inject=fcntl:delay_enter=1000000:when=" +
+                               std::to_string(lock_call));
+    took = std::chrono::steady_clock::now() - start;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ReleaseTurn(dir.Path(), held);
+  held = HoldTurnAsARunDoes(dir.Path());
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  ExpectOldPair("while the third holds the turn");
+  ReleaseTurn(dir.Path(), held);
+  run.join();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_GE(took.count(), 2.7);
+  ExpectTreePair();
+  EXPECT_EQ(Entries(), 3u);
+}
+
 struct StopSignal {
   const char* name;
   int number;
