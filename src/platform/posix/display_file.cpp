@@ -1,10 +1,7 @@
 #include "platform/display_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,10 +18,12 @@
 #include "platform/error_map.h"
 #include "platform/lock_order.h"
 #include "platform/native_file.h"
+#include "platform/posix/carried_metadata.h"
 #include "platform/posix/descriptor.h"
-#include "platform/posix/new_file_owner.h"
+#include "platform/posix/leftovers.h"
 #include "platform/posix/path_walk.h"
 #include "platform/posix/run_lock.h"
+#include "platform/posix/successor_file.h"
 #include "platform/posix/termination.h"
 #include "platform/posix/trust_rules.h"
 #include "platform/posix/wide_types.h"
@@ -35,14 +34,6 @@ namespace yulira::platform {
 
 using posix::Descriptor;
 using posix::WalkedPath;
-
-// Where a successor's names come from: where the directory cannot be listed, first the names
-// every run of the user derives for the display file (so that the next run finds them), then,
-// as everywhere else, random digits.
-struct SuccessorNamer {
-  SuccessorDigits derived;
-  int derived_left = 0;
-};
 
 // A display file on this host. Its state, in `state`:
 //
@@ -67,7 +58,7 @@ struct DisplayTarget {
   std::string backup;
   int successor_slot = -1;
   bool old_file_exists = false;
-  SuccessorNamer namer;  // the successor's and the backup's names
+  posix::SuccessorNamer namer;  // the successor's and the backup's names
 };
 
 struct DirectoryLocks {
@@ -84,19 +75,6 @@ FileIdentity IdentityOf(const struct stat& info) {
 // most its lease-break-time, 45 s by default), and how often it looks again.
 constexpr std::chrono::seconds kLongestLeaseWait{60};
 constexpr std::chrono::milliseconds kLeasePause{25};
-
-std::string RandomHexDigits(Concern concern, const std::string& path) {
-  unsigned char random[kSuccessorSuffixDigits / 2];
-  if (getrandom(random, sizeof random, 0) != sizeof random) {
-    RaiseHostError(FileAction::AddEntry, concern, path, "drawing a new file's name");
-  }
-  std::string digits;
-  for (const unsigned char byte : random) {
-    digits += "0123456789abcdef"[byte >> 4];
-    digits += "0123456789abcdef"[byte & 15];
-  }
-  return digits;
-}
 
 // --- Finding the files -------------------------------------------------------------------------
 
@@ -129,88 +107,6 @@ bool SameFile(const WalkedPath& first, const WalkedPath& second) {
          base::SameIgnoringCase(first.name, second.name);
 }
 
-// --- Clearing what stopped runs left -----------------------------------------------------------
-
-// A run holds each new file by a write lock on it (an open file description's, so that it goes
-// with the last descriptor), which only a process that may write the file can take: a reader's
-// lock (flock, or a read lock) cannot pass a killed run's file off as a running run's.
-void HoldAsARun(int file) {
-  struct flock lock = {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  fcntl(file, F_OFD_SETLK, &lock);
-}
-
-bool HeldByARun(int file) {
-  struct flock lock = {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  // When it cannot be told (a file system without locks), the file is taken for a running run's.
-  return fcntl(file, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_WRLCK;
-}
-
-// Removes the entry if it is a successor a stopped run left: a regular file of this run's user
-// or of the user it gives its successor, that no running run holds by a lock no other user
-// could have taken.
-void RemoveIfLeftBehind(int directory, const char* entry, const WalkedPath& display) {
-  struct stat seen;
-  if (fstatat(directory, entry, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode)) return;
-  const uid_t self = geteuid();
-  const uid_t given_to = posix::SuccessorOwner(display.exists ? &display.status : nullptr,
-                                               display.directory_status, self);
-  if (seen.st_uid != self && seen.st_uid != given_to) return;
-  const Descriptor opened(openat(directory, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat held;
-  if (!opened.IsOpen() || fstat(opened.Get(), &held) != 0 || IdentityOf(held) != IdentityOf(seen) ||
-      (posix::WriteLockShowsARun(held) && HeldByARun(opened.Get()))) {
-    return;
-  }
-  unlinkat(directory, entry, 0);
-}
-
-SuccessorNamer NamerFor(const std::string& name, bool listable) {
-  if (listable) return {};
-  return {DerivedSuccessorDigits(name, geteuid()), kDerivedSuccessorNames};
-}
-
-std::string NextSuccessorName(SuccessorNamer& namer, const std::string& name, Concern concern,
-                              const std::string& path) {
-  if (namer.derived_left > 0) {
-    --namer.derived_left;
-    return SuccessorName(name, NextSuccessorDigits(namer.derived));
-  }
-  return SuccessorName(name, RandomHexDigits(concern, path));
-}
-
-// Clears the directory of the group's files of what stopped runs left: by one listing where the
-// run may list it, and by the names a run there derives where it may not.
-void ClearLeftBehind(const std::vector<WalkedPath>& located, const DirectoryGroup& group,
-                     Descriptor listed) {
-  const int directory = located[group.files.front()].directory.Get();
-  if (!listed.IsOpen()) {
-    for (const size_t file : group.files) {
-      SuccessorNamer namer = NamerFor(located[file].name, false);
-      for (int derived = 0; derived < kDerivedSuccessorNames; ++derived) {
-        RemoveIfLeftBehind(
-            directory,
-            SuccessorName(located[file].name, NextSuccessorDigits(namer.derived)).c_str(),
-            located[file]);
-      }
-    }
-    return;
-  }
-  const std::unique_ptr<DIR, int (*)(DIR*)> listing(fdopendir(listed.Get()), closedir);
-  if (!listing) return;
-  listed.Release();
-  while (const dirent* entry = readdir(listing.get())) {
-    for (const size_t file : group.files) {
-      if (IsSuccessorName(entry->d_name, located[file].name)) {
-        RemoveIfLeftBehind(directory, entry->d_name, located[file]);
-      }
-    }
-  }
-}
-
 // --- Taking turns with other runs --------------------------------------------------------------
 
 // Takes each display directory's turn once, in the one order of every run, and clears each
@@ -231,7 +127,7 @@ std::vector<bool> TakeTurns(const std::vector<WalkedPath>& located,
     locks.held.push_back(std::move(lock));
     Descriptor listed(openat(holder.directory.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     for (const size_t file : group.files) listable[file] = listed.IsOpen();
-    if (locked) ClearLeftBehind(located, group, std::move(listed));
+    if (locked) posix::ClearLeftBehind(located, group, std::move(listed));
   }
   return listable;
 }
@@ -260,88 +156,6 @@ Descriptor OpenExisting(const WalkedPath& walked, Concern concern) {
     }
     if (!leased) RaiseHostError(FileAction::FindPath, concern, walked.found_path);
     std::this_thread::sleep_for(kLeasePause);
-  }
-}
-
-struct Successor {
-  Descriptor file;
-  std::string name;
-  int error = 0;
-  int removal_slot = -1;  // where a stop signal finds it
-};
-
-// A new file under an unused name beside the display file (a planted link or file of that name
-// is never opened), readable by the owner alone until its mode is set, and locked, so that no
-// other run takes it for one left behind. A stop signal is held from before the file exists
-// until its name is noted for removal, so that a stop at any moment removes it.
-Successor CreateSuccessor(const WalkedPath& walked, Concern concern, SuccessorNamer& namer) {
-  const int directory = walked.directory.Get();
-  for (int attempt = 0; attempt < kSuccessorAttempts; ++attempt) {
-    Successor successor;
-    successor.name = NextSuccessorName(namer, walked.name, concern, walked.found_path);
-    const TerminationHold hold;
-    successor.file = Descriptor(openat(directory, successor.name.c_str(),
-                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (successor.file.IsOpen()) {
-      successor.removal_slot = posix::RemoveOnTermination(directory, successor.name);
-      HoldAsARun(successor.file.Get());
-      return successor;
-    }
-    if (errno != EEXIST) return {Descriptor(), {}, errno};
-  }
-  return {Descriptor(), {}, EEXIST};
-}
-
-// Whether a failure to create a file means that the run may not add files to the directory.
-bool MayNotAddFiles(int host_error) { return host_error == EACCES || host_error == EPERM; }
-
-// The extended attributes that decide who may read the file (its access list) and the user's
-// own, carried over from the old file; any that cannot be carried are left behind.
-void CopyAttributes(int from, int to) {
-  // Each list and value is asked for its size first; most files have none at all.
-  const ssize_t names_size = flistxattr(from, nullptr, 0);
-  if (names_size <= 0) return;
-  std::string names(static_cast<size_t>(names_size), '\0');
-  const ssize_t length = flistxattr(from, names.data(), names.size());
-  for (size_t at = 0; length > 0 && at < static_cast<size_t>(length);) {
-    const std::string name(names.c_str() + at);
-    at += name.size() + 1;
-    if (name != "system.posix_acl_access" && !name.starts_with("user.")) continue;
-    const ssize_t value_size = fgetxattr(from, name.c_str(), nullptr, 0);
-    if (value_size < 0) continue;
-    std::string value(static_cast<size_t>(value_size), '\0');
-    const ssize_t size = fgetxattr(from, name.c_str(), value.data(), value.size());
-    if (size >= 0) fsetxattr(to, name.c_str(), value.data(), static_cast<size_t>(size), 0);
-  }
-}
-
-mode_t ModeOfANewFile() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-// The successor takes over from the old file: the same owner and group where the run may set
-// them, the same access list, the same permission bits. Where there was no file, it gets the
-// owner a new file there is given. The mode goes last, since a change of owner clears set-id
-// bits.
-void CarryOver(int old_file, const struct stat* old_status, const struct stat& directory,
-               const DisplayTarget& target) {
-  const int successor = target.file.Get();
-  if (old_status != nullptr) {
-    if (fchown(successor, old_status->st_uid, old_status->st_gid) != 0) {
-      [[maybe_unused]] const int ignored =
-          fchown(successor, static_cast<uid_t>(-1), old_status->st_gid);
-    }
-    CopyAttributes(old_file, successor);
-  } else if (const std::optional<posix::Owner> owner = posix::NewFileOwner(directory, geteuid())) {
-    // Where root may not give files away (FAT, a share that squashes root), it stays as made.
-    [[maybe_unused]] const int ignored = fchown(successor, owner->user, owner->group);
-  }
-  const mode_t mode = old_status != nullptr ? (old_status->st_mode & 07777) : ModeOfANewFile();
-  if (fchmod(successor, mode) != 0) {
-    RaiseHostError(FileAction::AddEntry, target.concern, target.path,
-                   "setting the new file's mode");
   }
 }
 
@@ -377,12 +191,13 @@ OutputFile OpenTarget(WalkedPath walked, ExistingFile existing, const DisplayFil
   DisplayTargetPointer target(new DisplayTarget);
   target->concern = request.concern;
   target->path = walked.found_path;
-  target->namer = NamerFor(walked.name, listable);
+  target->namer = posix::NamerFor(walked.name, listable);
   const TargetFacts& facts = existing.facts;
-  Successor successor;
-  if (WantsSuccessor(facts)) successor = CreateSuccessor(walked, request.concern, target->namer);
+  posix::Successor successor;
+  if (WantsSuccessor(facts))
+    successor = posix::CreateSuccessor(walked, request.concern, target->namer);
   const std::optional<WriteMode> mode =
-      ChooseWriteMode(facts, successor.file.IsOpen(), MayNotAddFiles(successor.error));
+      ChooseWriteMode(facts, successor.file.IsOpen(), posix::MayNotAddFiles(successor.error));
   if (!mode) {
     errno = successor.error;
     RaiseHostError(FileAction::AddEntry, request.concern, walked.found_path,
@@ -402,8 +217,8 @@ OutputFile OpenTarget(WalkedPath walked, ExistingFile existing, const DisplayFil
   target->successor = std::move(successor.name);
   target->successor_slot = successor.removal_slot;
   // From here a failure removes the successor again, as the target goes out of scope.
-  CarryOver(existing.file.Get(), facts.exists ? &existing.status : nullptr, walked.directory_status,
-            *target);
+  posix::CarryOver(existing.file.Get(), facts.exists ? &existing.status : nullptr,
+                   walked.directory_status, target->file.Get(), target->concern, target->path);
   return OutputFile(*mode, request.buffer_size, std::move(target));
 }
 
@@ -524,7 +339,7 @@ void ReplaceOldFile(DisplayTarget& target) {
     if (no_exchange) {
       for (int attempt = 0; attempt < 100 && target.backup.empty(); ++attempt) {
         std::string backup =
-            NextSuccessorName(target.namer, target.name, target.concern, target.path);
+            posix::NextSuccessorName(target.namer, target.name, target.concern, target.path);
         if (linkat(directory, name, directory, backup.c_str(), 0) == 0) {
           target.backup = std::move(backup);
         } else if (errno != EEXIST) {
