@@ -81,6 +81,8 @@ Attempt TryLock(const LockPlace& place) {
       attempt.file = Descriptor();
       return attempt;
     }
+    // Made under a umask that left the user without reading or writing: the next run opens it.
+    if ((opened.st_mode & 0600) != 0600) fchmod(attempt.file.Get(), 0600);
     struct flock lock = WholeFile(F_WRLCK);
     if (fcntl(attempt.file.Get(), F_SETLK, &lock) != 0) {
       if (errno != EAGAIN && errno != EACCES) {
@@ -153,6 +155,8 @@ std::optional<LockPlace> PlaceElsewhere(const struct stat& display_directory, bo
     } else if ((status.st_mode & 077) != 0) {
       AddReason(reasons, path + " may be entered by other users");
     } else {
+      // Made under a umask that left the user out of it: the user's own to mend.
+      if ((status.st_mode & 0700) != 0700) fchmod(directory.Get(), 0700);
       return LockPlace{std::move(directory), name, path + "/" + name};
     }
   }
@@ -214,7 +218,7 @@ RunLock TakeRunLock(int display_directory, const struct stat& directory_status,
                     const std::string& found_path) {
   const Clock::time_point deadline = Clock::now() + kLongestWait;
   RunLock lock;
-  std::string reasons;
+  std::string reasons;  // the check says them; the run goes on without
   for (int tried = 0; tried < 2; ++tried) {
     std::optional<LockPlace> place = tried == 0
                                          ? PlaceInDirectory(display_directory, directory_path)
@@ -228,10 +232,8 @@ RunLock TakeRunLock(int display_directory, const struct stat& directory_status,
       lock.file = std::move(attempt.file);
       return lock;
     }
-    AddReason(reasons, attempt.why);
   }
-  lock.why_none = reasons;
-  return lock;
+  return lock;  // none: the run goes on without turns
 }
 
 void ReleaseRunLock(RunLock& lock) noexcept {

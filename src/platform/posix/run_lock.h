@@ -26,12 +26,11 @@ struct RunLock {
   std::string name;
   Descriptor file;  // not open when the run could not take a lock of its own
   int removal_slot = -1;
-  std::string why_none;  // why not, when not
 };
 
 // Takes the turn on the display directory, waiting up to 10 s while another run holds it; then
-// raises 70, which names that run's process, about `concern` and `found_path`. Not held (why_none
-// says why) when the run cannot have a lock of its own there: it goes on without one.
+// raises 70, which names that run's process, about `concern` and `found_path`. Not held when the
+// run cannot have a lock of its own there (RunLockObstacle says why): it goes on without one.
 RunLock TakeRunLock(int display_directory, const struct stat& directory_status,
                     const std::string& directory_path, Concern concern,
                     const std::string& found_path);
