@@ -151,6 +151,34 @@ TEST_F(Turns, NoLockAnotherUserMayTakeHoldsARunUp) {
   }
 }
 
+TEST_F(Turns, ARunThatCanHaveNoLockOfItsOwnGoesOnAndTheCheckSaysWhy) {
+  // The other user made the lock file's name first and locks it; the directories for a lock
+  // elsewhere cannot be opened (strace refuses /run and /tmp themselves).
+  Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
+  OldPair(dir.Path());
+  const HeldByAnotherUser held(dir / ".yulira.lock", Hold::WriteLock, true);
+  ASSERT_TRUE(held.Held());
+  const std::string no_elsewhere =
+      Strace("-e trace=openat -P /run -P /tmp -e inject=openat:error=EACCES");
+  RunOptions check;
+  check.arguments = {"--check", "xmas.cfg"};
+  check.working_directory = dir.Path().string();
+  check.command_prefix = no_elsewhere;
+  const RunResult checked = RunYulira(check);
+  EXPECT_EQ(checked.exit_status, 0);
+  EXPECT_NE(checked.output.find("\nwarning: a run can take no lock of its own on . (./.yulira.lock "
+                                "is owned by uid 12345): runs there do not take turns, though "
+                                "each still replaces whole files\nconfiguration OK\n"),
+            std::string::npos)
+      << checked.output;
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult result = Run(kTreeDay, "timeout -s KILL 60 " + no_elsewhere);
+  EXPECT_EQ(result.exit_status, 0) << result.error_output;
+  EXPECT_LT(SecondsSince(start), 5.0);
+  ExpectPair(dir.Path(), kTreeDay, "without a lock");
+  EXPECT_EQ(Entries(), 4u);  // and the other user's file
+}
+
 TEST_F(Turns, ALeftoverAnotherUserPinsIsRemovedByTheNextRun) {
   // What a killed run left, held by the other user with every lock its mode lets that user take;
   // the run's user, and the user it gives its files to, are root and the board's user.
