@@ -227,12 +227,7 @@ OutputFile OpenTarget(WalkedPath walked, ExistingFile existing, const DisplayFil
 }
 
 void WriteAll(DisplayTarget& target, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = write(target.file.Get(), bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) RaiseWriteError(target, "writing");
-    bytes.remove_prefix(static_cast<size_t>(count));
-  }
+  if (!posix::WriteAll(target.file.Get(), bytes)) RaiseWriteError(target, "writing");
 }
 
 void CloseChecked(DisplayTarget& target) {
@@ -299,16 +294,10 @@ void CloseSuccessor(DisplayTarget& target) {
 void WriteInPlace(DisplayTarget& target, std::string_view contents, WriteMode mode) {
   const int file = target.file.Get();
   if (mode == WriteMode::Overwrite) {
-    const off_t length = static_cast<off_t>(contents.size());
-    for (off_t offset = 0; !contents.empty();) {
-      const ssize_t count = pwrite(file, contents.data(), contents.size(), offset);
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0) RaiseWriteError(target, "writing");
-      contents.remove_prefix(static_cast<size_t>(count));
-      offset += count;
-    }
+    if (!posix::WriteAllAt(file, contents, 0)) RaiseWriteError(target, "writing");
     // Cut only after the new bytes are in: a reader never finds the file empty.
-    if (ftruncate(file, length) != 0) RaiseWriteError(target, "cutting it to its new length");
+    if (ftruncate(file, static_cast<off_t>(contents.size())) != 0)
+      RaiseWriteError(target, "cutting it to its new length");
     // On the disk before the run ends well, as a replacement is before its rename.
     if (fsync(file) != 0) RaiseWriteError(target, "flushing it to the disk");
   } else {

@@ -18,11 +18,11 @@ namespace {
 // Removes the entry if it is what a stopped run left of the display file.
 void RemoveIfLeftBehind(int directory, const char* entry, const WalkedPath& display) {
   struct stat seen;
-  if (fstatat(directory, entry, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode)) return;
+  if (fstatat(directory, entry, &seen, AT_SYMLINK_NOFOLLOW) != 0) return;
   const uid_t self = geteuid();
   const uid_t given_to =
       SuccessorOwner(display.exists ? &display.status : nullptr, display.directory_status, self);
-  if (seen.st_uid != self && seen.st_uid != given_to) return;
+  if (!MayBeTheRunsLeftover(seen, self, given_to)) return;
   const Descriptor opened(openat(directory, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat held;
   if (!opened.IsOpen() || fstat(opened.Get(), &held) != 0 || held.st_dev != seen.st_dev ||
