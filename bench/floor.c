@@ -2,14 +2,16 @@
  * system calls and order, so that what yulira costs beyond it is its loading and start-up.
  *   - sets a handler for each termination signal (asking first whether it is ignored);
  *   - reads the configuration in one read;
- *   - opens each display file's directory; locks the directory (all the files are in one here),
- *     opened for reading; lists it for each file, as a run does to clear what killed runs left
+ *   - opens each display file's directory; takes the directory's turn (all the files are in one
+ *     here) by its lock file, ".yulira.lock", made there, locked for writing and looked up again
+ *     by name; lists the directory for each file, as a run does to clear what killed runs left
  *     (a run without faults finds nothing);
  *   - for each display file: opens the file there without truncating, creates ".NAME.<hex>"
  *     beside it and locks it, gives it the old file's owner and mode;
  *   - then writes each in one write, flushes it to the disk and closes it;
  *   - with the termination signals held back: exchanges each with its successor (a plain rename
  *     where there was no file), then removes the old files under the successors' names;
+ *   - removes the lock file and lets the lock go;
  *   - writes the console text in one write.
  * The checks on the way (the status of each path and directory, the user) are left out.
  * The bytes are blanks: only their number matters here.
@@ -21,7 +23,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,7 +93,8 @@ static void create_successor(struct display *display) {
   display->file = openat(display->directory, display->temporary,
                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (display->file < 0) fail(display->temporary);
-  if (flock(display->file, LOCK_EX | LOCK_NB) != 0) fail("flock");
+  struct flock held = {.l_type = F_WRLCK, .l_whence = SEEK_SET};
+  if (fcntl(display->file, F_OFD_SETLK, &held) != 0) fail("lock");
   if (existing >= 0 && fchown(display->file, info.st_uid, info.st_gid) != 0) fail("fchown");
   if (fchmod(display->file, info.st_mode & 07777) != 0) fail("fchmod");
   if (existing >= 0) close(existing);
@@ -117,8 +119,15 @@ int main(int argc, char **argv) {
     displays[index].directory = open(".", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (displays[index].directory < 0) fail(".");
   }
-  const int lock = openat(displays[0].directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (lock < 0 || flock(lock, LOCK_EX | LOCK_NB) != 0) fail("lock");
+  const int lock_directory = openat(displays[0].directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int lock = openat(lock_directory, ".yulira.lock",
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  struct stat opened, named;
+  struct flock whole = {.l_type = F_WRLCK, .l_whence = SEEK_SET};
+  if (lock < 0 || fstat(lock, &opened) != 0 || fcntl(lock, F_SETLK, &whole) != 0 ||
+      fstatat(lock_directory, ".yulira.lock", &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    fail("lock");
+  }
   for (int index = 0; index < count; ++index) list_directory(&displays[index]);
   for (int index = 0; index < count; ++index) create_successor(&displays[index]);
 
@@ -148,7 +157,9 @@ int main(int argc, char **argv) {
   }
   sigprocmask(SIG_SETMASK, &previous, NULL);
   for (int index = 0; index < count; ++index) close(displays[index].directory);
+  if (unlinkat(lock_directory, ".yulira.lock", 0) != 0) fail("unlinkat");
   close(lock);
+  close(lock_directory);
   const size_t console = bytes_from(argv[2]);
   if (write(STDOUT_FILENO, buffer, console) != (ssize_t)console) fail("write");
   return 0;

@@ -79,6 +79,17 @@ void ShowPlannedFile(console::Console& screen, display::FileKind kind,
       screen, std::string(RoleOf(kind)) + ": " + planned.facts.resolved_path + " (" + what + ")");
 }
 
+// What would keep a run from its turn on each display directory now, once a directory.
+void ShowTurnObstacles(console::Console& screen, const std::vector<display::PlannedFile>& planned) {
+  for (size_t index = 0; index < planned.size(); ++index) {
+    const platform::DisplayPathFacts& facts = planned[index].facts;
+    const bool shown_before = index > 0 && planned[0].facts.directory == facts.directory;
+    if (!facts.turn_obstacle.empty() && !shown_before) {
+      console::PrintLine(screen, "warning: " + facts.turn_obstacle);
+    }
+  }
+}
+
 // Each display file, in the order and by the rules of the writer; a refusal ends the list.
 void ShowPlannedFiles(console::Console& screen, const display::DayScreen& day_screen,
                       const platform::FileIdentity& config_file) {
@@ -87,6 +98,7 @@ void ShowPlannedFiles(console::Console& screen, const display::DayScreen& day_sc
   for (size_t index = 0; index < planned.size(); ++index) {
     ShowPlannedFile(screen, day_screen.files[index].kind, planned[index]);
   }
+  ShowTurnObstacles(screen, planned);
 }
 
 }  // namespace

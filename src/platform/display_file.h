@@ -66,11 +66,13 @@ struct DisplayFiles {
 };
 
 // Finds every file (following links to the files they name), refuses the run with 55 when two
-// of them are one file or one is `never_replaced` (the configuration), takes the display
-// directories' locks (waiting a while for another run; 70 after that), removes what earlier
-// runs killed midway left there, and opens each file's successor or the file itself. No display
-// file has changed when it returns or raises; new successors exist beside them (removed again
-// as a raise unwinds), and leftovers of killed runs may be gone. Raises 76 for a missing
+// of them are one file or one is `never_replaced` (the configuration), takes the turn on each
+// display directory (by a lock no process that may only read there can take or hold: up to
+// 10 s for another run of the program, then 70; without one where the run can have none),
+// removes what stopped runs left there, and opens each file's successor or the file itself. No
+// display file has changed when it returns or raises; new successors and the run's lock files
+// exist (removed again as a raise unwinds, the lock files with the locks), and leftovers of
+// stopped runs may be gone. Raises 76 for a missing
 // directory, 75 for a directory, a file the run may not write or a path another user could
 // redirect, 67 when no descriptor or directory entry is left, 70 for a busy file, 68 for a
 // device without a reader.

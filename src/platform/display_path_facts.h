@@ -29,6 +29,10 @@ struct DisplayPathFacts {
   // A sticky directory (such as /tmp) where another user owns the file and the directory: the
   // run may write the file there but not rename a new one over it.
   bool sticky_directory_keeps_file = false;
+  // What would keep a run from its turn on the directory now, tried without waiting: another
+  // run that holds it (named by its process), or why a run could take no lock there; empty when
+  // nothing would, and on a host that does not tell.
+  std::string turn_obstacle;
 };
 
 // Finds the place the path names, as a run would, and what is there. Raises as the run's own

@@ -52,6 +52,13 @@ bool IsSuccessorNameIgnoringCase(std::string_view entry, std::string_view name) 
   return HasSuccessorForm(entry, name, true);
 }
 
+SuccessorDigits DerivedSuccessorDigits(std::string_view name, std::uint64_t user) {
+  // FNV-1a over the name, then the user: the same start for the same file and user every time.
+  std::uint64_t hash = 0xCBF29CE484222325u;
+  for (const char byte : name) hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001B3u;
+  return {hash ^ (user * 0x9E3779B97F4A7C15u)};
+}
+
 // splitmix64: each state gives a well-mixed value, and the state steps through every 64-bit
 // number once, so the 48 bits kept repeat only by chance.
 std::string NextSuccessorDigits(SuccessorDigits& digits) {

@@ -36,4 +36,11 @@ std::string NextSuccessorDigits(SuccessorDigits& digits);
 // How many names a run tries before it gives up on making a successor.
 inline constexpr int kSuccessorAttempts = 100;
 
+// Where a run may not list the directory, it cannot find what a killed run left there but by
+// name: its first names come from a sequence that every run of the user derives from the
+// display file's name, and the next run looks for those. Another user can foresee them, so a
+// name taken leads on to the next, and past these to names from the random source.
+inline constexpr int kDerivedSuccessorNames = 4;
+SuccessorDigits DerivedSuccessorDigits(std::string_view name, std::uint64_t user);
+
 }  // namespace yulira::platform

@@ -161,14 +161,13 @@ TEST_F(DisplayFileSystemCalls, TheAnsiFileIsClosedAndPutBeforeItsTwin) {
 // Answers from the system that the run gets past: it tries again, takes the other way, or goes on
 // without what it could not have. Each ends with the new pair in place and nothing else.
 TEST_F(DisplayFileSystemCalls, AnswersTheRunGetsPastStillPutTheNewPair) {
-  const struct {
+  struct Case {
     const char* name;
     std::string strace;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       // A write interrupted by a signal before it wrote anything is made again.
       {"interrupted write", "-e trace=write -e inject=write:error=EINTR:when=2"},
-      // A file system without locks: the run goes on unlocked.
-      {"no locks", "-e trace=flock -e inject=flock:error=ENOLCK"},
       // The old file removed by someone else between the look and the swap: the new file is
       // renamed into the empty place.
       {"old file gone at the swap", "-e trace=renameat2 -e inject=renameat2:error=ENOENT:when=1"},
@@ -176,6 +175,21 @@ TEST_F(DisplayFileSystemCalls, AnswersTheRunGetsPastStillPutTheNewPair) {
       {"old file gone at the open",
        "-P xmas.ans -e trace=openat -e inject=openat:error=ENOENT:when=1"},
   };
+  // A file system without locks: the lock file made for nothing goes again, and the run takes
+  // its turn by a lock file elsewhere; or, where no file system has locks, goes on without.
+  // Which fcntl call takes the lock, from a traced run.
+  Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
+  ASSERT_EQ(Traced("fcntl").exit_status, 0);
+  int lock_call = 0;
+  const std::vector<std::string> lines = TraceLines();
+  for (size_t index = 0; index < lines.size() && lock_call == 0; ++index) {
+    if (lines[index].find("F_SETLK, {l_type=F_WRLCK") != std::string::npos) lock_call = index + 1;
+  }
+  ASSERT_GT(lock_call, 0);
+  const std::string no_locks =
+      "-e trace=fcntl -e inject=fcntl:error=ENOLCK:when=" + std::to_string(lock_call);
+  cases.push_back({"no locks in the display directory", no_locks});
+  cases.push_back({"no locks anywhere", no_locks + "+"});
   for (const auto& c : cases) {
     Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
     WriteFileBytes(dir / "xmas.ans", "old ansi");

@@ -219,7 +219,8 @@ TEST_F(DisplayFiles, AFileTheUserMayNotWriteIsError75AndStaysAsItWas) {
 TEST_F(DisplayFiles, NoDescriptorLeftForThePlainFileIsError67) {
   if (YULIRA_SANITIZED) GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own";
   // Three descriptors beyond standard input, output and error: enough for the configuration, and
-  // for both files' directories and the lock on them, not for the new files as well. The
+  // for both files' directories and the lock's (which a run without a lock file goes on
+  // without), not for the new files as well; six beyond them are enough for everything. The
   // tests' clock takes no descriptor of its own.
   Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
   RunOptions options;
@@ -232,7 +233,7 @@ TEST_F(DisplayFiles, NoDescriptorLeftForThePlainFileIsError67) {
   options.command_prefix = Replaced(limited, "LIMIT", "6");
   ExpectError(RunYulira(options), 67);
   EXPECT_EQ(Entries(), 1u);  // nothing created, nothing left behind
-  options.command_prefix = Replaced(limited, "LIMIT", "8");
+  options.command_prefix = Replaced(limited, "LIMIT", "9");
   EXPECT_EQ(RunYulira(options).exit_status, 0);
   EXPECT_EQ(File("xmas.ans"), Golden("ansi-tree-17.ans"));
   EXPECT_EQ(File("xmas.asc"), Golden("plain-tree-17.asc"));

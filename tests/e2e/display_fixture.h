@@ -28,6 +28,26 @@ inline int HoldAsARunDoes(const std::filesystem::path& file) {
   return descriptor;
 }
 
+// Holds the turn on a display directory as a running run holds it: by its lock file there, made
+// as the run makes it (mode 600) and locked for writing. Let go as a run lets it go, by
+// ReleaseTurn.
+inline int HoldTurnAsARunDoes(const std::filesystem::path& directory) {
+  const int descriptor =
+      open((directory / ".yulira.lock").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (descriptor >= 0 && fcntl(descriptor, F_SETLK, &lock) != 0) {
+    close(descriptor);
+    return -1;
+  }
+  return descriptor;
+}
+inline void ReleaseTurn(const std::filesystem::path& directory, int descriptor) {
+  unlink((directory / ".yulira.lock").c_str());
+  close(descriptor);
+}
+
 inline std::string Golden(const std::string& name) {
   return ReadFileBytes(std::filesystem::path(GOLDEN_DIR) / name);
 }

@@ -218,19 +218,38 @@ TEST_F(DisplayPair, OverlappingRunsOnTwoDatesNeverLeaveAMixedPair) {
 TEST_F(DisplayPair, TwoRunsWhosePairsCrossTwoDirectoriesTakeTurnsWithoutWaitingForEachOther) {
   // One run's ANSI file is in "one" and its plain file in "two", the other's the other way
   // round. Each run holds its first directory lock a while (strace delays the return of the
-  // first flock), so both are sure to hold one when they ask for their second: runs that locked
-  // in the order of their paths would each wait for the other until the wait gave up (70).
+  // fcntl call that takes it), so both are sure to hold one when they ask for their second: runs
+  // that locked in the order of their paths would each wait for the other until the wait gave
+  // up (70).
   fs::create_directories(dir / "one");
   fs::create_directories(dir / "two");
   Configure("Test Board BBS", "", "one/east.ans", "two/east.asc", "east.cfg");
   Configure("Test Board BBS", "", "two/west.ans", "one/west.asc", "west.cfg");
+  const std::string strace =
+      "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -e trace=fcntl ";
+  // Which fcntl call takes each run's first lock, from a traced run once the files exist (a file
+  // not there yet is looked for in every case, which takes calls of its own).
+  const TempDir trace_dir;
+  const std::string trace = (trace_dir / "trace").string();
+  const auto first_lock = [&](const std::string& config) {
+    EXPECT_EQ(Run(kTreeDay, "", config).exit_status, 0);
+    EXPECT_EQ(Run(kTreeDay, strace + "-o " + ShellQuote(trace), config).exit_status, 0);
+    int calls = 0;
+    std::istringstream lines(ReadFileBytes(trace));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("fcntl(") != std::string::npos) ++calls;
+      if (line.find("F_SETLK, {l_type=F_WRLCK") != std::string::npos) return calls;
+    }
+    ADD_FAILURE() << ReadFileBytes(trace);
+    return 0;
+  };
   const auto command = [&](const std::string& config) {
     RunOptions options;
     options.arguments = {config};
     options.working_directory = dir.Path().string();
-    options.command_prefix =
-        "timeout -s KILL 30 env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o "
-        "/dev/null -e trace=flock -e inject=flock:delay_exit=1500000:when=1";
+    options.command_prefix = "timeout -s KILL 30 " + strace +
+                             "-o /dev/null -e inject=fcntl:delay_exit=1500000:when=" +
+                             std::to_string(first_lock(config));
     return "( " + YuliraCommandLine(options) + " ) >/dev/null";
   };
   const TempDir statuses;
@@ -253,43 +272,84 @@ TEST_F(DisplayPair, TwoRunsWhosePairsCrossTwoDirectoriesTakeTurnsWithoutWaitingF
   EXPECT_EQ(Entries(dir / "one") + Entries(dir / "two"), 4u);
 }
 
-// Another program's lock on the display directory, as a second run holds it.
-class DirectoryLock {
- public:
-  explicit DirectoryLock(const fs::path& directory)
-      : descriptor_(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    locked_ = descriptor_ >= 0 && flock(descriptor_, LOCK_EX | LOCK_NB) == 0;
-  }
-  ~DirectoryLock() { Release(); }
-  bool Locked() const { return locked_; }
-  void Release() {
-    if (descriptor_ >= 0) close(descriptor_);
-    descriptor_ = -1;
-  }
-
- private:
-  int descriptor_;
-  bool locked_ = false;
-};
-
-TEST_F(DisplayPair, ARunWaitsForTheOtherAndGivesUpAfterAWhileWithError70) {
-  DirectoryLock held(dir.Path());
-  ASSERT_TRUE(held.Locked());
-  const auto start = std::chrono::steady_clock::now();
-  ExpectReason(Run(kTreeDay), 70,
-               "value 3, the colour file: xmas.ans: another process has held . for 10 s");
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+TEST_F(DisplayPair, ARunWaitsForAnotherRunAndGivesUpAfterAWhileWithError70) {
+  const int held = HoldTurnAsARunDoes(dir.Path());
+  ASSERT_GE(held, 0);
+  const std::string process = "process " + std::to_string(getpid());
+  // A check tries the lock without waiting and says who holds it.
+  RunOptions check;
+  check.arguments = {"--check", "xmas.cfg"};
+  check.working_directory = dir.Path().string();
+  auto start = std::chrono::steady_clock::now();
+  const RunResult checked = RunYulira(check);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(checked.exit_status, 0);
+  EXPECT_NE(checked.output.find("\nwarning: another run holds . now (" + process +
+                                ", by ./.yulira.lock): a run waits up to 10 s for it, then ends "
+                                "with error 70\nconfiguration OK\n"),
+            std::string::npos)
+      << checked.output;
+  start = std::chrono::steady_clock::now();
+  ExpectReason(
+      Run(kTreeDay), 70,
+      "value 3, the colour file: xmas.ans: another run (" + process + ") has held . for 10 s");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(9));
   ExpectOldPair();
-  EXPECT_EQ(Entries(), 3u);
-  // A lock let go while the run waits lets it through.
-  std::thread releaser([&held] {
+  EXPECT_EQ(Entries(), 4u);  // and the lock file
+  // A turn let go while the run waits lets it through; it leaves no lock file behind.
+  std::thread releaser([&] {
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    held.Release();
+    ReleaseTurn(dir.Path(), held);
   });
   const RunResult waited = Run(kTreeDay);
   releaser.join();
   EXPECT_EQ(waited.exit_status, 0);
   ExpectTreePair();
+  EXPECT_EQ(Entries(), 3u);
+}
+
+TEST_F(DisplayPair, ALockFileItsHolderRemovedMeanwhileIsNoTurn) {
+  // The run opens the lock file another run holds; before its lock call (strace holds the call
+  // back 1 s) that run lets it go as a run does (removes it, then closes it) and a third takes
+  // the turn by a new lock file. The run's lock on the removed file is no turn: it waits for the
+  // third, which the test lets go after 2.5 s.
+  const std::string strace =
+      "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -e trace=fcntl ";
+  const TempDir trace_dir;
+  const std::string trace = (trace_dir / "trace").string();
+  ASSERT_EQ(Run(kTreeDay, strace + "-o " + ShellQuote(trace)).exit_status, 0);
+  int lock_call = 0;
+  int calls = 0;
+  std::istringstream lines(ReadFileBytes(trace));
+  for (std::string line; lock_call == 0 && std::getline(lines, line);) {
+    if (line.find("fcntl(") != std::string::npos) ++calls;
+    if (line.find("F_SETLK, {l_type=F_WRLCK") != std::string::npos) lock_call = calls;
+  }
+  ASSERT_GT(lock_call, 0);
+  WriteFileBytes(dir / "xmas.ans", "old ansi");
+  WriteFileBytes(dir / "xmas.asc", "old plain");
+  int held = HoldTurnAsARunDoes(dir.Path());
+  ASSERT_GE(held, 0);
+  const auto start = std::chrono::steady_clock::now();
+  RunResult result;
+  std::chrono::duration<double> took{};
+  std::thread run([&] {
+    result = Run(kTreeDay, "timeout -s KILL 30 " + strace +
+                               "-o /dev/null -e inject=fcntl:delay_enter=1000000:when=" +
+                               std::to_string(lock_call));
+    took = std::chrono::steady_clock::now() - start;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ReleaseTurn(dir.Path(), held);
+  held = HoldTurnAsARunDoes(dir.Path());
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  ExpectOldPair("while the third holds the turn");
+  ReleaseTurn(dir.Path(), held);
+  run.join();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_GE(took.count(), 2.7);
+  ExpectTreePair();
+  EXPECT_EQ(Entries(), 3u);
 }
 
 struct StopSignal {
@@ -326,8 +386,10 @@ TEST_F(DisplayPair, WhatKilledRunsLeaveIsClearedByTheNextRun) {
     const RunResult killed = RunInjected("-e trace=fsync -e inject=fsync:signal=KILL:when=2");
     EXPECT_EQ(killed.exit_status, 128 + SIGKILL);
     ExpectOldPair();
-    // Each killed run cleared the one before it: one stray file per display file at most.
-    EXPECT_EQ(Entries(), 5u) << "after kill " << kill;
+    // Each killed run cleared the one before it: one stray file per display file at most, and
+    // the lock file, which the next run takes and removes.
+    EXPECT_EQ(Entries(), 6u) << "after kill " << kill;
+    EXPECT_TRUE(fs::exists(dir / ".yulira.lock"));
   }
   EXPECT_EQ(Run(kTreeDay).exit_status, 0);
   ExpectTreePair();

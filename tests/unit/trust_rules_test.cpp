@@ -136,5 +136,41 @@ TEST(TrustRules, LinkMayBeFollowed) {
   }
 }
 
+TEST(TrustRules, WhatAStoppedRunLeftAndWhetherItsLockShowsARunningRun) {
+  // A leftover of the run's user, or of the user its successors go to; its write lock proves a
+  // running run's hold only where no one but its owner may write it.
+  const struct {
+    const char* name;
+    struct stat file;
+    uid_t self;
+    uid_t successor_owner;
+    bool the_runs;
+    bool lock_shows_a_run;
+  } cases[] = {
+      {"the run's own, 0600", FileStatus(kBoard, kBoard, S_IFREG | 0600), kBoard, kBoard, true,
+       true},
+      {"the run's own, 0644", FileStatus(kBoard, kBoard, S_IFREG | 0644), kBoard, kBoard, true,
+       true},
+      {"the run's own, its group may write it", FileStatus(kBoard, kOtherGroup, S_IFREG | 0664),
+       kBoard, kBoard, true, false},
+      {"the run's own, anyone may write it", FileStatus(kBoard, kBoard, S_IFREG | 0646), kBoard,
+       kBoard, true, false},
+      {"a root run's, given to the board's user", FileStatus(kBoard, kBoard, S_IFREG | 0644), kRoot,
+       kBoard, true, true},
+      {"another user's", FileStatus(kOther, kOtherGroup, S_IFREG | 0600), kBoard, kBoard, false,
+       true},
+      {"another user's, in a root run", FileStatus(kOther, kOtherGroup, S_IFREG | 0600), kRoot,
+       kBoard, false, true},
+      {"the run's own, a FIFO", FileStatus(kBoard, kBoard, S_IFIFO | 0600), kBoard, kBoard, false,
+       true},
+      {"the run's own, a link", FileStatus(kBoard, kBoard, S_IFLNK | 0777), kBoard, kBoard, false,
+       false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MayBeTheRunsLeftover(c.file, c.self, c.successor_owner), c.the_runs) << c.name;
+    EXPECT_EQ(WriteLockShowsARun(c.file), c.lock_shows_a_run) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace yulira::platform::posix

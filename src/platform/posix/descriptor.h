@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <string_view>
 #include <utility>
 
 namespace yulira::platform::posix {
@@ -27,5 +29,23 @@ class Descriptor {
  private:
   int descriptor_;
 };
+
+// Writes all of `bytes` from `offset` on (pwrite; or at the file's own offset, write, when
+// `offset` is negative), again where a signal cut a write short. False, errno set, on a failure.
+inline bool WriteAllAt(int descriptor, std::string_view bytes, off_t offset) {
+  while (!bytes.empty()) {
+    const ssize_t count = offset < 0 ? write(descriptor, bytes.data(), bytes.size())
+                                     : pwrite(descriptor, bytes.data(), bytes.size(), offset);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(count));
+    if (offset >= 0) offset += count;
+  }
+  return true;
+}
+
+inline bool WriteAll(int descriptor, std::string_view bytes) {
+  return WriteAllAt(descriptor, bytes, -1);
+}
 
 }  // namespace yulira::platform::posix

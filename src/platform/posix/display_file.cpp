@@ -1,18 +1,15 @@
 #include "platform/display_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,9 +18,12 @@
 #include "platform/lock_order.h"
 #include "platform/native_file.h"
 #include "platform/placement_rules.h"
+#include "platform/posix/carried_metadata.h"
 #include "platform/posix/descriptor.h"
-#include "platform/posix/new_file_owner.h"
+#include "platform/posix/leftovers.h"
 #include "platform/posix/path_walk.h"
+#include "platform/posix/run_lock.h"
+#include "platform/posix/successor_file.h"
 #include "platform/posix/termination.h"
 #include "platform/posix/trust_rules.h"
 #include "platform/posix/wide_types.h"
@@ -58,10 +58,11 @@ struct DisplayTarget {
   std::string backup;
   int successor_slot = -1;
   bool old_file_exists = false;
+  posix::SuccessorNamer namer;  // the successor's and the backup's names
 };
 
 struct DirectoryLocks {
-  std::vector<Descriptor> held;
+  std::vector<posix::RunLock> held;
 };
 
 namespace {
@@ -70,29 +71,10 @@ FileIdentity IdentityOf(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-bool Sleep(long milliseconds) {
-  const timespec pause = {0, milliseconds * 1'000'000};
-  return nanosleep(&pause, nullptr) == 0 || errno == EINTR;
-}
-
-// How long a run waits for another that holds the display directory, and for a program whose
-// lease on a display file the kernel is breaking (at most its lease-break-time, 45 s by default).
-constexpr int kLockAttempts = 400;    // 10 s
-constexpr int kLeaseAttempts = 2400;  // 60 s
-constexpr long kAttemptPause = 25;    // ms
-
-std::string RandomHexDigits(Concern concern, const std::string& path) {
-  unsigned char random[kSuccessorSuffixDigits / 2];
-  if (getrandom(random, sizeof random, 0) != sizeof random) {
-    RaiseHostError(FileAction::AddEntry, concern, path, "drawing a new file's name");
-  }
-  std::string digits;
-  for (const unsigned char byte : random) {
-    digits += "0123456789abcdef"[byte >> 4];
-    digits += "0123456789abcdef"[byte & 15];
-  }
-  return digits;
-}
+// How long a run waits for a program whose lease on a display file the kernel is breaking (at
+// most its lease-break-time, 45 s by default), and how often it looks again.
+constexpr std::chrono::seconds kLongestLeaseWait{60};
+constexpr std::chrono::milliseconds kLeasePause{25};
 
 // --- Finding the files -------------------------------------------------------------------------
 
@@ -123,98 +105,27 @@ std::string HolderOf(const WalkedPath& walked) {
 
 // --- Taking turns with other runs --------------------------------------------------------------
 
-// An exclusive lock on the directory, held open for reading; none when it may not be read or
-// its file system has no locks. Raises 70 when another run keeps it beyond the wait.
-std::optional<Descriptor> LockDirectory(const WalkedPath& walked, Concern concern) {
-  Descriptor lock(openat(walked.directory.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!lock.IsOpen()) return std::nullopt;
-  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-    if (flock(lock.Get(), LOCK_EX | LOCK_NB) == 0) return lock;
-    if (errno != EWOULDBLOCK && errno != EINTR) return std::nullopt;
-    Sleep(kAttemptPause);
-  }
-  Raise(error::kPermissionDenied, concern, walked.found_path,
-        "another process has held " + HolderOf(walked) + " for " +
-            std::to_string(kLockAttempts * kAttemptPause / 1000) + " s");
-}
-
-// Locks each display directory once, in the one order of every run. Returns which files'
-// directories are locked.
-std::vector<bool> LockDirectories(const std::vector<WalkedPath>& located,
-                                  std::span<const DisplayFileRequest> requests,
-                                  DirectoryLocks& locks) {
+// Takes each display directory's turn once, in the one order of every run, and clears each
+// directory whose turn the run holds (only then is no other run of its user between a
+// successor and its rename there). Returns, for each file, whether its directory can be listed.
+std::vector<bool> TakeTurns(const std::vector<WalkedPath>& located,
+                            std::span<const DisplayFileRequest> requests, DirectoryLocks& locks) {
   std::vector<std::optional<FileIdentity>> identities;
   for (const WalkedPath& walked : located)
     identities.push_back(IdentityOf(walked.directory_status));
-  std::vector<bool> locked(located.size(), false);
+  std::vector<bool> listable(located.size(), false);
   for (const DirectoryGroup& group : DirectoriesInLockOrder(identities)) {
-    const size_t first = group.files.front();
-    std::optional<Descriptor> lock = LockDirectory(located[first], requests[first].concern);
-    if (!lock) continue;
-    locks.held.push_back(std::move(*lock));
-    for (const size_t file : group.files) locked[file] = true;
+    const WalkedPath& holder = located[group.files.front()];
+    posix::RunLock lock =
+        posix::TakeRunLock(holder.directory.Get(), holder.directory_status, holder.directory_path,
+                           requests[group.files.front()].concern, holder.found_path);
+    const bool locked = lock.file.IsOpen();
+    locks.held.push_back(std::move(lock));
+    Descriptor listed(openat(holder.directory.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (const size_t file : group.files) listable[file] = listed.IsOpen();
+    if (locked) posix::ClearLeftBehind(located, group, std::move(listed));
   }
-  return locked;
-}
-
-// --- Clearing what killed runs left ------------------------------------------------------------
-
-// A run holds each new file by a write lock on it (an open file description's, so that it goes
-// with the last descriptor), which only a process that may write the file can take: a reader's
-// lock (flock, or a read lock) cannot pass a killed run's file off as a running run's.
-void HoldAsARun(int file) {
-  struct flock lock = {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  fcntl(file, F_OFD_SETLK, &lock);
-}
-
-bool HeldByARun(int file) {
-  struct flock lock = {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  // When it cannot be told (a file system without locks), the file is taken for a running run's.
-  return fcntl(file, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_WRLCK;
-}
-
-// Removes the entry if it is a successor a killed run left: a regular file of this run's user
-// or of the user it gives its successor, that no running run holds.
-void RemoveIfLeftBehind(int directory, const char* entry, const WalkedPath& display) {
-  struct stat seen;
-  if (fstatat(directory, entry, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode)) return;
-  const uid_t self = geteuid();
-  const uid_t given_to = posix::SuccessorOwner(display.exists ? &display.status : nullptr,
-                                               display.directory_status, self);
-  if (seen.st_uid != self && seen.st_uid != given_to) return;
-  const Descriptor opened(openat(directory, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat held;
-  if (!opened.IsOpen() || HeldByARun(opened.Get()) || fstat(opened.Get(), &held) != 0 ||
-      IdentityOf(held) != IdentityOf(seen)) {
-    return;
-  }
-  unlinkat(directory, entry, 0);
-}
-
-// One listing of the directory that holds `located[first]`, for every display file in it.
-void ClearLeftBehind(const std::vector<WalkedPath>& located, size_t first) {
-  const WalkedPath& holder = located[first];
-  const int listed = openat(holder.directory.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return;
-  const std::unique_ptr<DIR, int (*)(DIR*)> listing(fdopendir(listed), closedir);
-  if (!listing) {
-    close(listed);
-    return;
-  }
-  const FileIdentity directory = IdentityOf(holder.directory_status);
-  while (const dirent* entry = readdir(listing.get())) {
-    for (size_t index = first; index < located.size(); ++index) {
-      const WalkedPath& display = located[index];
-      if (IdentityOf(display.directory_status) == directory &&
-          IsSuccessorName(entry->d_name, display.name)) {
-        RemoveIfLeftBehind(holder.directory.Get(), entry->d_name, display);
-      }
-    }
-  }
+  return listable;
 }
 
 // --- Opening -----------------------------------------------------------------------------------
@@ -225,7 +136,8 @@ void ClearLeftBehind(const std::vector<WalkedPath>& located, size_t first) {
 // under another program's lease is opened once the kernel has broken the lease.
 Descriptor OpenExisting(const WalkedPath& walked, Concern concern) {
   const int flags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
-  for (int attempt = 0;; ++attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + kLongestLeaseWait;
+  for (;;) {
     const int descriptor = openat(walked.directory.Get(), walked.name.c_str(), flags);
     if (descriptor >= 0 || errno == ENOENT) return Descriptor(descriptor);
     if (errno == ENXIO && S_ISFIFO(walked.status.st_mode)) {
@@ -233,95 +145,13 @@ Descriptor OpenExisting(const WalkedPath& walked, Concern concern) {
             "a FIFO with nobody reading it");
     }
     const bool leased = errno == EWOULDBLOCK && S_ISREG(walked.status.st_mode);
-    if (leased && attempt == kLeaseAttempts) {
+    if (leased && std::chrono::steady_clock::now() >= deadline) {
       Raise(ErrorNumberFor(EWOULDBLOCK, FileAction::FindPath), concern, walked.found_path,
             "another program has held a lease on it for " +
-                std::to_string(kLeaseAttempts * kAttemptPause / 1000) + " s");
+                std::to_string(kLongestLeaseWait.count()) + " s");
     }
     if (!leased) RaiseHostError(FileAction::FindPath, concern, walked.found_path);
-    Sleep(kAttemptPause);
-  }
-}
-
-struct Successor {
-  Descriptor file;
-  std::string name;
-  int error = 0;
-  int removal_slot = -1;  // where a stop signal finds it
-};
-
-// A new file under an unused name beside the display file (a planted link or file of that name
-// is never opened), readable by the owner alone until its mode is set, and locked, so that no
-// other run takes it for one left behind. A stop signal is held from before the file exists
-// until its name is noted for removal, so that a stop at any moment removes it.
-Successor CreateSuccessor(const WalkedPath& walked, Concern concern) {
-  const int directory = walked.directory.Get();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    Successor successor;
-    successor.name = SuccessorName(walked.name, RandomHexDigits(concern, walked.found_path));
-    const TerminationHold hold;
-    successor.file = Descriptor(openat(directory, successor.name.c_str(),
-                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (successor.file.IsOpen()) {
-      successor.removal_slot = posix::RemoveOnTermination(directory, successor.name);
-      HoldAsARun(successor.file.Get());
-      return successor;
-    }
-    if (errno != EEXIST) return {Descriptor(), {}, errno};
-  }
-  return {Descriptor(), {}, EEXIST};
-}
-
-// Whether a failure to create a file means that the run may not add files to the directory.
-bool MayNotAddFiles(int host_error) { return host_error == EACCES || host_error == EPERM; }
-
-// The extended attributes that decide who may read the file (its access list) and the user's
-// own, carried over from the old file; any that cannot be carried are left behind.
-void CopyAttributes(int from, int to) {
-  // Each list and value is asked for its size first; most files have none at all.
-  const ssize_t names_size = flistxattr(from, nullptr, 0);
-  if (names_size <= 0) return;
-  std::string names(static_cast<size_t>(names_size), '\0');
-  const ssize_t length = flistxattr(from, names.data(), names.size());
-  for (size_t at = 0; length > 0 && at < static_cast<size_t>(length);) {
-    const std::string name(names.c_str() + at);
-    at += name.size() + 1;
-    if (name != "system.posix_acl_access" && !name.starts_with("user.")) continue;
-    const ssize_t value_size = fgetxattr(from, name.c_str(), nullptr, 0);
-    if (value_size < 0) continue;
-    std::string value(static_cast<size_t>(value_size), '\0');
-    const ssize_t size = fgetxattr(from, name.c_str(), value.data(), value.size());
-    if (size >= 0) fsetxattr(to, name.c_str(), value.data(), static_cast<size_t>(size), 0);
-  }
-}
-
-mode_t ModeOfANewFile() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-// The successor takes over from the old file: the same owner and group where the run may set
-// them, the same access list, the same permission bits. Where there was no file, it gets the
-// owner a new file there is given. The mode goes last, since a change of owner clears set-id
-// bits.
-void CarryOver(int old_file, const struct stat* old_status, const struct stat& directory,
-               const DisplayTarget& target) {
-  const int successor = target.file.Get();
-  if (old_status != nullptr) {
-    if (fchown(successor, old_status->st_uid, old_status->st_gid) != 0) {
-      [[maybe_unused]] const int ignored =
-          fchown(successor, static_cast<uid_t>(-1), old_status->st_gid);
-    }
-    CopyAttributes(old_file, successor);
-  } else if (const std::optional<posix::Owner> owner = posix::NewFileOwner(directory, geteuid())) {
-    // Where root may not give files away (FAT, a share that squashes root), it stays as made.
-    [[maybe_unused]] const int ignored = fchown(successor, owner->user, owner->group);
-  }
-  const mode_t mode = old_status != nullptr ? (old_status->st_mode & 07777) : ModeOfANewFile();
-  if (fchmod(successor, mode) != 0) {
-    RaiseHostError(FileAction::AddEntry, target.concern, target.path,
-                   "setting the new file's mode");
+    std::this_thread::sleep_for(kLeasePause);
   }
 }
 
@@ -351,15 +181,18 @@ ExistingFile OpenExistingFile(const WalkedPath& walked, Concern concern,
 
 // The display file's successor beside the old file, or the old file itself where the choice of
 // write mode says so.
-OutputFile OpenTarget(WalkedPath walked, ExistingFile existing, const DisplayFileRequest& request) {
+OutputFile OpenTarget(WalkedPath walked, ExistingFile existing, const DisplayFileRequest& request,
+                      bool listable) {
   DisplayTargetPointer target(new DisplayTarget);
   target->concern = request.concern;
   target->path = walked.found_path;
+  target->namer = posix::NamerFor(walked.name, listable);
   const TargetFacts& facts = existing.facts;
-  Successor successor;
-  if (WantsSuccessor(facts)) successor = CreateSuccessor(walked, request.concern);
+  posix::Successor successor;
+  if (WantsSuccessor(facts))
+    successor = posix::CreateSuccessor(walked, request.concern, target->namer);
   const std::optional<WriteMode> mode =
-      ChooseWriteMode(facts, successor.file.IsOpen(), MayNotAddFiles(successor.error));
+      ChooseWriteMode(facts, successor.file.IsOpen(), posix::MayNotAddFiles(successor.error));
   if (!mode) {
     errno = successor.error;
     RaiseHostError(FileAction::AddEntry, request.concern, walked.found_path,
@@ -379,8 +212,8 @@ OutputFile OpenTarget(WalkedPath walked, ExistingFile existing, const DisplayFil
   target->successor = std::move(successor.name);
   target->successor_slot = successor.removal_slot;
   // From here a failure removes the successor again, as the target goes out of scope.
-  CarryOver(existing.file.Get(), facts.exists ? &existing.status : nullptr, walked.directory_status,
-            *target);
+  posix::CarryOver(existing.file.Get(), facts.exists ? &existing.status : nullptr,
+                   walked.directory_status, target->file.Get(), target->concern, target->path);
   return OutputFile(*mode, request.buffer_size, std::move(target));
 }
 
@@ -389,12 +222,7 @@ OutputFile OpenTarget(WalkedPath walked, ExistingFile existing, const DisplayFil
 }
 
 void WriteAll(DisplayTarget& target, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = write(target.file.Get(), bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) RaiseWriteError(target, "writing");
-    bytes.remove_prefix(static_cast<size_t>(count));
-  }
+  if (!posix::WriteAll(target.file.Get(), bytes)) RaiseWriteError(target, "writing");
 }
 
 void CloseChecked(DisplayTarget& target) {
@@ -413,7 +241,10 @@ void DeleteDisplayTarget(DisplayTarget* target) noexcept {
   delete target;
 }
 
-void ReleaseDirectoryLocks(DirectoryLocks* locks) noexcept { delete locks; }
+void ReleaseDirectoryLocks(DirectoryLocks* locks) noexcept {
+  for (posix::RunLock& lock : locks->held) posix::ReleaseRunLock(lock);
+  delete locks;
+}
 
 DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
                               const FileIdentity& never_replaced) {
@@ -428,16 +259,7 @@ DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
   RefuseSharedTarget(places);
   DisplayFiles display;
   display.locks.reset(new DirectoryLocks);
-  const std::vector<bool> locked = LockDirectories(located, requests, *display.locks);
-  // Only under the lock: no other run is between its successor and its rename there.
-  for (size_t index = 0; index < located.size(); ++index) {
-    bool listed_before = false;
-    for (size_t earlier = 0; earlier < index; ++earlier) {
-      listed_before = listed_before || IdentityOf(located[earlier].directory_status) ==
-                                           IdentityOf(located[index].directory_status);
-    }
-    if (locked[index] && !listed_before) ClearLeftBehind(located, index);
-  }
+  const std::vector<bool> listable = TakeTurns(located, requests, *display.locks);
   // Every file there is opened before any successor is made: a FIFO without a reader or a busy
   // file refuses the run with nothing created.
   std::vector<ExistingFile> existing;
@@ -445,8 +267,8 @@ DisplayFiles OpenDisplayFiles(std::span<const DisplayFileRequest> requests,
     existing.push_back(OpenExistingFile(located[index], requests[index].concern, never_replaced));
   }
   for (size_t index = 0; index < located.size(); ++index) {
-    display.files.push_back(
-        OpenTarget(std::move(located[index]), std::move(existing[index]), requests[index]));
+    display.files.push_back(OpenTarget(std::move(located[index]), std::move(existing[index]),
+                                       requests[index], listable[index]));
   }
   return display;
 }
@@ -464,16 +286,10 @@ void CloseSuccessor(DisplayTarget& target) {
 void WriteInPlace(DisplayTarget& target, std::string_view contents, WriteMode mode) {
   const int file = target.file.Get();
   if (mode == WriteMode::Overwrite) {
-    const off_t length = static_cast<off_t>(contents.size());
-    for (off_t offset = 0; !contents.empty();) {
-      const ssize_t count = pwrite(file, contents.data(), contents.size(), offset);
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0) RaiseWriteError(target, "writing");
-      contents.remove_prefix(static_cast<size_t>(count));
-      offset += count;
-    }
+    if (!posix::WriteAllAt(file, contents, 0)) RaiseWriteError(target, "writing");
     // Cut only after the new bytes are in: a reader never finds the file empty.
-    if (ftruncate(file, length) != 0) RaiseWriteError(target, "cutting it to its new length");
+    if (ftruncate(file, static_cast<off_t>(contents.size())) != 0)
+      RaiseWriteError(target, "cutting it to its new length");
     // On the disk before the run ends well, as a replacement is before its rename.
     if (fsync(file) != 0) RaiseWriteError(target, "flushing it to the disk");
   } else {
@@ -504,7 +320,7 @@ void ReplaceOldFile(DisplayTarget& target) {
     if (no_exchange) {
       for (int attempt = 0; attempt < 100 && target.backup.empty(); ++attempt) {
         std::string backup =
-            SuccessorName(target.name, RandomHexDigits(target.concern, target.path));
+            posix::NextSuccessorName(target.namer, target.name, target.concern, target.path);
         if (linkat(directory, name, directory, backup.c_str(), 0) == 0) {
           target.backup = std::move(backup);
         } else if (errno != EEXIST) {

@@ -8,6 +8,7 @@
 
 #include "platform/error_map.h"
 #include "platform/posix/path_walk.h"
+#include "platform/posix/run_lock.h"
 #include "platform/posix/trust_rules.h"
 
 // The run's own walk of the path, then what the file system says of the place, asked with
@@ -45,6 +46,8 @@ DisplayPathFacts InspectDisplayPath(std::string_view path, Concern concern) {
     const std::string holder = walked.directory_path.empty() ? "." : walked.directory_path;
     facts.new_file_reason = "a new file in " + holder + ": " + facts.new_file_reason;
   }
+  facts.turn_obstacle = posix::RunLockObstacle(walked.directory.Get(), walked.directory_status,
+                                               walked.directory_path);
   if (!walked.exists) return facts;
   facts.exists = true;
   facts.file = IdentityOf(walked.status);

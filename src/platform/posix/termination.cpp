@@ -32,7 +32,9 @@ sigset_t TerminationSet() {
 }
 
 extern "C" void RemoveSuccessorsAndEnd(int signal_number) {
-  for (Removal& removal : removals) {
+  // The last noted first: the run's lock files were noted before its new files, and go last.
+  for (size_t index = std::size(removals); index-- > 0;) {
+    const Removal& removal = removals[index];
     if (removal.directory >= 0) unlinkat(removal.directory, removal.name, 0);
   }
   // The default action ends the process with the signal's own status once the handler returns

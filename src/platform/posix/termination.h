@@ -2,7 +2,8 @@
 
 #include <string>
 
-// The successors a termination signal must remove before the process ends.
+// What a termination signal must remove before the process ends: the display files' successors
+// and the run's lock files.
 namespace yulira::platform::posix {
 
 // Notes a file in the directory to be removed should a termination signal end the run; returns

@@ -64,4 +64,12 @@ std::string WhyLinkedIntoASharedDirectory(const struct stat& directory, const st
          " links in a directory anyone may add to, so another user could have linked it there";
 }
 
+bool MayBeTheRunsLeftover(const struct stat& file, uid_t self, uid_t successor_owner) {
+  return S_ISREG(file.st_mode) && (file.st_uid == self || file.st_uid == successor_owner);
+}
+
+bool WriteLockShowsARun(const struct stat& file) {
+  return (file.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 }  // namespace yulira::platform::posix

@@ -40,4 +40,14 @@ std::string WhyLinkedIntoASharedDirectory(const struct stat& directory, const st
 bool StickyDirectoryRefusesReplacing(const struct stat& directory, const struct stat& file,
                                      uid_t self);
 
+// Whether a file of a successor's name may be what a stopped run of this user left: a regular
+// file of `self`'s, or of the user a run gives its successors there (`successor_owner`). A file
+// of anyone else's is another user's, whatever its name.
+bool MayBeTheRunsLeftover(const struct stat& file, uid_t self, uid_t successor_owner);
+
+// Whether a write lock on a file another run left shows that a running run holds it: only when
+// no user but its owner may write the file. Anyone who may write it could have taken the lock
+// to keep a killed run's leftover in place.
+bool WriteLockShowsARun(const struct stat& file);
+
 }  // namespace yulira::platform::posix

@@ -1,0 +1,64 @@
+#include "platform/posix/leftovers.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "platform/posix/new_file_owner.h"
+#include "platform/posix/successor_file.h"
+#include "platform/posix/trust_rules.h"
+#include "platform/successor_name.h"
+
+namespace yulira::platform::posix {
+namespace {
+
+// Removes the entry if it is what a stopped run left of the display file.
+void RemoveIfLeftBehind(int directory, const char* entry, const WalkedPath& display) {
+  struct stat seen;
+  if (fstatat(directory, entry, &seen, AT_SYMLINK_NOFOLLOW) != 0) return;
+  const uid_t self = geteuid();
+  const uid_t given_to =
+      SuccessorOwner(display.exists ? &display.status : nullptr, display.directory_status, self);
+  if (!MayBeTheRunsLeftover(seen, self, given_to)) return;
+  const Descriptor opened(openat(directory, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat held;
+  if (!opened.IsOpen() || fstat(opened.Get(), &held) != 0 || held.st_dev != seen.st_dev ||
+      held.st_ino != seen.st_ino || (WriteLockShowsARun(held) && HeldByARun(opened.Get()))) {
+    return;
+  }
+  unlinkat(directory, entry, 0);
+}
+
+}  // namespace
+
+void ClearLeftBehind(const std::vector<WalkedPath>& located, const DirectoryGroup& group,
+                     Descriptor listed) {
+  const int directory = located[group.files.front()].directory.Get();
+  if (!listed.IsOpen()) {
+    for (const size_t file : group.files) {
+      SuccessorNamer namer = NamerFor(located[file].name, false);
+      for (int derived = 0; derived < kDerivedSuccessorNames; ++derived) {
+        RemoveIfLeftBehind(
+            directory,
+            SuccessorName(located[file].name, NextSuccessorDigits(namer.derived)).c_str(),
+            located[file]);
+      }
+    }
+    return;
+  }
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(fdopendir(listed.Get()), closedir);
+  if (!listing) return;
+  listed.Release();
+  while (const dirent* entry = readdir(listing.get())) {
+    for (const size_t file : group.files) {
+      if (IsSuccessorName(entry->d_name, located[file].name)) {
+        RemoveIfLeftBehind(directory, entry->d_name, located[file]);
+      }
+    }
+  }
+}
+
+}  // namespace yulira::platform::posix

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/lock_order.h"
+#include "platform/posix/descriptor.h"
+#include "platform/posix/path_walk.h"
+
+// What stopped runs left beside the display files, cleared by the next run while it holds its
+// turn on the directory (only then is no other run of its user between a successor and its
+// rename there).
+namespace yulira::platform::posix {
+
+// Clears the directory of the group's files (`located`, by index) of what stopped runs left: a
+// regular file of a successor's name, of this run's user or of the user it gives its
+// successors, that no running run holds by a lock no other user could have taken. Found by one
+// listing (`listed`, the directory opened for reading) where the run may list it, and by the
+// names a run there derives where it may not (`listed` not open).
+void ClearLeftBehind(const std::vector<WalkedPath>& located, const DirectoryGroup& group,
+                     Descriptor listed);
+
+}  // namespace yulira::platform::posix

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "base/run_error.h"
+#include "platform/posix/descriptor.h"
+
+// How runs of one user take turns on a display directory: by a lock file that only that user
+// may open (mode 600), locked for writing, so that a process that may only read the display
+// files or their directory can neither take a run's turn nor keep it waiting.
+//
+// The lock file is ".yulira.lock" in the display directory where the run may add files there.
+// Where it may not (a directory of root's, mode 711), or where the name there is not the run's
+// own file (another user made it), it is "DEVICE-INODE.lock", named by the display directory's
+// identity, in a directory of the run's user's own: /run/yulira-0 for root, /run/lock/yulira-UID
+// for another user, /tmp/yulira-UID when that cannot be had. The file exists only while a run
+// holds it: the run removes it before it lets it go, and a run that locked a file another had
+// removed meanwhile tries again. Only a SIGKILL or a power cut leaves one, which the next run
+// takes and removes.
+namespace yulira::platform::posix {
+
+struct RunLock {
+  Descriptor directory;  // where the lock file is
+  std::string name;
+  Descriptor file;  // not open when the run could not take a lock of its own
+  int removal_slot = -1;
+};
+
+// Takes the turn on the display directory, waiting up to 10 s while another run holds it; then
+// raises 70, which names that run's process, about `concern` and `found_path`. Not held when the
+// run cannot have a lock of its own there (RunLockObstacle says why): it goes on without one.
+RunLock TakeRunLock(int display_directory, const struct stat& directory_status,
+                    const std::string& directory_path, Concern concern,
+                    const std::string& found_path);
+
+// Removes the lock file, then lets the lock go.
+void ReleaseRunLock(RunLock& lock) noexcept;
+
+// What would keep a run from its turn on the display directory now, tried without waiting and
+// without making anything: another run that holds it ("another run holds ... (process 1234)"),
+// or why the run could take no lock there; empty when nothing would.
+std::string RunLockObstacle(int display_directory, const struct stat& directory_status,
+                            const std::string& directory_path);
+
+}  // namespace yulira::platform::posix

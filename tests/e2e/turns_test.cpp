@@ -1,0 +1,284 @@
+// Runs take turns by a lock no other user can take or hold, and another user cannot keep what a
+// stopped run left: watched through the real program, with a second user the test makes up
+// (uid 12345, who is neither root nor the run's user) holding every lock a reader may take.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display_fixture.h"
+#include "run_program.h"
+#include "temp_dir.h"
+
+namespace yulira::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kOther = 12345;
+constexpr const char* kNeedsRoot = "needs root, to act as another user (CI runs as root)";
+
+enum class Hold { SharedFlock, ExclusiveFlock, ReadLock, WriteLock };
+
+// A process of the other user that holds a lock on a file or directory until the test ends:
+// opened for reading, or for writing where the lock needs it (and made, mode 666, when asked).
+class HeldByAnotherUser {
+ public:
+  HeldByAnotherUser(const fs::path& path, Hold hold, bool make = false) {
+    int ready[2], release[2];
+    if (pipe(ready) != 0 || pipe(release) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(ready[0]);
+      close(release[1]);
+      umask(0);
+      const int flags = (hold == Hold::WriteLock ? O_RDWR : O_RDONLY) | (make ? O_CREAT : 0);
+      const bool dropped = setgroups(0, nullptr) == 0 && setgid(kOther) == 0 && setuid(kOther) == 0;
+      const int file = dropped ? open(path.c_str(), flags, 0666) : -1;
+      struct flock lock = {};
+      lock.l_type = hold == Hold::WriteLock ? F_WRLCK : F_RDLCK;
+      lock.l_whence = SEEK_SET;
+      bool held = false;
+      if (file >= 0) {
+        if (hold == Hold::SharedFlock) held = flock(file, LOCK_SH | LOCK_NB) == 0;
+        if (hold == Hold::ExclusiveFlock) held = flock(file, LOCK_EX | LOCK_NB) == 0;
+        if (hold == Hold::ReadLock || hold == Hold::WriteLock) {
+          held = fcntl(file, F_SETLK, &lock) == 0;
+        }
+      }
+      const char answer = held ? '1' : '0';
+      if (write(ready[1], &answer, 1) != 1) _exit(1);
+      char ignored;
+      while (read(release[0], &ignored, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    release_ = release[1];
+    char answer = '0';
+    held_ = child_ > 0 && read(ready[0], &answer, 1) == 1 && answer == '1';
+    close(ready[0]);
+  }
+  ~HeldByAnotherUser() {
+    if (release_ >= 0) close(release_);
+    if (child_ > 0) waitpid(child_, nullptr, 0);
+  }
+  bool Held() const { return held_; }
+
+ private:
+  pid_t child_ = -1;
+  int release_ = -1;
+  bool held_ = false;
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+class Turns : public DisplayDirTest {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
+  }
+  void OldPair(const fs::path& where) {
+    WriteFileBytes(where / "xmas.ans", "old ansi");
+    WriteFileBytes(where / "xmas.asc", "old plain");
+  }
+  void ExpectPair(const fs::path& where, const std::string& day, const std::string& context) {
+    // Compared whole, shown by size: a picture's bytes say little in a failure.
+    const bool tree = day == kTreeDay;
+    const std::string ansi = ReadFileBytes(where / "xmas.ans");
+    const std::string plain = ReadFileBytes(where / "xmas.asc");
+    EXPECT_TRUE(ansi == Golden(tree ? "ansi-tree-17.ans" : "ansi-greeting-4.ans"))
+        << context << ": the ANSI file has " << ansi.size() << " bytes";
+    EXPECT_TRUE(plain == Golden(tree ? "plain-tree-17.asc" : "plain-greeting-4.asc"))
+        << context << ": the plain file has " << plain.size() << " bytes";
+  }
+  std::string Strace(const std::string& options) {
+    return "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o /dev/null " +
+           options + " ";
+  }
+};
+
+TEST_F(Turns, NoLockAnotherUserMayTakeHoldsARunUp) {
+  // The display directory is the test's (sticky, anyone may add to it, as the other user does
+  // with the lock file's name). What used to stop every run: a reader's flock on the directory.
+  const struct {
+    const char* name;
+    const char* held;
+    Hold hold;
+    bool make = false;
+  } cases[] = {
+      {"flock -s on the directory", ".", Hold::SharedFlock},
+      {"flock -x on the directory, opened for reading", ".", Hold::ExclusiveFlock},
+      {"flock -s on the ANSI file", "xmas.ans", Hold::SharedFlock},
+      {"flock -x on the plain file", "xmas.asc", Hold::ExclusiveFlock},
+      {"a read lock on the ANSI file", "xmas.ans", Hold::ReadLock},
+      {"the lock file's name, made first and locked", ".yulira.lock", Hold::WriteLock, true},
+      {"the lock file's name, made first and flocked", ".yulira.lock", Hold::ExclusiveFlock, true},
+  };
+  Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
+  for (const auto& c : cases) {
+    for (const bool as_board_user : {false, true}) {
+      const std::string context = std::string(c.name) + (as_board_user ? ", board's run" : "");
+      fs::remove(dir / ".yulira.lock");
+      OldPair(dir.Path());
+      if (as_board_user) {
+        for (const char* name : {"xmas.ans", "xmas.asc"}) {
+          ASSERT_EQ(chown((dir / name).c_str(), kBoardUser, kBoardUser), 0);
+        }
+      }
+      const HeldByAnotherUser held(dir / c.held, c.hold, c.make);
+      ASSERT_TRUE(held.Held()) << context;
+      const auto start = std::chrono::steady_clock::now();
+      const RunResult result = Run(kTreeDay, "timeout -s KILL 60 ", "xmas.cfg", as_board_user);
+      EXPECT_EQ(result.exit_status, 0) << context << "\n" << result.error_output;
+      EXPECT_LT(SecondsSince(start), 5.0) << context;  // another run is waited for 10 s
+      ExpectPair(dir.Path(), kTreeDay, context);
+      EXPECT_EQ(Entries(), c.make ? 4u : 3u) << context;
+    }
+  }
+}
+
+TEST_F(Turns, ARunThatCanHaveNoLockOfItsOwnGoesOnAndTheCheckSaysWhy) {
+  // The other user made the lock file's name first and locks it; the directories for a lock
+  // elsewhere cannot be opened (strace refuses /run and /tmp themselves).
+  Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
+  OldPair(dir.Path());
+  const HeldByAnotherUser held(dir / ".yulira.lock", Hold::WriteLock, true);
+  ASSERT_TRUE(held.Held());
+  const std::string no_elsewhere =
+      Strace("-e trace=openat -P /run -P /tmp -e inject=openat:error=EACCES");
+  RunOptions check;
+  check.arguments = {"--check", "xmas.cfg"};
+  check.working_directory = dir.Path().string();
+  check.command_prefix = no_elsewhere;
+  const RunResult checked = RunYulira(check);
+  EXPECT_EQ(checked.exit_status, 0);
+  EXPECT_NE(checked.output.find("\nwarning: a run can take no lock of its own on . (./.yulira.lock "
+                                "is owned by uid 12345): runs there do not take turns, though "
+                                "each still replaces whole files\nconfiguration OK\n"),
+            std::string::npos)
+      << checked.output;
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult result = Run(kTreeDay, "timeout -s KILL 60 " + no_elsewhere);
+  EXPECT_EQ(result.exit_status, 0) << result.error_output;
+  EXPECT_LT(SecondsSince(start), 5.0);
+  ExpectPair(dir.Path(), kTreeDay, "without a lock");
+  EXPECT_EQ(Entries(), 4u);  // and the other user's file
+}
+
+TEST_F(Turns, ALeftoverAnotherUserPinsIsRemovedByTheNextRun) {
+  // What a killed run left, held by the other user with every lock its mode lets that user take;
+  // the run's user, and the user it gives its files to, are root and the board's user.
+  const struct {
+    const char* name;
+    mode_t mode;
+    Hold hold;
+  } cases[] = {
+      {"readable, flock -s", 0644, Hold::SharedFlock},
+      {"readable, flock -x", 0644, Hold::ExclusiveFlock},
+      {"readable, a read lock", 0644, Hold::ReadLock},
+      {"group-writable, a write lock", 0664, Hold::WriteLock},
+      {"world-writable, a write lock", 0666, Hold::WriteLock},
+  };
+  Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
+  const fs::path leftover = dir / ".xmas.ans.0123456789ab";
+  for (const auto& c : cases) {
+    OldPair(dir.Path());
+    WriteFileBytes(leftover, "a killed run's");
+    ASSERT_EQ(chown(leftover.c_str(), 0, kOther), 0);  // the group: the other user's
+    ASSERT_EQ(chmod(leftover.c_str(), c.mode), 0);
+    const HeldByAnotherUser held(leftover, c.hold);
+    ASSERT_TRUE(held.Held()) << c.name;
+    EXPECT_EQ(Run(kTreeDay).exit_status, 0) << c.name;
+    EXPECT_FALSE(fs::exists(leftover)) << c.name;
+    ExpectPair(dir.Path(), kTreeDay, c.name);
+    EXPECT_EQ(Entries(), 3u) << c.name;
+  }
+  // A running run's, held as a run holds it, by its own user, in a mode no one else may write:
+  // kept.
+  WriteFileBytes(leftover, "a running run's");
+  const int running = HoldAsARunDoes(leftover);
+  ASSERT_GE(running, 0);
+  EXPECT_EQ(Run(kTreeDay).exit_status, 0);
+  close(running);
+  EXPECT_EQ(ReadFileBytes(leftover), "a running run's");
+}
+
+// A directory of root's that the board's user may only pass through (711): the display files are
+// the board's user's, and are written in place.
+TEST_F(Turns, RunsWritingInPlaceWhereTheyMayNotAddFilesTakeTurns) {
+  const fs::path screens = dir / "screens";
+  fs::create_directory(screens);
+  OldPair(screens);
+  for (const char* name : {"xmas.ans", "xmas.asc"}) {
+    ASSERT_EQ(chown((screens / name).c_str(), kBoardUser, kBoardUser), 0);
+  }
+  ASSERT_EQ(chmod(screens.c_str(), 0711), 0);
+  Configure("Test Board BBS", "", "screens/xmas.ans", "screens/xmas.asc");
+  // The greeting's run is held for 2 s before it cuts the ANSI file to its length, the tree's
+  // starts meanwhile: without turns the tree's bytes would go in between, and the held run's
+  // cut would leave the ANSI file the tree's start and the greeting's end, or cut short.
+  for (int round = 0; round < 3; ++round) {
+    RunResult held_run;
+    std::thread greeting([&] {
+      held_run =
+          Run(kGreetingDay,
+              "timeout -s KILL 60 " +
+                  Strace("-e trace=ftruncate -e inject=ftruncate:delay_enter=2000000:when=1"),
+              "xmas.cfg", true);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const RunResult tree = Run(kTreeDay, "timeout -s KILL 60 ", "xmas.cfg", true);
+    greeting.join();
+    const std::string context = "round " + std::to_string(round);
+    EXPECT_EQ(held_run.exit_status, 0) << context << "\n" << held_run.error_output;
+    EXPECT_EQ(tree.exit_status, 0) << context << "\n" << tree.error_output;
+    // The tree's run waited for its turn, so its pair is whole and last.
+    ExpectPair(screens, kTreeDay, context);
+  }
+  ASSERT_EQ(chmod(screens.c_str(), 0755), 0);
+  EXPECT_EQ(Entries(screens), 2u);
+}
+
+// A drop directory of root's (733): the board's user may add files and rename over its own, but
+// not list what is there.
+TEST_F(Turns, KilledRunsLeaveNoPileInADirectoryThatCannotBeListed) {
+  const fs::path drop = dir / "drop";
+  fs::create_directory(drop);
+  OldPair(drop);
+  for (const char* name : {"xmas.ans", "xmas.asc"}) {
+    ASSERT_EQ(chown((drop / name).c_str(), kBoardUser, kBoardUser), 0);
+  }
+  ASSERT_EQ(chmod(drop.c_str(), 0733), 0);
+  Configure("Test Board BBS", "", "drop/xmas.ans", "drop/xmas.asc");
+  for (int kill = 0; kill < 4; ++kill) {
+    // Killed as the plain file is flushed: both new files exist by then.
+    const RunResult killed = Run(
+        kTreeDay, Strace("-e trace=fsync -e inject=fsync:signal=KILL:when=2"), "xmas.cfg", true);
+    EXPECT_EQ(killed.exit_status, 128 + SIGKILL);
+    EXPECT_EQ(ReadFileBytes(drop / "xmas.ans"), "old ansi");
+    // The pair, one leftover per display file, and the lock file: each killed run cleared the
+    // one before it.
+    EXPECT_EQ(Entries(drop), 5u) << "after kill " << kill;
+  }
+  const RunResult clean = RunAsNobody(kGreetingDay);
+  EXPECT_EQ(clean.exit_status, 0) << clean.error_output;
+  ExpectPair(drop, kGreetingDay, "after the clean run");
+  EXPECT_EQ(Entries(drop), 2u);
+}
+
+}  // namespace
+}  // namespace yulira::testing
