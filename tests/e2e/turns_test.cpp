@@ -253,6 +253,39 @@ TEST_F(Turns, RunsWritingInPlaceWhereTheyMayNotAddFilesTakeTurns) {
   EXPECT_EQ(Entries(screens), 2u);
 }
 
+// A run as root after all (by hand, on the first day) and the board's own run take turns too:
+// root's lock file in the board's directory is the board user's, as every new file root makes
+// there, so the board's run waits for it rather than taking its turn by a file of its own.
+TEST_F(Turns, ARootRunAndTheBoardsRunTakeTurnsByOneLockFile) {
+  const fs::path screens = dir / "screens";
+  fs::create_directory(screens);
+  OldPair(screens);
+  for (const fs::path& path : {screens, screens / "xmas.ans", screens / "xmas.asc"}) {
+    ASSERT_EQ(chown(path.c_str(), kBoardUser, kBoardUser), 0);
+  }
+  Configure("Test Board BBS", "", "screens/xmas.ans", "screens/xmas.asc");
+  // Root's run is held for 2 s before its first swap; the board's starts meanwhile.
+  RunResult root_run;
+  std::thread greeting([&] {
+    root_run = Run(kGreetingDay,
+                   "timeout -s KILL 60 " +
+                       Strace("-e trace=renameat2 -e inject=renameat2:delay_enter=2000000:when=1"));
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  const RunResult board_run = Run(kTreeDay, "timeout -s KILL 60 ", "xmas.cfg", true);
+  greeting.join();
+  EXPECT_EQ(root_run.exit_status, 0) << root_run.error_output;
+  EXPECT_EQ(board_run.exit_status, 0) << board_run.error_output;
+  // The board's run waited for its turn, so its pair is whole and last, and the board's own.
+  ExpectPair(screens, kTreeDay, "after both runs");
+  for (const char* name : {"xmas.ans", "xmas.asc"}) {
+    struct stat status;
+    ASSERT_EQ(stat((screens / name).c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, kBoardUser) << name;
+  }
+  EXPECT_EQ(Entries(screens), 2u);
+}
+
 // A drop directory of root's (733): the board's user may add files and rename over its own, but
 // not list what is there.
 TEST_F(Turns, KilledRunsLeaveNoPileInADirectoryThatCannotBeListed) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/error_map.h"
+#include "platform/posix/new_file_owner.h"
 #include "platform/posix/termination.h"
 #include "platform/process.h"
 
@@ -28,11 +29,17 @@ struct LockPlace {
   Descriptor directory;
   std::string name;
   std::string path;  // for what the run and the check say
+  // Whom the lock file belongs to: the run's user, or, for a run as root in a display directory
+  // another user owns, that user, as every new file root makes there (so that root's runs and
+  // the board's take turns by the one file).
+  Owner owner = {geteuid(), getegid()};
 };
 
-std::string WhyNotTheRunsOwn(const struct stat& file) {
+std::string WhyNotTheRunsOwn(const struct stat& file, const LockPlace& place) {
   if (!S_ISREG(file.st_mode)) return "is not a regular file";
-  if (file.st_uid != geteuid()) return "is owned by uid " + std::to_string(file.st_uid);
+  // Root's own file too, where root gives its lock files away: one a root run left before.
+  const bool owners = file.st_uid == place.owner.user || file.st_uid == geteuid();
+  if (!owners) return "is owned by uid " + std::to_string(file.st_uid);
   if ((file.st_mode & 077) != 0) return "may be opened by other users";
   if (file.st_nlink > 1) return "has " + std::to_string(file.st_nlink) + " links";
   return {};
@@ -76,10 +83,17 @@ Attempt TryLock(const LockPlace& place) {
       return attempt;
     }
     if (opened.st_nlink == 0) continue;  // removed by the run that held it: made anew
-    if (const std::string why = WhyNotTheRunsOwn(opened); !why.empty()) {
+    if (const std::string why = WhyNotTheRunsOwn(opened, place); !why.empty()) {
       attempt.why = place.path + " " + why;
       attempt.file = Descriptor();
       return attempt;
+    }
+    // Root's new lock file goes to the directory's owner at once: else the board's run, finding
+    // a file not its own, would take its turn elsewhere, and the two would not take turns.
+    // Should it fail (a file system without owners), the run still has its turn.
+    if (opened.st_uid != place.owner.user &&
+        fchown(attempt.file.Get(), place.owner.user, place.owner.group) != 0) {
+      errno = 0;
     }
     // Made under a umask that left the user without reading or writing: the next run opens it.
     if ((opened.st_mode & 0600) != 0600) fchmod(attempt.file.Get(), 0600);
@@ -120,10 +134,15 @@ std::string Shown(const std::string& directory_path) {
 // The lock file's place in the display directory: where the run may add files there (as its own
 // user), so that only its user, or root, could have made the name.
 std::optional<LockPlace> PlaceInDirectory(int display_directory,
+                                          const struct stat& directory_status,
                                           const std::string& directory_path) {
   if (faccessat(display_directory, ".", W_OK | X_OK, AT_EACCESS) != 0) return std::nullopt;
-  return LockPlace{Descriptor(dup(display_directory)), kLockName,
-                   Shown(directory_path) + "/" + kLockName};
+  LockPlace place{Descriptor(dup(display_directory)), kLockName,
+                  Shown(directory_path) + "/" + kLockName};
+  if (const std::optional<Owner> owner = NewFileOwner(directory_status, geteuid())) {
+    place.owner = *owner;
+  }
+  return place;
 }
 
 // The lock file's place elsewhere, named by the display directory's identity, in a directory of
@@ -203,7 +222,7 @@ LookedAt LookAt(const LockPlace& place) {
   if (!file.IsOpen() && errno == ENOENT) return found;
   if (!file.IsOpen() || fstat(file.Get(), &opened) != 0) {
     found.why_unusable = place.path + ": " + HostErrorText(errno);
-  } else if (const std::string why = WhyNotTheRunsOwn(opened); !why.empty()) {
+  } else if (const std::string why = WhyNotTheRunsOwn(opened, place); !why.empty()) {
     found.why_unusable = place.path + " " + why;
   } else {
     found.holder = Holder(file.Get());
@@ -220,9 +239,9 @@ RunLock TakeRunLock(int display_directory, const struct stat& directory_status,
   RunLock lock;
   std::string reasons;  // the check says them; the run goes on without
   for (int tried = 0; tried < 2; ++tried) {
-    std::optional<LockPlace> place = tried == 0
-                                         ? PlaceInDirectory(display_directory, directory_path)
-                                         : PlaceElsewhere(directory_status, true, reasons);
+    std::optional<LockPlace> place =
+        tried == 0 ? PlaceInDirectory(display_directory, directory_status, directory_path)
+                   : PlaceElsewhere(directory_status, true, reasons);
     if (!place || !place->directory.IsOpen()) continue;
     Attempt attempt =
         TakeAt(*place, deadline, concern, directory_path, found_path, lock.removal_slot);
@@ -249,9 +268,9 @@ std::string RunLockObstacle(int display_directory, const struct stat& directory_
                             const std::string& directory_path) {
   std::string reasons;
   for (int tried = 0; tried < 2; ++tried) {
-    const std::optional<LockPlace> place = tried == 0
-                                               ? PlaceInDirectory(display_directory, directory_path)
-                                               : PlaceElsewhere(directory_status, false, reasons);
+    const std::optional<LockPlace> place =
+        tried == 0 ? PlaceInDirectory(display_directory, directory_status, directory_path)
+                   : PlaceElsewhere(directory_status, false, reasons);
     if (!place) continue;
     const LookedAt found = LookAt(*place);
     if (!found.why_unusable.empty()) {

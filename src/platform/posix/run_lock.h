@@ -11,7 +11,9 @@
 // may open (mode 600), locked for writing, so that a process that may only read the display
 // files or their directory can neither take a run's turn nor keep it waiting.
 //
-// The lock file is ".yulira.lock" in the display directory where the run may add files there.
+// The lock file is ".yulira.lock" in the display directory where the run may add files there; a
+// run as root in a directory another user owns gives it to that user, as every new file it
+// makes there, so that root's runs and the board's take turns by the one file.
 // Where it may not (a directory of root's, mode 711), or where the name there is not the run's
 // own file (another user made it), it is "DEVICE-INODE.lock", named by the display directory's
 // identity, in a directory of the run's user's own: /run/yulira-0 for root, /run/lock/yulira-UID
