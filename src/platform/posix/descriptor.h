@@ -1,10 +1,20 @@
 #pragma once
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+#include "platform/paths.h"
 
 namespace yulira::platform::posix {
 
@@ -46,6 +56,29 @@ inline bool WriteAllAt(int descriptor, std::string_view bytes, off_t offset) {
 
 inline bool WriteAll(int descriptor, std::string_view bytes) {
   return WriteAllAt(descriptor, bytes, -1);
+}
+
+// Which file a status is of, whatever name reaches it.
+inline FileIdentity IdentityOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// The names the directory holds now (but "." and ".."), read by one listing through a
+// descriptor of its own; none when it may be searched but not listed (mode 711 or 733).
+inline std::optional<std::vector<std::string>> EntryNames(int directory) {
+  const int listed = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return std::nullopt;
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(fdopendir(listed), closedir);
+  if (!listing) {
+    close(listed);
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(listing.get())) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  return names;
 }
 
 }  // namespace yulira::platform::posix

@@ -33,6 +33,7 @@
 namespace yulira::platform {
 
 using posix::Descriptor;
+using posix::IdentityOf;
 using posix::WalkedPath;
 
 // A display file on this host. Its state, in `state`:
@@ -66,10 +67,6 @@ struct DirectoryLocks {
 };
 
 namespace {
-
-FileIdentity IdentityOf(const struct stat& info) {
-  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
 
 // How long a run waits for a program whose lease on a display file the kernel is breaking (at
 // most its lease-break-time, 45 s by default), and how often it looks again.
@@ -121,9 +118,10 @@ std::vector<bool> TakeTurns(const std::vector<WalkedPath>& located,
                            requests[group.files.front()].concern, holder.found_path);
     const bool locked = lock.file.IsOpen();
     locks.held.push_back(std::move(lock));
-    Descriptor listed(openat(holder.directory.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    for (const size_t file : group.files) listable[file] = listed.IsOpen();
-    if (locked) posix::ClearLeftBehind(located, group, std::move(listed));
+    const std::optional<std::vector<std::string>> listing =
+        posix::EntryNames(holder.directory.Get());
+    for (const size_t file : group.files) listable[file] = listing.has_value();
+    if (locked) posix::ClearLeftBehind(located, group, listing);
   }
   return listable;
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/error_map.h"
+#include "platform/posix/descriptor.h"
 #include "platform/posix/path_walk.h"
 #include "platform/posix/run_lock.h"
 #include "platform/posix/trust_rules.h"
@@ -16,9 +17,7 @@
 namespace yulira::platform {
 namespace {
 
-FileIdentity IdentityOf(const struct stat& info) {
-  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
+using posix::IdentityOf;
 
 // The error a run would meet doing what `mode` asks of the name in the directory, as its own
 // user, and why; 0 when none.

@@ -1,11 +1,11 @@
 #include "platform/posix/leftovers.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/posix/new_file_owner.h"
 #include "platform/posix/successor_file.h"
@@ -35,9 +35,9 @@ void RemoveIfLeftBehind(int directory, const char* entry, const WalkedPath& disp
 }  // namespace
 
 void ClearLeftBehind(const std::vector<WalkedPath>& located, const DirectoryGroup& group,
-                     Descriptor listed) {
+                     const std::optional<std::vector<std::string>>& listing) {
   const int directory = located[group.files.front()].directory.Get();
-  if (!listed.IsOpen()) {
+  if (!listing) {
     for (const size_t file : group.files) {
       SuccessorNamer namer = NamerFor(located[file].name, false);
       for (int derived = 0; derived < kDerivedSuccessorNames; ++derived) {
@@ -49,13 +49,10 @@ void ClearLeftBehind(const std::vector<WalkedPath>& located, const DirectoryGrou
     }
     return;
   }
-  const std::unique_ptr<DIR, int (*)(DIR*)> listing(fdopendir(listed.Get()), closedir);
-  if (!listing) return;
-  listed.Release();
-  while (const dirent* entry = readdir(listing.get())) {
+  for (const std::string& entry : *listing) {
     for (const size_t file : group.files) {
-      if (IsSuccessorName(entry->d_name, located[file].name)) {
-        RemoveIfLeftBehind(directory, entry->d_name, located[file]);
+      if (IsSuccessorName(entry, located[file].name)) {
+        RemoveIfLeftBehind(directory, entry.c_str(), located[file]);
       }
     }
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/lock_order.h"
@@ -13,10 +15,10 @@ namespace yulira::platform::posix {
 
 // Clears the directory of the group's files (`located`, by index) of what stopped runs left: a
 // regular file of a successor's name, of this run's user or of the user it gives its
-// successors, that no running run holds by a lock no other user could have taken. Found by one
-// listing (`listed`, the directory opened for reading) where the run may list it, and by the
-// names a run there derives where it may not (`listed` not open).
+// successors, that no running run holds by a lock no other user could have taken. Found in the
+// directory's `listing` where the run may list it, and by the names a run there derives where
+// it may not (no listing).
 void ClearLeftBehind(const std::vector<WalkedPath>& located, const DirectoryGroup& group,
-                     Descriptor listed);
+                     const std::optional<std::vector<std::string>>& listing);
 
 }  // namespace yulira::platform::posix

@@ -1,6 +1,5 @@
 #include "platform/posix/path_walk.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -88,16 +87,8 @@ std::string ReadLink(int directory, const std::string& name, Concern concern,
 // The smallest name in byte order that differs from the component only in case; empty when
 // there is none, or when the directory may be searched but not listed.
 std::string MatchIgnoringCase(int directory, std::string_view component) {
-  const int listed = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return {};
-  const std::unique_ptr<DIR, int (*)(DIR*)> listing(fdopendir(listed), closedir);
-  if (!listing) {
-    close(listed);
-    return {};
-  }
   std::string best;
-  while (const dirent* entry = readdir(listing.get())) {
-    const std::string_view name = entry->d_name;
+  for (const std::string& name : EntryNames(directory).value_or(std::vector<std::string>{})) {
     if (base::SameIgnoringCase(name, component) && (best.empty() || name < best)) best = name;
   }
   return best;
