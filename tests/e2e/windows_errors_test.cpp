@@ -85,6 +85,7 @@ struct Situation {
   // Only opening the file for writing meets the refusal, and --check opens nothing for writing:
   // it shows the files and ends 0.
   bool check_cannot_tell = false;
+  std::string check_warning = {};  // a warning the check gives instead ({dir} as above)
   bool linux_says_the_same = false;  // the Linux build, on the same files, gives the same line
   const char* date_time = kTreeDay;
   bool on_a_full_disk = false;      // the display files on a tmpfs of 16 KiB, one page left
@@ -287,7 +288,9 @@ std::vector<Situation> Situations() {
        .message = "value 3, the colour file: {dir}\\xmas.bbs: another process has held {dir} for "
                   "10 s",
        .held = ".yulira.lock",
-       .check_cannot_tell = true},
+       .check_cannot_tell = true,
+       .check_warning = "another process holds {dir} now (by {dir}\\.yulira.lock): a run waits "
+                        "up to 10 s for it, then ends with error 70"},
       {.name = "a full disk under the plain twin",
        .config = "B\r\n\r\ndisk\\xmas.ans\r\ndisk\\xmas.asc\r\n",
        .status = 61,
@@ -488,6 +491,11 @@ TEST_F(WindowsErrors, EachSaysItsValuePathAndReasonInCheckAndOnceOnStandardError
     if (situation.status == 0 || situation.check_cannot_tell) {
       EXPECT_EQ(check.exit_status, 0) << check.output;
       EXPECT_TRUE(check.output.ends_with("\r\nconfiguration OK\r\n")) << check.output;
+      const std::string warning = Replaced(situation.check_warning, "{dir}", windows_dir);
+      if (!warning.empty()) {
+        EXPECT_NE(check.output.find("\r\nwarning: " + warning + "\r\n"), std::string::npos)
+            << check.output;
+      }
     } else {
       EXPECT_EQ(check.exit_status, situation.status) << check.output;
       EXPECT_EQ(ReasonLineOf(check.output, "\r\n"), message) << check.output;

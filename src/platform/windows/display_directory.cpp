@@ -34,6 +34,11 @@ void RemoveIfLeftBehind(const std::string& path) {
   CloseHandle(file);
 }
 
+// The directory as the POSIX run names it, without its separator (but for a drive's root).
+std::string Shown(const std::string& directory) {
+  return directory.size() > 3 ? directory.substr(0, directory.size() - 1) : directory;
+}
+
 }  // namespace
 
 std::optional<FileIdentity> DirectoryIdentity(const std::string& directory) {
@@ -67,12 +72,26 @@ std::optional<HANDLE> LockDirectory(const std::string& directory, Concern concer
     Sleep(kAttemptPause);
   }
   // Any process that may add files there can hold the lock file, not only a run.
-  // The directory as the POSIX run names it, without its separator (but for a drive's root).
-  const std::string named =
-      directory.size() > 3 ? directory.substr(0, directory.size() - 1) : directory;
   Raise(error::kPermissionDenied, concern, file,
-        "another process has held " + named + " for " +
+        "another process has held " + Shown(directory) + " for " +
             std::to_string(kLockAttempts * kAttemptPause / 1000) + " s");
+}
+
+std::string TurnObstacle(const std::string& directory) {
+  const std::string path = directory + kLockName;
+  // A holder shares the file with nobody; one that a power cut left opens, and the next run
+  // removes it.
+  const HANDLE lock = CreateFileA(path.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (lock != INVALID_HANDLE_VALUE) {
+    CloseHandle(lock);
+    return {};
+  }
+  if (GetLastError() != ERROR_SHARING_VIOLATION) return {};
+  return "another process holds " + Shown(directory) + " now (by " + path +
+         "): a run waits up to " + std::to_string(kLockAttempts * kAttemptPause / 1000) +
+         " s for it, then ends with error 70";
 }
 
 void ClearLeftBehind(const std::string& directory, const std::vector<std::string>& names) {

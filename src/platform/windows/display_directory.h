@@ -22,6 +22,10 @@ std::optional<FileIdentity> DirectoryIdentity(const std::string& directory);
 std::optional<HANDLE> LockDirectory(const std::string& directory, Concern concern,
                                     const std::string& file);
 
+// What would keep a run from its turn on the directory now, tried without waiting and without
+// making anything: the process that holds its lock file; empty when nothing would.
+std::string TurnObstacle(const std::string& directory);
+
 // Removes from the directory every successor of the display files `names` that a stopped run
 // left: regular files of that name that no running run holds.
 void ClearLeftBehind(const std::string& directory, const std::vector<std::string>& names);

@@ -7,6 +7,7 @@
 #include "base/run_error.h"
 #include "platform/error_map.h"
 #include "platform/paths.h"
+#include "platform/windows/display_directory.h"
 #include "platform/windows/handles.h"
 #include "platform/windows/missing_directory.h"
 
@@ -47,6 +48,7 @@ DisplayPathFacts InspectDisplayPath(std::string_view path, Concern concern) {
     facts.directory = windows::IdentityOf(handle);
     CloseHandle(handle);
   }
+  facts.turn_obstacle = windows::TurnObstacle(directory);
   const DWORD attributes = GetFileAttributesA(facts.resolved_path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     if (GetLastError() != ERROR_FILE_NOT_FOUND) {
