@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 
+#include "config/value_text.h"
 #include "console/pc_colours.h"
 
 namespace yulira {
@@ -64,7 +65,8 @@ std::string ErrorMessage(const RunError& error) {
     if (!message.empty()) message += ": ";
     message += *part;
   }
-  return message;
+  // A path may hold any byte but NUL: one line, whatever it holds.
+  return config::OneLineText(message);
 }
 
 }  // namespace yulira
