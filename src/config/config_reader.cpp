@@ -1,5 +1,7 @@
 #include "config/config_reader.h"
 
+#include <new>
+
 #include "base/ascii.h"
 #include "base/run_error.h"
 #include "config/path_rules.h"
@@ -21,6 +23,7 @@ std::string EndedEarlyReason(const std::vector<std::string>& values) {
 
 std::string ReadNextValue(ConfigStream& stream, const platform::InputFile& file,
                           std::vector<std::string>& values) {
+  const size_t number = values.size() + 1;  // the value at hand, also once it is kept
   try {
     values.push_back(ReadValue(stream));
     return values.back();
@@ -29,6 +32,10 @@ std::string ReadNextValue(ConfigStream& stream, const platform::InputFile& file,
     const std::string reason =
         raised.Number() == error::kInputPastEnd ? EndedEarlyReason(values) : raised.Reason();
     Raise(raised.Number(), Concern::CommandLine, file.Path(), reason);
+  } catch (const std::bad_alloc&) {
+    // What the value had taken is freed by now; the error names the file and the value.
+    Raise(error::kOutOfMemory, Concern::CommandLine, file.Path(),
+          "value " + std::to_string(number) + " is too large for the memory the run may have");
   }
 }
 
