@@ -143,7 +143,10 @@ TEST_F(FileSafety, AHugeValueEndsInOneErrorLineAtAnyMemoryLimit) {
     seen.insert(result.exit_status);
     ASSERT_TRUE(result.exit_status == 7 || result.exit_status == 64) << at;
     ExpectError(result, result.exit_status);
-    EXPECT_TRUE(result.error_output.starts_with("yulira: ")) << at;
+    // About the file whose contents took the memory, or the path refused.
+    EXPECT_TRUE(result.error_output.starts_with("yulira: the command line: xmas.cfg: ") ||
+                result.error_output.starts_with("yulira: value 3, the colour file: pp"))
+        << at << ": " << result.error_output;
     EXPECT_TRUE(
         result.error_output.ends_with(" (error " + std::to_string(result.exit_status) + ")\n"))
         << at;
