@@ -375,6 +375,17 @@ std::vector<Situation> Situations() {
        .status = 62,
        .message = "the command line: xmas.cfg: the file ends after 3 values; a WC!3.x "
                   "configuration needs an empty fourth line"},
+      // How the data ended, when it is not the file's end after its last line.
+      {.name = "a Ctrl-Z before the last value",
+       .config = "B\r\nWC\x1a\r\nxmas.bbs\r\n\r\n",
+       .status = 62,
+       .message = "the command line: xmas.cfg: the data ends at a Ctrl-Z byte after 2 values; it "
+                  "needs four: the board's name, the format, the colour file, the plain file"},
+      {.name = "a quote that nothing closes",
+       .config = "\"Joe, the Board\nWC\nxmas.bbs\n\n",
+       .status = 62,
+       .message = "the command line: xmas.cfg: the file ends after 1 value; value 1 opens a double "
+                  "quote that nothing closes"},
       {.name = "an empty configuration",
        .config = "",
        .status = 62,
