@@ -646,6 +646,43 @@ TEST_F(Check, ARemovedCurrentDirectoryTakesNoNewFile) {
   EXPECT_EQ(Entries(), 1u);  // the configuration alone
 }
 
+// /dev/stdin in a pipeline is a link of /proc that stands for the pipe, whose text
+// ("pipe:[3049151]") names no path: both the check and the run say so, for the configuration
+// and for a display file, instead of a missing file under /proc.
+TEST_F(Check, APipeBehindALinkOfProcIsNoFile) {
+  Configure("Test Board BBS", "WC", "/dev/stdin", "");
+  const struct {
+    const char* name;
+    const char* argument;
+    const char* stdin_from;
+    const char* said;  // what the line says before the link
+  } cases[] = {
+      {"the configuration", "/dev/stdin", "cat xmas.cfg |", "the command line"},
+      {"a display file", "xmas.cfg", "true |", "value 3, the colour file"},
+  };
+  for (const auto& c : cases) {
+    const std::string line = std::string(c.said) +
+                             ": /proc/[0-9]+/fd/0: link /proc/[0-9]+/fd/0 stands for "
+                             "pipe:\\[[0-9]+\\], not a file";
+    RunOptions options;
+    options.working_directory = dir.Path().string();
+    options.command_prefix = c.stdin_from;
+    options.arguments = {"--check", c.argument};
+    const RunResult check = RunYulira(options);
+    EXPECT_EQ(check.exit_status, 75) << c.name << "\n" << check.output;
+    EXPECT_TRUE(std::regex_search(check.output, std::regex("(^|\n)" + line + "\nError : 75 \n$")))
+        << c.name << "\n"
+        << check.output;
+    options.arguments = {c.argument};
+    const RunResult run = RunYulira(options);
+    EXPECT_EQ(run.exit_status, 75) << c.name;
+    EXPECT_TRUE(
+        std::regex_match(run.error_output, std::regex("yulira: " + line + " \\(error 75\\)\n")))
+        << c.name << ": " << run.error_output;
+    EXPECT_EQ(Entries(), 1u) << c.name;  // the configuration alone
+  }
+}
+
 TEST_F(Check, AsRootALinkAnotherUserPlantedIsRefusedAsByTheRun) {
   if (geteuid() != 0) GTEST_SKIP() << "the rule is for runs as root";
   WriteFileBytes(dir / "secret", "root's own file");
