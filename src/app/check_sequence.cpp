@@ -123,7 +123,7 @@ int CheckSequence(console::Console& screen, std::string_view raw_command_tail) {
     console::PrintLine(screen, "configuration OK");
     return 0;
   } catch (...) {
-    failure = ErrorInFlight();
+    failure = ErrorInFlight(command_tail);
   }
   // The reason first, then the report a run would give.
   return ExplainedErrorTrap(screen, *failure);

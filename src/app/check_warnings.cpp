@@ -5,6 +5,7 @@
 
 #include "base/ascii.h"
 #include "base/utf8.h"
+#include "config/value_text.h"
 #include "display/board_name.h"
 
 namespace yulira {
@@ -25,13 +26,14 @@ std::string_view LastName(std::string_view path) {
 
 void WarnOfPath(std::vector<std::string>& warnings, const char* value, const std::string& path) {
   if (path.empty()) return;  // an error of its own
+  const std::string shown = config::OneLineText(path);
   if (!IsWholePath(path)) {
-    warnings.push_back(std::string("warning: ") + value + " \"" + path +
+    warnings.push_back(std::string("warning: ") + value + " \"" + shown +
                        "\" is relative: the file lands in whatever directory the run starts in; "
                        "write the whole path, from /");
   }
   if (base::AsciiUpper(base::TrimTrailingBlanks(LastName(path))) == "WC") {
-    warnings.push_back(std::string("warning: ") + value + " \"" + path +
+    warnings.push_back(std::string("warning: ") + value + " \"" + shown +
                        "\" ends in WC: a comma in the board's name has likely split it into two "
                        "values; put the name in double quotes");
   }

@@ -3,10 +3,20 @@
 #include <cstdint>
 #include <new>
 
+#include "config/value_text.h"
 #include "console/pc_colours.h"
 
 namespace yulira {
 namespace {
+
+// A value may run to 256 MiB: a line shows no more of it than the longest path a host takes, so
+// that it stays one line of a log (journald splits longer ones) and needs little memory, which a
+// value that was too large may have used up.
+std::string Shortened(const std::string& text) {
+  constexpr size_t kShownBytes = 4096;
+  if (text.size() <= kShownBytes) return text;
+  return text.substr(0, kShownBytes) + "... (" + std::to_string(text.size()) + " bytes)";
+}
 
 // What the sysop calls each thing an error can be about.
 const char* ConcernText(Concern concern) {
@@ -31,14 +41,15 @@ const char* ConcernText(Concern concern) {
 
 }  // namespace
 
-RunError ErrorInFlight() {
+RunError ErrorInFlight(std::string_view command_file) {
   try {
     throw;
   } catch (const RunError& raised) {
     return raised;
   } catch (const std::bad_alloc&) {
     // A value too large for the memory the run may have: what it had is freed by now.
-    return RunError(error::kOutOfMemory, Concern::Nothing, {}, "out of memory");
+    return RunError(error::kOutOfMemory, Concern::CommandLine, std::string(command_file),
+                    "not enough memory for its contents (ulimit -v)");
   }
 }
 
@@ -62,9 +73,10 @@ std::string ErrorMessage(const RunError& error) {
   for (const std::string* part : {&error.Path(), &error.Reason()}) {
     if (part->empty()) continue;
     if (!message.empty()) message += ": ";
-    message += *part;
+    message += Shortened(*part);
   }
-  return message;
+  // A path may hold any byte but NUL: one line, whatever it holds.
+  return config::OneLineText(message);
 }
 
 }  // namespace yulira

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "base/run_error.h"
 #include "console/console.h"
@@ -8,8 +9,9 @@
 namespace yulira {
 
 // The error being handled, called only inside a catch block: the one ladder that turns whatever
-// a step threw into the run's error (memory that ran out is 7). Anything else goes on.
-RunError ErrorInFlight();
+// a step threw into the run's error (memory that ran out is 7, about the command line's file,
+// whose contents took it). Anything else goes on.
+RunError ErrorInFlight(std::string_view command_file);
 
 // The report of a failed run on the row under the banner; returns the status the run ends with.
 int ErrorTrap(console::Console& screen, int error_number);

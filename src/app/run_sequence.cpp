@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/check_sequence.h"
-#include "app/show_sequence.h"
 #include "app/error_trap.h"
+#include "app/show_sequence.h"
 #include "base/identity_strings.h"
 #include "base/run_error.h"
 #include "calendar/day_count.h"
@@ -92,7 +92,7 @@ int RunSequence(std::string_view raw_command_tail, std::optional<std::string_vie
     ShowSummary(screen, day_count);
     return 0;
   } catch (...) {
-    failure = ErrorInFlight();
+    failure = ErrorInFlight(command_tail);
   }
   const int status = ErrorTrap(screen, failure->Number());
   // The screen stays as it always was; cron's mail, the journal or a pipe also get the reason.

@@ -27,7 +27,7 @@ int ShowSequence(console::Console& screen, std::string_view raw_command_tail) {
     platform::WriteOutput(display::ViewOfDisplayFile(bytes, form));
     return 0;
   } catch (...) {
-    failure = ErrorInFlight();
+    failure = ErrorInFlight(path);
   }
   return ExplainedErrorTrap(screen, *failure);
 }

@@ -1,5 +1,7 @@
 #include "config/config_reader.h"
 
+#include <new>
+
 #include "base/ascii.h"
 #include "base/run_error.h"
 #include "config/path_rules.h"
@@ -8,11 +10,17 @@
 namespace yulira::config {
 namespace {
 
-// Why four values were not there, from those that were: a WC!3.x configuration's fourth line
-// is empty, and editors drop an empty last line.
-std::string EndedEarlyReason(const std::vector<std::string>& values) {
-  std::string reason = "the file ends after " + std::to_string(values.size()) +
-                       (values.size() == 1 ? " value" : " values");
+// Why four values were not there, from those that were and how the data ended: a quote that
+// nothing closes takes the rest of the file into one value; a Ctrl-Z ends the data before the
+// file's end; a WC!3.x configuration's fourth line is empty, and editors drop an empty last line.
+std::string EndedEarlyReason(const std::vector<std::string>& values, const ConfigStream& stream) {
+  std::string reason = std::string(stream.ended_at_ctrl_z ? "the data ends at a Ctrl-Z byte after "
+                                                          : "the file ends after ") +
+                       std::to_string(values.size()) + (values.size() == 1 ? " value" : " values");
+  if (stream.quote_left_open) {
+    return reason + "; value " + std::to_string(values.size()) +
+           " opens a double quote that nothing closes";
+  }
   if (values.size() == 3 && base::AsciiUpper(values[1]) == "WC") {
     return reason + "; a WC!3.x configuration needs an empty fourth line";
   }
@@ -21,14 +29,20 @@ std::string EndedEarlyReason(const std::vector<std::string>& values) {
 
 std::string ReadNextValue(ConfigStream& stream, const platform::InputFile& file,
                           std::vector<std::string>& values) {
+  const size_t number = values.size() + 1;  // the value at hand, also once it is kept
   try {
     values.push_back(ReadValue(stream));
     return values.back();
   } catch (const RunError& raised) {
     // The reader knows neither the file nor how many values came before.
-    const std::string reason =
-        raised.Number() == error::kInputPastEnd ? EndedEarlyReason(values) : raised.Reason();
+    const std::string reason = raised.Number() == error::kInputPastEnd
+                                   ? EndedEarlyReason(values, stream)
+                                   : raised.Reason();
     Raise(raised.Number(), Concern::CommandLine, file.Path(), reason);
+  } catch (const std::bad_alloc&) {
+    // What the value had taken is freed by now; the error names the file and the value.
+    Raise(error::kOutOfMemory, Concern::CommandLine, file.Path(),
+          "value " + std::to_string(number) + " is too large for the memory the run may have");
   }
 }
 

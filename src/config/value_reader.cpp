@@ -45,7 +45,10 @@ std::string ReadQuotedBytes(ConfigStream& stream) {
     value += static_cast<char>(byte);
     SkipByte(stream);
   }
-  if (byte == kEndOfData) RefuseValueCutAtTheLimit(stream);
+  if (byte == kEndOfData) {
+    RefuseValueCutAtTheLimit(stream);
+    stream.quote_left_open = true;
+  }
   if (PeekByte(stream) == '"') SkipByte(stream);
   return value;
 }
@@ -132,6 +135,7 @@ int PeekByte(ConfigStream& stream) {
   }
   if (stream.unread.empty() || stream.unread.front() == kCtrlZ) {
     stream.ended = true;  // nothing after the end or a Ctrl-Z is read
+    stream.ended_at_ctrl_z = !stream.unread.empty();
     return kEndOfData;
   }
   return static_cast<unsigned char>(stream.unread.front());

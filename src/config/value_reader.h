@@ -31,7 +31,9 @@ struct ConfigStream {
   std::string_view unread;
   size_t bytes_read = 0;
   bool ended = false;
-  bool cut_at_limit = false;  // the data ended at the read limit, not at the file's end
+  bool cut_at_limit = false;     // the data ended at the read limit, not at the file's end
+  bool ended_at_ctrl_z = false;  // ... or at a Ctrl-Z byte
+  bool quote_left_open = false;  // the data ended inside a quoted value
 };
 
 // The next byte of the data (0 to 255), or -1 when the data has ended.

@@ -19,6 +19,7 @@ struct DisplayPathFacts {
   bool exists = false;           // something is there now
   bool is_regular_file = false;  // ... and it is a regular file (not a device, FIFO, directory)
   bool is_directory = false;
+  bool is_socket = false;
   FileIdentity file;  // what is there, when it exists
   // The error number a run would meet writing the existing file (0: it may be written), and
   // creating a new file in the directory (0: the directory takes new files).

@@ -5,8 +5,8 @@
 namespace yulira::platform {
 
 Placement PlacementOf(const DisplayPathFacts& facts, Concern concern) {
-  return {concern,    facts.found_path, facts.exists, facts.is_directory,
-          facts.file, facts.directory,  facts.name};
+  return {concern,         facts.found_path, facts.exists,    facts.is_directory,
+          facts.is_socket, facts.file,       facts.directory, facts.name};
 }
 
 bool SameTarget(const Placement& first, const Placement& second) {
@@ -19,6 +19,10 @@ void RefusePlacement(const Placement& place, const FileIdentity& configuration) 
   if (place.exists && place.is_directory) {
     Raise(error::kPathFileAccess, place.concern, std::string(place.found_path),
           "names a directory, not a file");
+  }
+  if (place.exists && place.is_socket) {
+    Raise(error::kDeviceUnavailable, place.concern, std::string(place.found_path),
+          "a socket, not a file");
   }
   if (place.exists && place.file == configuration) {
     Raise(error::kFileAlreadyOpen, place.concern, std::string(place.found_path),

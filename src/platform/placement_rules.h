@@ -18,6 +18,7 @@ struct Placement {
   std::string_view found_path;            // as its errors name it
   bool exists = false;                    // something is there now
   bool is_directory = false;
+  bool is_socket = false;  // a socket takes no file's bytes: its open fails
   FileIdentity file;       // what is there, when it exists
   FileIdentity directory;  // the directory that holds the name
   std::string_view name;   // the last component, in that directory
@@ -33,8 +34,8 @@ bool SameTarget(const Placement& first, const Placement& second);
 // The rules in their one order: each file as soon as it is found (RefusePlacement), then, once
 // every file is found, the files together (RefuseSharedTarget).
 
-// 75 when the place is a directory; 55 when it is the configuration file (`configuration`),
-// which is never written, whatever name reaches it.
+// 75 when the place is a directory; 68 when it is a socket; 55 when it is the configuration file
+// (`configuration`), which is never written, whatever name reaches it.
 void RefusePlacement(const Placement& place, const FileIdentity& configuration);
 
 // 55, about the later file, when two of the places are one file.

@@ -4,9 +4,12 @@
 // and creates nothing (strace watches every call that could).
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -254,6 +257,18 @@ struct Situation {
 
 void Chmod(const fs::path& path, int mode) { fs::permissions(path, static_cast<fs::perms>(mode)); }
 
+// A Unix socket's name, left behind as a server leaves it: nobody listens at it.
+void MakeSocket(const fs::path& path) {
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.string().size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path.c_str());
+  EXPECT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  close(listener);
+}
+
 const std::string kCreated = "(does not exist; would be created)";
 const std::string kReplaced = "(exists; would be replaced)";
 const std::string kInPlace = "(exists; would be written in place)";
@@ -360,6 +375,17 @@ std::vector<Situation> Situations() {
        .status = 62,
        .message = "the command line: xmas.cfg: the file ends after 3 values; a WC!3.x "
                   "configuration needs an empty fourth line"},
+      // How the data ended, when it is not the file's end after its last line.
+      {.name = "a Ctrl-Z before the last value",
+       .config = "B\r\nWC\x1a\r\nxmas.bbs\r\n\r\n",
+       .status = 62,
+       .message = "the command line: xmas.cfg: the data ends at a Ctrl-Z byte after 2 values; it "
+                  "needs four: the board's name, the format, the colour file, the plain file"},
+      {.name = "a quote that nothing closes",
+       .config = "\"Joe, the Board\nWC\nxmas.bbs\n\n",
+       .status = 62,
+       .message = "the command line: xmas.cfg: the file ends after 1 value; value 1 opens a double "
+                  "quote that nothing closes"},
       {.name = "an empty configuration",
        .config = "",
        .status = 62,
@@ -412,11 +438,23 @@ std::vector<Situation> Situations() {
        .config = "B\nWC\nx*.bbs\n\n",
        .status = 64,
        .message = "value 3, the colour file: x*.bbs: \"*\" cannot be in a file name"},
+      // A control byte is named, so that the reason stays one line and acts on no terminal.
       {.name = "a control byte in a display path",
        .config = "B\n\nxmas.ans\n\"x\tb.asc\"\n",
        .status = 64,
-       .message = "value 4, the plain file: x\tb.asc: the control byte 0x09 cannot be in a file "
-                  "name"},
+       .message = "value 4, the plain file: x<TAB>b.asc: the control byte 0x09 cannot be in a "
+                  "file name"},
+      {.name = "a line end in a quoted display path",
+       .config = "B\nWC\n\"x\ny.bbs\"\n\n",
+       .status = 64,
+       .message = "value 3, the colour file: x<LF>y.bbs: the control byte 0x0A cannot be in a "
+                  "file name"},
+      {.name = "an escape sequence in the configuration's name",
+       .config = "",
+       .status = 64,
+       .message = "the command line: x<0x1B>[2J.cfg: the control byte 0x1B cannot be in a file "
+                  "name",
+       .argument = "x\x1b[2J.cfg"},
       {.name = "a display path on a drive",
        .config = "B\nWC\nC:\\WC\\DISP\\HELLO3.BBS\n\n",
        .status = 68,
@@ -444,6 +482,11 @@ std::vector<Situation> Situations() {
        .message = "value 3, the colour file: loop/xmas.bbs: more than 40 links on the way (a "
                   "loop of links)",
        .prepare = [](const fs::path& dir) { fs::create_symlink("loop", dir / "loop"); }},
+      {.name = "a socket for a display file",
+       .config = "B\nWC\nsock.bbs\n\n",
+       .status = 68,
+       .message = "value 3, the colour file: sock.bbs: a socket, not a file",
+       .prepare = [](const fs::path& dir) { MakeSocket(dir / "sock.bbs"); }},
       {.name = "a directory for a display file",
        .config = "B\nWC\nscreens\n\n",
        .status = 75,
@@ -518,6 +561,19 @@ TEST_F(Check, EndsAsTheRunEndsAndChoosesAsItWrites) {
     EXPECT_EQ(check.exit_status, situation.status) << situation.name << "\n" << check.output;
     EXPECT_EQ(check.output.find('\r'), std::string::npos) << situation.name;
     EXPECT_EQ(check.error_output, "") << situation.name;
+    // Each line is one of the check's own, whatever bytes a value holds: none is split, and
+    // no byte but the line end is a control byte.
+    std::istringstream check_lines(check.output);
+    for (std::string line; std::getline(check_lines, line);) {
+      EXPECT_TRUE(std::regex_search(line, std::regex("^(value [1-4], |format: |design: |count: |"
+                                                     "warning: |(WC!3.x|ANSI|plain) file: |"
+                                                     "the (command line|clock): |configuration "
+                                                     "OK$|Error : )")))
+          << situation.name << ": " << line;
+      EXPECT_TRUE(std::none_of(line.begin(), line.end(),
+                               [](char byte) { return static_cast<unsigned char>(byte) < 0x20; }))
+          << situation.name << ": " << line;
+    }
     // The display files' lines, in order, and the last line.
     std::vector<std::string> modes;
     const std::regex file_line("^(WC!3.x|ANSI|plain) file: (.*) (\\(.*\\))$");
@@ -567,6 +623,63 @@ TEST_F(Check, EndsAsTheRunEndsAndChoosesAsItWrites) {
         EXPECT_EQ(info.st_ino, inodes[index]) << situation.name << ": not written in place";
       }
     }
+  }
+}
+
+// Started in a directory that was removed meanwhile (a shell left in it): the directory takes no
+// new file, and the check says so, as the run does, instead of a file under "/".
+TEST_F(Check, ARemovedCurrentDirectoryTakesNoNewFile) {
+  Configure("Test Board BBS", "WC", "xmas.bbs", "");
+  const std::string message =
+      "value 3, the colour file: xmas.bbs: a new file in .: " + std::string(std::strerror(ENOENT));
+  RunOptions options;
+  options.working_directory = dir.Path().string();
+  options.command_prefix = "mkdir gone && cd gone && rmdir ../gone && ";
+  options.arguments = {"--check", (dir / "xmas.cfg").string()};
+  const RunResult check = RunYulira(options);
+  EXPECT_EQ(check.exit_status, 76);
+  EXPECT_TRUE(check.output.ends_with("\n" + message + "\nError : 76 \n")) << check.output;
+  options.arguments = {(dir / "xmas.cfg").string()};
+  const RunResult run = RunYulira(options);
+  EXPECT_EQ(run.exit_status, 76);
+  EXPECT_EQ(run.error_output, "yulira: " + message + " (error 76)\n");
+  EXPECT_EQ(Entries(), 1u);  // the configuration alone
+}
+
+// /dev/stdin in a pipeline is a link of /proc that stands for the pipe, whose text
+// ("pipe:[3049151]") names no path: both the check and the run say so, for the configuration
+// and for a display file, instead of a missing file under /proc.
+TEST_F(Check, APipeBehindALinkOfProcIsNoFile) {
+  Configure("Test Board BBS", "WC", "/dev/stdin", "");
+  const struct {
+    const char* name;
+    const char* argument;
+    const char* stdin_from;
+    const char* said;  // what the line says before the link
+  } cases[] = {
+      {"the configuration", "/dev/stdin", "cat xmas.cfg |", "the command line"},
+      {"a display file", "xmas.cfg", "true |", "value 3, the colour file"},
+  };
+  for (const auto& c : cases) {
+    const std::string line = std::string(c.said) +
+                             ": /proc/[0-9]+/fd/0: link /proc/[0-9]+/fd/0 stands for "
+                             "pipe:\\[[0-9]+\\], not a file";
+    RunOptions options;
+    options.working_directory = dir.Path().string();
+    options.command_prefix = c.stdin_from;
+    options.arguments = {"--check", c.argument};
+    const RunResult check = RunYulira(options);
+    EXPECT_EQ(check.exit_status, 75) << c.name << "\n" << check.output;
+    EXPECT_TRUE(std::regex_search(check.output, std::regex("(^|\n)" + line + "\nError : 75 \n$")))
+        << c.name << "\n"
+        << check.output;
+    options.arguments = {c.argument};
+    const RunResult run = RunYulira(options);
+    EXPECT_EQ(run.exit_status, 75) << c.name;
+    EXPECT_TRUE(
+        std::regex_match(run.error_output, std::regex("yulira: " + line + " \\(error 75\\)\n")))
+        << c.name << ": " << run.error_output;
+    EXPECT_EQ(Entries(), 1u) << c.name;  // the configuration alone
   }
 }
 

@@ -123,9 +123,37 @@ TEST_F(FileSafety, OutOfMemoryIsError7AndTheOldFileStaysWhole) {
   WriteFileBytes(dir / "xmas.bbs", "yesterday's screen");
   WriteFileBytes(dir / "xmas.cfg",
                  "\"" + std::string(30'000'000, 'N') + "\"\r\nWC\r\nxmas.bbs\r\n\r\n");
-  ExpectError(Run(kTreeDay, "ulimit -v 60000 &&"), 7);
+  ExpectReason(Run(kTreeDay, "ulimit -v 60000 &&"), 7,
+               "the command line: xmas.cfg: value 1 is too large for the memory the run may have");
   EXPECT_EQ(File("xmas.bbs"), "yesterday's screen");
   EXPECT_EQ(Entries(), 2u);
+}
+
+// A display path of megabytes, at every memory limit from one too tight to read it to one that
+// reads it: the run ends in 7 or 64 (a path too long), the report on its screen and one short
+// line on standard error, never killed by the memory that reporting the error takes.
+TEST_F(FileSafety, AHugeValueEndsInOneErrorLineAtAnyMemoryLimit) {
+  if (YULIRA_SANITIZED) GTEST_SKIP() << "the sanitizer runtime reserves more address space";
+  WriteFileBytes(dir / "xmas.bbs", "yesterday's screen");
+  WriteFileBytes(dir / "xmas.cfg", "B\r\nWC\r\n\"" + std::string(3'000'000, 'p') + "\"\r\n\r\n");
+  std::set<int> seen;
+  for (int limit = 8'000; limit <= 40'000; limit += 1'000) {
+    const RunResult result = Run(kTreeDay, "ulimit -v " + std::to_string(limit) + " &&");
+    const std::string at = "ulimit -v " + std::to_string(limit);
+    seen.insert(result.exit_status);
+    ASSERT_TRUE(result.exit_status == 7 || result.exit_status == 64) << at;
+    ExpectError(result, result.exit_status);
+    // About the file whose contents took the memory, or the path refused.
+    EXPECT_TRUE(result.error_output.starts_with("yulira: the command line: xmas.cfg: ") ||
+                result.error_output.starts_with("yulira: value 3, the colour file: pp"))
+        << at << ": " << result.error_output;
+    EXPECT_TRUE(
+        result.error_output.ends_with(" (error " + std::to_string(result.exit_status) + ")\n"))
+        << at;
+    EXPECT_LT(result.error_output.size(), 5'000u) << at;
+    EXPECT_EQ(File("xmas.bbs"), "yesterday's screen") << at;
+  }
+  EXPECT_EQ(seen, (std::set<int>{7, 64}));  // the limits span both ends
 }
 
 TEST_F(FileSafety, ALinkStaysALinkAndTheFileItNamesIsReplaced) {

@@ -83,6 +83,7 @@ Placement PlacementOf(const WalkedPath& walked, bool exists, const struct stat& 
           walked.found_path,
           exists,
           exists && S_ISDIR(status.st_mode),
+          exists && S_ISSOCK(status.st_mode),
           IdentityOf(status),
           IdentityOf(walked.directory_status),
           walked.name};

@@ -34,13 +34,18 @@ DisplayPathFacts InspectDisplayPath(std::string_view path, Concern concern) {
   DisplayPathFacts facts;
   facts.name = walked.name;
   facts.found_path = walked.found_path;
-  // Shown whole, wherever the run is started from.
-  facts.resolved_path = walked.found_path.starts_with('/')
-                            ? walked.found_path
-                            : CurrentDirectory() + "/" + walked.found_path;
+  // Shown whole, wherever the run is started from; as found where the current directory has
+  // no path (it was removed).
+  const std::string current = walked.found_path.starts_with('/') ? "" : CurrentDirectory();
+  facts.resolved_path = current.empty() ? walked.found_path : current + "/" + walked.found_path;
   facts.directory = IdentityOf(walked.directory_status);
   facts.new_file_refusal = Refusal(walked.directory.Get(), ".", W_OK | X_OK, FileAction::AddEntry,
                                    facts.new_file_reason);
+  // A removed directory (the current one, still held) keeps its modes but takes no new file.
+  if (facts.new_file_refusal == 0 && walked.directory_status.st_nlink == 0) {
+    facts.new_file_reason = HostErrorText(ENOENT);
+    facts.new_file_refusal = ErrorNumberFor(ENOENT, FileAction::AddEntry);
+  }
   if (facts.new_file_refusal != 0) {
     const std::string holder = walked.directory_path.empty() ? "." : walked.directory_path;
     facts.new_file_reason = "a new file in " + holder + ": " + facts.new_file_reason;
@@ -52,6 +57,7 @@ DisplayPathFacts InspectDisplayPath(std::string_view path, Concern concern) {
   facts.file = IdentityOf(walked.status);
   facts.is_regular_file = S_ISREG(walked.status.st_mode);
   facts.is_directory = S_ISDIR(walked.status.st_mode);
+  facts.is_socket = S_ISSOCK(walked.status.st_mode);
   facts.file_write_refusal = Refusal(walked.directory.Get(), walked.name.c_str(), W_OK,
                                      FileAction::FindPath, facts.file_write_reason);
   facts.sticky_directory_keeps_file =

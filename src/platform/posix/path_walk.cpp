@@ -1,6 +1,7 @@
 #include "platform/posix/path_walk.h"
 
 #include <fcntl.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -82,6 +83,15 @@ std::string ReadLink(int directory, const std::string& name, Concern concern,
   if (length < 0) RaiseHostError(FileAction::FindPath, concern, path, where);
   target.resize(static_cast<size_t>(length));
   return target;
+}
+
+// A link of the proc file system that stands for an open object no path names: a pipe, a
+// socket or an anonymous inode ("pipe:[3049151]", as /dev/stdin reads in a pipeline).
+bool IsObjectLink(int directory, std::string_view target) {
+  constexpr long kProcMagic = 0x9fa0;  // PROC_SUPER_MAGIC
+  struct statfs system;
+  return !target.starts_with('/') && target.find(':') != std::string_view::npos &&
+         fstatfs(directory, &system) == 0 && static_cast<long>(system.f_type) == kProcMagic;
 }
 
 // The smallest name in byte order that differs from the component only in case; empty when
@@ -252,6 +262,10 @@ WalkedPath WalkPath(std::string_view path, Concern concern) {
       }
       const std::string target =
           ReadLink(walked.directory.Get(), name, concern, here, "link " + found);
+      if (IsObjectLink(walked.directory.Get(), target)) {
+        Raise(error::kPathFileAccess, concern, here,
+              "link " + found + " stands for " + target + ", not a file");
+      }
       Split(target, "/", false, pending);
       if (target.starts_with('/')) {
         enter(OpenDirectory(AT_FDCWD, "/", concern, here, "directory /"), "/");

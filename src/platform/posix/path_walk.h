@@ -34,7 +34,8 @@ struct WalkedPath {
 // Refused: a name or path too long (64); a missing directory, one that is not a directory, or
 // more than 40 links (76); a path that ends in a directory's "." or ".." (75); a link in a
 // sticky world-writable directory that neither the run's user nor the directory's owner owns
-// (75, the kernel's rule); and, run as root, a link another user owns, or a ".." taken after
+// (75, the kernel's rule); a link of /proc that stands for a pipe, a socket or another object
+// without a path (75); and, run as root, a link another user owns, or a ".." taken after
 // a component another user could replace (75). Each error is about `concern`, with the path as
 // far as it was found.
 WalkedPath WalkPath(std::string_view path, Concern concern);
