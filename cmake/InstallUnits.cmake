@@ -10,9 +10,13 @@ foreach(kind bindir unit_dir)
   endif()
 endforeach()
 set(YULIRA_PROGRAM "${bindir}/yulira")
+# A directory of their own for each program path: two installs of one build to different
+# prefixes (the packaging tests run side by side) must not write each other's services.
+string(MD5 program_key "${YULIRA_PROGRAM}")
+set(built "${yulira_units_built}/${program_key}")
 foreach(service yulira.service yulira@.service)
-  configure_file("${yulira_units_source}/${service}.in" "${yulira_units_built}/${service}" @ONLY)
+  configure_file("${yulira_units_source}/${service}.in" "${built}/${service}" @ONLY)
 endforeach()
 file(INSTALL DESTINATION "${unit_dir}" TYPE FILE
-     FILES "${yulira_units_built}/yulira.service" "${yulira_units_built}/yulira@.service"
+     FILES "${built}/yulira.service" "${built}/yulira@.service"
            "${yulira_units_source}/yulira.timer" "${yulira_units_source}/yulira@.timer")
