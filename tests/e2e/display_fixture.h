@@ -14,34 +14,32 @@
 
 namespace yulira::testing {
 
-// Holds a file as a running run holds its new file: by a write lock of the open file
-// description, which needs the file open for writing.
-inline int HoldAsARunDoes(const std::filesystem::path& file) {
-  const int descriptor = open(file.c_str(), O_RDWR | O_CLOEXEC);
+// The open file `descriptor` locked for writing by `command` (F_OFD_SETLK or F_SETLK), or -1,
+// closed, when it is not open or the lock is refused.
+inline int LockedForWriting(int descriptor, int command) {
   struct flock lock = {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-  if (descriptor >= 0 && fcntl(descriptor, F_OFD_SETLK, &lock) != 0) {
+  if (descriptor >= 0 && fcntl(descriptor, command, &lock) != 0) {
     close(descriptor);
     return -1;
   }
   return descriptor;
 }
 
+// Holds a file as a running run holds its new file: by a write lock of the open file
+// description, which needs the file open for writing.
+inline int HoldAsARunDoes(const std::filesystem::path& file) {
+  return LockedForWriting(open(file.c_str(), O_RDWR | O_CLOEXEC), F_OFD_SETLK);
+}
+
 // Holds the turn on a display directory as a running run holds it: by its lock file there, made
 // as the run makes it (mode 600) and locked for writing. Let go as a run lets it go, by
 // ReleaseTurn.
 inline int HoldTurnAsARunDoes(const std::filesystem::path& directory) {
-  const int descriptor =
-      open((directory / ".yulira.lock").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  struct flock lock = {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  if (descriptor >= 0 && fcntl(descriptor, F_SETLK, &lock) != 0) {
-    close(descriptor);
-    return -1;
-  }
-  return descriptor;
+  return LockedForWriting(
+      open((directory / ".yulira.lock").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600),
+      F_SETLK);
 }
 inline void ReleaseTurn(const std::filesystem::path& directory, int descriptor) {
   unlink((directory / ".yulira.lock").c_str());

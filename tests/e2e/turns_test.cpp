@@ -95,6 +95,20 @@ class Turns : public DisplayDirTest {
     WriteFileBytes(where / "xmas.ans", "old ansi");
     WriteFileBytes(where / "xmas.asc", "old plain");
   }
+  // A directory `name` of `directory_owner`'s with `mode`, holding yesterday's pair of the
+  // board's user's, and the configuration that names it.
+  fs::path BoardsPairIn(const std::string& name, uid_t directory_owner, mode_t mode) {
+    const fs::path where = dir / name;
+    fs::create_directory(where);
+    OldPair(where);
+    for (const char* file : {"xmas.ans", "xmas.asc"}) {
+      EXPECT_EQ(chown((where / file).c_str(), kBoardUser, kBoardUser), 0) << file;
+    }
+    EXPECT_EQ(chown(where.c_str(), directory_owner, directory_owner), 0);
+    EXPECT_EQ(chmod(where.c_str(), mode), 0);
+    Configure("Test Board BBS", "", name + "/xmas.ans", name + "/xmas.asc");
+    return where;
+  }
   void ExpectPair(const fs::path& where, const std::string& day, const std::string& context) {
     // Compared whole, shown by size: a picture's bytes say little in a failure.
     const bool tree = day == kTreeDay;
@@ -220,14 +234,7 @@ TEST_F(Turns, ALeftoverAnotherUserPinsIsRemovedByTheNextRun) {
 // A directory of root's that the board's user may only pass through (711): the display files are
 // the board's user's, and are written in place.
 TEST_F(Turns, RunsWritingInPlaceWhereTheyMayNotAddFilesTakeTurns) {
-  const fs::path screens = dir / "screens";
-  fs::create_directory(screens);
-  OldPair(screens);
-  for (const char* name : {"xmas.ans", "xmas.asc"}) {
-    ASSERT_EQ(chown((screens / name).c_str(), kBoardUser, kBoardUser), 0);
-  }
-  ASSERT_EQ(chmod(screens.c_str(), 0711), 0);
-  Configure("Test Board BBS", "", "screens/xmas.ans", "screens/xmas.asc");
+  const fs::path screens = BoardsPairIn("screens", 0, 0711);
   // The greeting's run is held for 2 s before it cuts the ANSI file to its length, the tree's
   // starts meanwhile: without turns the tree's bytes would go in between, and the held run's
   // cut would leave the ANSI file the tree's start and the greeting's end, or cut short.
@@ -257,13 +264,7 @@ TEST_F(Turns, RunsWritingInPlaceWhereTheyMayNotAddFilesTakeTurns) {
 // root's lock file in the board's directory is the board user's, as every new file root makes
 // there, so the board's run waits for it rather than taking its turn by a file of its own.
 TEST_F(Turns, ARootRunAndTheBoardsRunTakeTurnsByOneLockFile) {
-  const fs::path screens = dir / "screens";
-  fs::create_directory(screens);
-  OldPair(screens);
-  for (const fs::path& path : {screens, screens / "xmas.ans", screens / "xmas.asc"}) {
-    ASSERT_EQ(chown(path.c_str(), kBoardUser, kBoardUser), 0);
-  }
-  Configure("Test Board BBS", "", "screens/xmas.ans", "screens/xmas.asc");
+  const fs::path screens = BoardsPairIn("screens", kBoardUser, 0755);
   // Root's run is held for 2 s before its first swap; the board's starts meanwhile.
   RunResult root_run;
   std::thread greeting([&] {
@@ -289,14 +290,7 @@ TEST_F(Turns, ARootRunAndTheBoardsRunTakeTurnsByOneLockFile) {
 // A drop directory of root's (733): the board's user may add files and rename over its own, but
 // not list what is there.
 TEST_F(Turns, KilledRunsLeaveNoPileInADirectoryThatCannotBeListed) {
-  const fs::path drop = dir / "drop";
-  fs::create_directory(drop);
-  OldPair(drop);
-  for (const char* name : {"xmas.ans", "xmas.asc"}) {
-    ASSERT_EQ(chown((drop / name).c_str(), kBoardUser, kBoardUser), 0);
-  }
-  ASSERT_EQ(chmod(drop.c_str(), 0733), 0);
-  Configure("Test Board BBS", "", "drop/xmas.ans", "drop/xmas.asc");
+  const fs::path drop = BoardsPairIn("drop", 0, 0733);
   for (int kill = 0; kill < 4; ++kill) {
     // Killed as the plain file is flushed: both new files exist by then.
     const RunResult killed = Run(
