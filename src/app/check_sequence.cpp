@@ -1,6 +1,7 @@
 #include "app/check_sequence.h"
 
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +16,10 @@
 #include "config/value_text.h"
 #include "console/console.h"
 #include "display/day_screen.h"
-#include "display/display_plan.h"
+#include "display/display_sequence.h"
 #include "platform/clock.h"
+#include "platform/display_host.h"
+#include "platform/paths.h"
 
 namespace yulira {
 namespace {
@@ -69,36 +72,36 @@ const char* RoleOf(display::FileKind kind) {
 }
 
 void ShowPlannedFile(console::Console& screen, display::FileKind kind,
-                     const display::PlannedFile& planned) {
+                     const platform::DisplayPlace& place, platform::WriteMode mode) {
   const char* what = "does not exist; would be created";
-  if (planned.write == display::PlannedWrite::Replaced) what = "exists; would be replaced";
-  if (planned.write == display::PlannedWrite::WrittenInPlace) {
+  if (mode != platform::WriteMode::Replace) {
     what = "exists; would be written in place";
+  } else if (place.exists) {
+    what = "exists; would be replaced";
   }
-  console::PrintLine(
-      screen, std::string(RoleOf(kind)) + ": " + planned.facts.resolved_path + " (" + what + ")");
+  // The path as found holds link targets another user may have written: shown on one line.
+  const std::string shown = config::OneLineText(platform::WholePath(place.found_path));
+  console::PrintLine(screen, std::string(RoleOf(kind)) + ": " + shown + " (" + what + ")");
 }
 
-// What would keep a run from its turn on each display directory now, once a directory.
-void ShowTurnObstacles(console::Console& screen, const std::vector<display::PlannedFile>& planned) {
-  for (size_t index = 0; index < planned.size(); ++index) {
-    const platform::DisplayPathFacts& facts = planned[index].facts;
-    const bool shown_before = index > 0 && planned[0].facts.directory == facts.directory;
-    if (!facts.turn_obstacle.empty() && !shown_before) {
-      console::PrintLine(screen, "warning: " + facts.turn_obstacle);
-    }
-  }
-}
-
-// Each display file, in the order and by the rules of the writer; a refusal ends the list.
+// Each display file, by the run's own sequence over a host that only inspects, so that the check
+// ends where the run would end and names what it would name; a refusal ends the list.
 void ShowPlannedFiles(console::Console& screen, const display::DayScreen& day_screen,
                       const platform::FileIdentity& config_file) {
-  const std::vector<display::PlannedFile> planned =
-      display::PlanDisplayFiles(day_screen.files, config_file);
-  for (size_t index = 0; index < planned.size(); ++index) {
-    ShowPlannedFile(screen, day_screen.files[index].kind, planned[index]);
+  std::vector<display::SequenceFile> files;
+  for (const display::ScreenFile& file : day_screen.files) {
+    files.push_back({file.path, file.concern, 0});
   }
-  ShowTurnObstacles(screen, planned);
+  const std::unique_ptr<platform::DisplayHost> host = platform::MakeInspectingHost();
+  display::OpenFiles open = display::OpenDisplayFiles(*host, files, config_file);
+  display::FinishDisplayFiles(*host, open);
+  for (size_t index = 0; index < files.size(); ++index) {
+    ShowPlannedFile(screen, day_screen.files[index].kind, open.places[index], open.modes[index]);
+  }
+  // What would keep a run from its turn, once a directory.
+  for (const std::string& obstacle : open.turn_obstacles) {
+    console::PrintLine(screen, "warning: " + config::OneLineText(obstacle));
+  }
 }
 
 }  // namespace

@@ -1,15 +1,16 @@
 #include "display/display_writer.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "display/ansi_templates.h"
 #include "display/board_name.h"
 #include "display/day_screen.h"
-#include "display/display_path.h"
+#include "display/display_sequence.h"
 #include "display/file_footer.h"
 #include "display/wc_templates.h"
-#include "platform/display_file.h"
+#include "platform/display_host.h"
 
 namespace yulira::display {
 namespace {
@@ -30,10 +31,11 @@ std::vector<std::string> BodyOf(FileKind kind, const DayScreen& screen,
   return PlainBody(screen.design, bbs_name, screen.count_text);
 }
 
-void WriteRows(platform::OutputFile& file, const std::vector<std::string>& rows) {
+void WriteRows(platform::DisplayHost& host, OpenFiles& open, size_t file,
+               const std::vector<std::string>& rows) {
   for (const std::string& row : rows) {
-    file.Write(row);
-    file.Write("\r\n");
+    WriteToDisplayFile(host, open, file, row);
+    WriteToDisplayFile(host, open, file, "\r\n");
   }
 }
 
@@ -42,21 +44,21 @@ void WriteRows(platform::OutputFile& file, const std::vector<std::string>& rows)
 void WriteDisplayFiles(const config::ConfigRecord& record, double day_count,
                        const platform::FileIdentity& config_file) {
   const DayScreen screen = PlanDayScreen(record, day_count);
-  // Every path is checked before any file is looked for, and every file is open before the
-  // first row is written: the ANSI file and its twin take their places together or not at all.
-  std::vector<platform::DisplayFileRequest> requests;
+  std::vector<SequenceFile> files;
   for (const ScreenFile& file : screen.files) {
-    CheckDisplayPath(file.path, file.concern);
-    requests.push_back({file.path, BufferSizeOf(file.kind), file.concern});
+    files.push_back({file.path, file.concern, BufferSizeOf(file.kind)});
   }
-  platform::DisplayFiles display = platform::OpenDisplayFiles(requests, config_file);
+  // Every file is open before the first row is written: the ANSI file and its twin take their
+  // places together or not at all. The host goes last: a failure removes its new files.
+  const std::unique_ptr<platform::DisplayHost> host = platform::MakeRunHost();
+  OpenFiles open = OpenDisplayFiles(*host, files, config_file);
   const std::string bbs_name = BoardNameInCp437(record.BbsName).cp437;
   for (size_t index = 0; index < screen.files.size(); ++index) {
     const FileKind kind = screen.files[index].kind;
-    WriteRows(display.files[index], BodyOf(kind, screen, bbs_name));
-    WriteRows(display.files[index], FileFooter(kind, screen.design));
+    WriteRows(*host, open, index, BodyOf(kind, screen, bbs_name));
+    WriteRows(*host, open, index, FileFooter(kind, screen.design));
   }
-  platform::FinishDisplayFiles(display);
+  FinishDisplayFiles(*host, open);
 }
 
 }  // namespace yulira::display

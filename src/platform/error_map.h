@@ -14,8 +14,8 @@ namespace yulira::platform {
 enum class FileAction {
   OpenConfiguration,  // a missing file, or any refusal without a number of its own: 53
   ReadConfiguration,  // a failing read (a bad disk): 75, no access
-  FindPath,           // a path's directories and the display file there: a missing name is 76,
-                      // no room (for a name) 67
+  FindPath,           // a path's directories: a missing name is 76, no room (for a name) 67
+  OpenDisplayFile,    // the display file there, opened for writing: as FindPath
   AddEntry,           // a new name in a directory (a new file, a rename): no room is 67
   WriteData,          // a display file's bytes, flushed and closed: no room is 61, a full disk
 };

@@ -37,4 +37,8 @@ struct FileIdentity {
 // The process's current directory, against which relative paths are taken.
 std::string CurrentDirectory();
 
+// A path as found, whole, wherever the run is started from: a relative one taken from the
+// current directory (as found where the current directory has no path: it was removed).
+std::string WholePath(std::string_view found_path);
+
 }  // namespace yulira::platform

@@ -2,16 +2,16 @@
 
 namespace yulira::platform {
 
-bool WantsSuccessor(const TargetFacts& facts) {
-  return !facts.exists || (facts.regular && !facts.replacing_refused);
+bool WantsSuccessor(const DisplayPlace& place) {
+  return !place.exists || (place.is_regular && !place.replacing_refused);
 }
 
-std::optional<WriteMode> ChooseWriteMode(const TargetFacts& facts, bool successor_made,
+std::optional<WriteMode> ChooseWriteMode(const DisplayPlace& place, bool successor_made,
                                          bool successor_refused) {
-  if (facts.exists && !facts.regular) return WriteMode::Stream;
+  if (place.exists && !place.is_regular) return WriteMode::Stream;
   if (successor_made) return WriteMode::Replace;
   // The old file is written over only where nothing could replace it.
-  if (facts.exists && (facts.replacing_refused || successor_refused)) return WriteMode::Overwrite;
+  if (place.exists && (place.replacing_refused || successor_refused)) return WriteMode::Overwrite;
   return std::nullopt;
 }
 

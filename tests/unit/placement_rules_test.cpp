@@ -13,8 +13,8 @@ namespace {
 constexpr FileIdentity kConfiguration = {1, 7};
 constexpr FileIdentity kBoardDirectory = {1, 10};
 
-Placement AMissingFile(Concern concern, std::string_view name) {
-  Placement place;
+DisplayPlace AMissingFile(Concern concern, const std::string& name) {
+  DisplayPlace place;
   place.concern = concern;
   place.found_path = name;
   place.directory = kBoardDirectory;
@@ -22,8 +22,8 @@ Placement AMissingFile(Concern concern, std::string_view name) {
   return place;
 }
 
-Placement AnExistingFile(Concern concern, std::string_view name, FileIdentity file) {
-  Placement place = AMissingFile(concern, name);
+DisplayPlace AnExistingFile(Concern concern, const std::string& name, FileIdentity file) {
+  DisplayPlace place = AMissingFile(concern, name);
   place.exists = true;
   place.file = file;
   return place;
@@ -31,9 +31,9 @@ Placement AnExistingFile(Concern concern, std::string_view name, FileIdentity fi
 
 // What the rules say of the run's places, each file as it is found and then all together: the
 // error, the value and the path it names, and its reason; "" when the places are taken.
-std::string Refusal(const std::vector<Placement>& places) {
+std::string Refusal(const std::vector<DisplayPlace>& places) {
   try {
-    for (const Placement& place : places) RefusePlacement(place, kConfiguration);
+    for (const DisplayPlace& place : places) RefusePlacement(place, kConfiguration);
     RefuseSharedTarget(places);
   } catch (const RunError& raised) {
     return std::to_string(raised.Number()) + " " +
@@ -43,24 +43,34 @@ std::string Refusal(const std::vector<Placement>& places) {
   return "";
 }
 
-TEST(PlacementRules, EachPlaceThenTheFilesTogetherInOneOrder) {
+TEST(DisplayPlaceRules, EachPlaceThenTheFilesTogetherInOneOrder) {
   constexpr Concern kColour = Concern::ColourFile;
   constexpr Concern kPlain = Concern::PlainFile;
   const std::string colour = std::to_string(static_cast<int>(kColour));
   const std::string plain = std::to_string(static_cast<int>(kPlain));
-  Placement directory = AnExistingFile(kPlain, "screens", {1, 20});
+  DisplayPlace directory = AnExistingFile(kPlain, "screens", {1, 20});
   directory.is_directory = true;
-  Placement missing_directory_flag = AMissingFile(kColour, "gone");
+  DisplayPlace missing_directory_flag = AMissingFile(kColour, "gone");
   missing_directory_flag.is_directory = true;  // nothing is there, whatever the flag says
-  Placement hard_link = AnExistingFile(kPlain, "elsewhere.asc", {1, 30});
-  hard_link.directory = {1, 11};
-  Placement other_directory = AMissingFile(kPlain, "XMAS.ANS");
-  other_directory.directory = {1, 11};
-  Placement missing_with_that_number = AMissingFile(kPlain, "other.asc");
-  missing_with_that_number.file = {1, 30};
+  DisplayPlace hard_link = AnExistingFile(kPlain, "elsewhere.asc", {1, 30});
+  hard_link.directory = FileIdentity{1, 11};
+  DisplayPlace other_directory = AMissingFile(kPlain, "XMAS.ANS");
+  other_directory.directory = FileIdentity{1, 11};
+  DisplayPlace missing_with_that_number = AMissingFile(kPlain, "other.asc");
+  missing_with_that_number.file = FileIdentity{1, 30};
+  // Seen while another run was between two names (Windows): something there, its identity not
+  // known; or a directory the host could not open to ask.
+  DisplayPlace unknown_file = AMissingFile(kColour, "xmas.ans");
+  unknown_file.exists = true;
+  DisplayPlace unknown_twin = AMissingFile(kPlain, "xmas.asc");
+  unknown_twin.exists = true;
+  DisplayPlace unknown_directory = AMissingFile(kColour, "xmas.ans");
+  unknown_directory.directory.reset();
+  DisplayPlace unknown_other_directory = AMissingFile(kPlain, "XMAS.ANS");
+  unknown_other_directory.directory.reset();
   const struct {
     const char* name;
-    std::vector<Placement> places;
+    std::vector<DisplayPlace> places;
     std::string refusal;
   } cases[] = {
       {"two new files", {AMissingFile(kColour, "xmas.ans"), AMissingFile(kPlain, "xmas.asc")}, ""},
@@ -87,6 +97,8 @@ TEST(PlacementRules, EachPlaceThenTheFilesTogetherInOneOrder) {
       {"a number that only a missing file has",
        {AnExistingFile(kColour, "xmas.ans", {1, 30}), missing_with_that_number},
        ""},
+      {"two files whose identity is not known", {unknown_file, unknown_twin}, ""},
+      {"one name in two directories not known", {unknown_directory, unknown_other_directory}, ""},
       // Each file is refused as it is found, before the files are compared.
       {"a directory that is also the first file's twin",
        {AMissingFile(kColour, "SCREENS"), directory},

@@ -7,10 +7,18 @@
 namespace yulira::platform {
 namespace {
 
-constexpr TargetFacts kNothingThere = {.exists = false, .regular = false};
-constexpr TargetFacts kRegularFile = {.exists = true, .regular = true};
-constexpr TargetFacts kDevice = {.exists = true, .regular = false};
-constexpr TargetFacts kRenameRefused = {.exists = true, .regular = true, .replacing_refused = true};
+DisplayPlace Place(bool exists, bool regular, bool replacing_refused = false) {
+  DisplayPlace place;
+  place.exists = exists;
+  place.is_regular = regular;
+  place.replacing_refused = replacing_refused;
+  return place;
+}
+
+const DisplayPlace kNothingThere = Place(false, false);
+const DisplayPlace kRegularFile = Place(true, true);
+const DisplayPlace kDevice = Place(true, false);
+const DisplayPlace kRenameRefused = Place(true, true, true);
 
 TEST(WriteMode, ASuccessorIsMadeOnlyWhereARenameCanPutItInPlace) {
   EXPECT_TRUE(WantsSuccessor(kNothingThere));
@@ -22,7 +30,7 @@ TEST(WriteMode, ASuccessorIsMadeOnlyWhereARenameCanPutItInPlace) {
 TEST(WriteMode, TheModeFollowsFromTheFactsAndTheSuccessor) {
   const struct {
     const char* name;
-    TargetFacts facts;
+    DisplayPlace facts;
     bool successor_made;
     bool successor_refused;
     std::optional<WriteMode> mode;

@@ -34,8 +34,10 @@ int ErrorNumberFor(int host_error, FileAction action) {
     case ENOSPC:
     case EDQUOT:
       // No room for a new name is a full directory; no room for the data, a full disk.
-      return action == FileAction::AddEntry || action == FileAction::FindPath ? error::kTooManyFiles
-                                                                              : error::kDiskFull;
+      return action == FileAction::AddEntry || action == FileAction::FindPath ||
+                     action == FileAction::OpenDisplayFile
+                 ? error::kTooManyFiles
+                 : error::kDiskFull;
     case EFBIG:
       return error::kDiskFull;
     default:

@@ -34,26 +34,23 @@ void RemoveIfLeftBehind(int directory, const char* entry, const WalkedPath& disp
 
 }  // namespace
 
-void ClearLeftBehind(const std::vector<WalkedPath>& located, const DirectoryGroup& group,
+void ClearLeftBehind(const std::vector<const WalkedPath*>& files,
                      const std::optional<std::vector<std::string>>& listing) {
-  const int directory = located[group.files.front()].directory.Get();
+  const int directory = files.front()->directory.Get();
   if (!listing) {
-    for (const size_t file : group.files) {
-      SuccessorNamer namer = NamerFor(located[file].name, false);
+    for (const WalkedPath* file : files) {
+      SuccessorNamer namer = NamerFor(file->name, false);
       for (int derived = 0; derived < kDerivedSuccessorNames; ++derived) {
-        RemoveIfLeftBehind(
-            directory,
-            SuccessorName(located[file].name, NextSuccessorDigits(namer.derived)).c_str(),
-            located[file]);
+        RemoveIfLeftBehind(directory,
+                           SuccessorName(file->name, NextSuccessorDigits(namer.derived)).c_str(),
+                           *file);
       }
     }
     return;
   }
   for (const std::string& entry : *listing) {
-    for (const size_t file : group.files) {
-      if (IsSuccessorName(entry, located[file].name)) {
-        RemoveIfLeftBehind(directory, entry.c_str(), located[file]);
-      }
+    for (const WalkedPath* file : files) {
+      if (IsSuccessorName(entry, file->name)) RemoveIfLeftBehind(directory, entry.c_str(), *file);
     }
   }
 }

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/lock_order.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/path_walk.h"
 
@@ -13,12 +12,12 @@
 // rename there).
 namespace yulira::platform::posix {
 
-// Clears the directory of the group's files (`located`, by index) of what stopped runs left: a
-// regular file of a successor's name, of this run's user or of the user it gives its
-// successors, that no running run holds by a lock no other user could have taken. Found in the
-// directory's `listing` where the run may list it, and by the names a run there derives where
-// it may not (no listing).
-void ClearLeftBehind(const std::vector<WalkedPath>& located, const DirectoryGroup& group,
+// Clears the directory of the run's display files there (`files`, found in one directory) of
+// what stopped runs left: a regular file of a successor's name, of this run's user or of the
+// user it gives its successors, that no running run holds by a lock no other user could have
+// taken. Found in the directory's `listing` where the run may list it, and by the names a run
+// there derives where it may not (no listing).
+void ClearLeftBehind(const std::vector<const WalkedPath*>& files,
                      const std::optional<std::vector<std::string>>& listing);
 
 }  // namespace yulira::platform::posix

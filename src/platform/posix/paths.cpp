@@ -23,4 +23,10 @@ std::string CurrentDirectory() {
   return path ? std::string(path.get()) : std::string();
 }
 
+std::string WholePath(std::string_view found_path) {
+  if (found_path.starts_with('/')) return std::string(found_path);
+  const std::string current = CurrentDirectory();
+  return current.empty() ? std::string(found_path) : current + "/" + std::string(found_path);
+}
+
 }  // namespace yulira::platform

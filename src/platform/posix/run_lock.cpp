@@ -184,14 +184,14 @@ std::optional<LockPlace> PlaceElsewhere(const struct stat& display_directory, bo
 
 // Tries the place, and waits while another run holds it; raises 70 past the deadline.
 Attempt TakeAt(const LockPlace& place, Clock::time_point deadline, Concern concern,
-               const std::string& directory_path, const std::string& found_path, int& slot) {
+               const std::string& directory_path, const std::string& found_path, NotedName& noted) {
   for (;;) {
     {
       // A stop between the lock file's making and its noting would leave it behind.
       const TerminationHold hold;
       Attempt attempt = TryLock(place);
       if (attempt.result == Attempt::Result::Taken) {
-        slot = RemoveOnTermination(place.directory.Get(), place.name);
+        noted = NotedName(place.directory.Get(), place.name);
       }
       if (attempt.result != Attempt::Result::Held) return attempt;
       if (Clock::now() >= deadline) {
@@ -243,11 +243,11 @@ RunLock TakeRunLock(int display_directory, const struct stat& directory_status,
         tried == 0 ? PlaceInDirectory(display_directory, directory_status, directory_path)
                    : PlaceElsewhere(directory_status, true, reasons);
     if (!place || !place->directory.IsOpen()) continue;
-    Attempt attempt =
-        TakeAt(*place, deadline, concern, directory_path, found_path, lock.removal_slot);
+    NotedName noted;
+    Attempt attempt = TakeAt(*place, deadline, concern, directory_path, found_path, noted);
     if (attempt.result == Attempt::Result::Taken) {
       lock.directory = std::move(place->directory);
-      lock.name = std::move(place->name);
+      lock.name = std::move(noted);
       lock.file = std::move(attempt.file);
       return lock;
     }
@@ -258,9 +258,7 @@ RunLock TakeRunLock(int display_directory, const struct stat& directory_status,
 void ReleaseRunLock(RunLock& lock) noexcept {
   if (!lock.file.IsOpen()) return;
   // Removed while it is held: a run that opened it meanwhile finds it gone once it has it.
-  unlinkat(lock.directory.Get(), lock.name.c_str(), 0);
-  ForgetRemoval(lock.removal_slot);
-  lock.removal_slot = -1;
+  lock.name.Remove();
   lock.file = Descriptor();
 }
 

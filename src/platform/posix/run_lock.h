@@ -6,6 +6,7 @@
 
 #include "base/run_error.h"
 #include "platform/posix/descriptor.h"
+#include "platform/posix/termination.h"
 
 // How runs of one user take turns on a display directory: by a lock file that only that user
 // may open (mode 600), locked for writing, so that a process that may only read the display
@@ -25,9 +26,8 @@ namespace yulira::platform::posix {
 
 struct RunLock {
   Descriptor directory;  // where the lock file is
-  std::string name;
-  Descriptor file;  // not open when the run could not take a lock of its own
-  int removal_slot = -1;
+  Descriptor file;       // not open when the run could not take a lock of its own
+  NotedName name;        // removed on a stop, and (while still locked) when the turn ends
 };
 
 // Takes the turn on the display directory, waiting up to 10 s while another run holds it; then

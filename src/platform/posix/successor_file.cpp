@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "platform/error_map.h"
 #include "platform/posix/termination.h"
@@ -64,19 +65,18 @@ std::string NextSuccessorName(SuccessorNamer& namer, const std::string& name, Co
 Successor CreateSuccessor(const WalkedPath& walked, Concern concern, SuccessorNamer& namer) {
   const int directory = walked.directory.Get();
   for (int attempt = 0; attempt < kSuccessorAttempts; ++attempt) {
-    Successor successor;
-    successor.name = NextSuccessorName(namer, walked.name, concern, walked.found_path);
+    std::string name = NextSuccessorName(namer, walked.name, concern, walked.found_path);
     const TerminationHold hold;
-    successor.file = Descriptor(openat(directory, successor.name.c_str(),
-                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (successor.file.IsOpen()) {
-      successor.removal_slot = RemoveOnTermination(directory, successor.name);
+    Descriptor file(openat(directory, name.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (file.IsOpen()) {
+      Successor successor{NotedName(directory, std::move(name)), std::move(file)};
       HoldAsARun(successor.file.Get());
       return successor;
     }
-    if (errno != EEXIST) return {Descriptor(), {}, errno};
+    if (errno != EEXIST) return {NotedName(), Descriptor(), errno};
   }
-  return {Descriptor(), {}, EEXIST};
+  return {NotedName(), Descriptor(), EEXIST};
 }
 
 bool MayNotAddFiles(int host_error) { return host_error == EACCES || host_error == EPERM; }

@@ -5,12 +5,13 @@
 #include "base/run_error.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/path_walk.h"
+#include "platform/posix/termination.h"
 #include "platform/successor_name.h"
 
-// A display file's successor on this host, from its name to its making. It is noted for removal
-// on a stop from before it exists, and held by a write lock of its own so that no other run
-// takes it for a leftover; from then on the display target owns it, and a rename over the old
-// file or its removal ends it.
+// A display file's successor on this host, from its name to its making. It is made and noted
+// for removal in one hold of termination signals, so that a stop at any moment finds it noted
+// or finds no file, and held by a write lock of its own so that no other run takes it for a
+// leftover. Its noted name ends it: kept after its rename over the old file, removed otherwise.
 namespace yulira::platform::posix {
 
 // Where a successor's names come from: where the directory cannot be listed, first the names
@@ -30,16 +31,14 @@ std::string NextSuccessorName(SuccessorNamer& namer, const std::string& name, Co
 
 // A successor made, or why none was (error).
 struct Successor {
+  NotedName name;  // declared first: the file is closed before its name is removed
   Descriptor file;
-  std::string name;
   int error = 0;
-  int removal_slot = -1;  // where a stop signal finds it
 };
 
 // A new file under an unused name beside the display file (a planted link or file of that name
 // is never opened), readable by the owner alone until its mode is set, and held as a run holds
-// it. A stop signal is held from before the file exists until its name is noted for removal, so
-// that a stop at any moment removes it.
+// it.
 Successor CreateSuccessor(const WalkedPath& walked, Concern concern, SuccessorNamer& namer);
 
 // Whether a failure to create a file means that the run may not add files to the directory.

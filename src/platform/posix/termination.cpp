@@ -7,6 +7,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <utility>
 
 #include "platform/process.h"
 
@@ -43,8 +44,8 @@ extern "C" void RemoveSuccessorsAndEnd(int signal_number) {
   raise(signal_number);
 }
 
-}  // namespace
-
+// Notes a file in the directory to be removed should a termination signal end the run; returns
+// the slot to forget it by, or -1 when every slot is taken.
 int RemoveOnTermination(int directory, const std::string& name) noexcept {
   if (name.size() > NAME_MAX) return -1;
   for (int index = 0; index < static_cast<int>(std::size(removals)); ++index) {
@@ -60,6 +61,37 @@ int RemoveOnTermination(int directory, const std::string& name) noexcept {
 
 void ForgetRemoval(int slot) noexcept {
   if (slot >= 0) removals[slot].directory = -1;
+}
+
+}  // namespace
+
+NotedName::NotedName(int directory, std::string name) noexcept
+    : directory_(directory), name_(std::move(name)), slot_(RemoveOnTermination(directory, name_)) {}
+
+NotedName::NotedName(NotedName&& other) noexcept
+    : directory_(std::exchange(other.directory_, -1)),
+      name_(std::move(other.name_)),
+      slot_(std::exchange(other.slot_, -1)) {}
+
+NotedName& NotedName::operator=(NotedName&& other) noexcept {
+  if (this != &other) {
+    Remove();
+    directory_ = std::exchange(other.directory_, -1);
+    name_ = std::move(other.name_);
+    slot_ = std::exchange(other.slot_, -1);
+  }
+  return *this;
+}
+
+void NotedName::Remove() noexcept {
+  if (directory_ >= 0) unlinkat(directory_, name_.c_str(), 0);
+  Kept();
+}
+
+void NotedName::Kept() noexcept {
+  ForgetRemoval(slot_);
+  slot_ = -1;
+  directory_ = -1;
 }
 
 void InstallTerminationHandlers() {

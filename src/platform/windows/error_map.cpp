@@ -32,8 +32,10 @@ int ErrorNumberFor(int host_error, FileAction action) {
       return error::kDeviceUnavailable;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return action == FileAction::AddEntry || action == FileAction::FindPath ? error::kTooManyFiles
-                                                                              : error::kDiskFull;
+      return action == FileAction::AddEntry || action == FileAction::FindPath ||
+                     action == FileAction::OpenDisplayFile
+                 ? error::kTooManyFiles
+                 : error::kDiskFull;
     default:
       return action == FileAction::OpenConfiguration ? error::kFileNotFound
                                                      : error::kPathFileAccess;

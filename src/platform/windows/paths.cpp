@@ -33,4 +33,7 @@ std::string CurrentDirectory() {
   return length > 0 && length <= MAX_PATH ? std::string(buffer, length) : std::string();
 }
 
+// The display hosts here find every path whole already.
+std::string WholePath(std::string_view found_path) { return std::string(found_path); }
+
 }  // namespace yulira::platform

@@ -1,0 +1,133 @@
+#include "display/display_sequence.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "display/display_path.h"
+#include "platform/lock_order.h"
+#include "platform/placement_rules.h"
+#include "platform/process.h"
+
+namespace yulira::display {
+namespace {
+
+using platform::DisplayPlace;
+using platform::WriteMode;
+
+std::vector<DisplayPlace> LocateAll(platform::DisplayHost& host,
+                                    std::span<const SequenceFile> files,
+                                    const platform::FileIdentity& configuration) {
+  std::vector<DisplayPlace> places;
+  for (size_t index = 0; index < files.size(); ++index) {
+    places.push_back(host.Locate(index, {files[index].path, files[index].concern}));
+    platform::RefusePlacement(places.back(), configuration);
+  }
+  platform::RefuseSharedTarget(places);
+  return places;
+}
+
+// Each display directory's turn once, in the one order of every run, so two runs that share two
+// directories never each hold one and wait for the other.
+std::vector<std::string> TakeTurns(platform::DisplayHost& host,
+                                   const std::vector<DisplayPlace>& places) {
+  std::vector<std::optional<platform::FileIdentity>> directories;
+  for (const DisplayPlace& place : places) directories.push_back(place.directory);
+  std::vector<std::string> obstacles;
+  for (const platform::DirectoryGroup& group : platform::DirectoriesInLockOrder(directories)) {
+    std::string obstacle = host.TakeTurn(group.files);
+    if (!obstacle.empty()) obstacles.push_back(std::move(obstacle));
+  }
+  return obstacles;
+}
+
+WriteMode ChooseMode(platform::DisplayHost& host, size_t file, const DisplayPlace& place) {
+  const platform::NewFileAttempt successor =
+      platform::WantsSuccessor(place) ? host.CreateSuccessor(file) : platform::NewFileAttempt{};
+  const std::optional<WriteMode> mode =
+      platform::ChooseWriteMode(place, successor.made, successor.refused);
+  if (!mode) Raise(successor.error_number, place.concern, place.found_path, successor.reason);
+  host.SetWriteMode(file, *mode);
+  return *mode;
+}
+
+}  // namespace
+
+OpenFiles OpenDisplayFiles(platform::DisplayHost& host, std::span<const SequenceFile> files,
+                           const platform::FileIdentity& configuration) {
+  for (const SequenceFile& file : files) CheckDisplayPath(file.path, file.concern);
+  OpenFiles open;
+  open.places = LocateAll(host, files, configuration);
+  open.turn_obstacles = TakeTurns(host, open.places);
+  // Every file there is opened before any successor is made: a busy file or a FIFO without a
+  // reader refuses the run before the run has made anything beside the display files. The
+  // rules apply again to what was opened, since a name may have been pointed elsewhere since
+  // it was found (on Windows, the facts read before the turn may have been another run's
+  // moment between two names).
+  for (size_t index = 0; index < files.size(); ++index) {
+    host.OpenExisting(index, open.places[index]);
+    platform::RefusePlacement(open.places[index], configuration);
+  }
+  platform::RefuseSharedTarget(open.places);
+  for (size_t index = 0; index < files.size(); ++index) {
+    open.modes.push_back(ChooseMode(host, index, open.places[index]));
+    open.buffer_sizes.push_back(files[index].buffer_size);
+    open.pending.emplace_back();
+    if (open.modes.back() == WriteMode::Replace)
+      open.pending.back().reserve(files[index].buffer_size);
+  }
+  return open;
+}
+
+void WriteToDisplayFile(platform::DisplayHost& host, OpenFiles& open, size_t file,
+                        std::string_view bytes) {
+  std::string& pending = open.pending[file];
+  if (open.modes[file] != WriteMode::Replace) {
+    pending.append(bytes);  // in place, nothing goes out before the whole picture is made
+    return;
+  }
+  const size_t buffer_size = open.buffer_sizes[file];
+  while (!bytes.empty()) {
+    const size_t taken = std::min(buffer_size - pending.size(), bytes.size());
+    pending.append(bytes.substr(0, taken));
+    bytes.remove_prefix(taken);
+    if (pending.size() == buffer_size) {
+      host.WriteToSuccessor(file, pending);
+      pending.clear();
+    }
+  }
+}
+
+void FinishDisplayFiles(platform::DisplayHost& host, OpenFiles& open) {
+  const size_t count = open.modes.size();
+  for (size_t file = 0; file < count; ++file) {
+    if (open.modes[file] != WriteMode::Replace) continue;
+    if (!open.pending[file].empty()) host.WriteToSuccessor(file, open.pending[file]);
+    host.CloseSuccessor(file);
+  }
+  // A device may wait for its reader; a stop meanwhile still removes every successor.
+  for (size_t file = 0; file < count; ++file) {
+    if (open.modes[file] == WriteMode::Stream)
+      host.WriteInPlace(file, open.pending[file], WriteMode::Stream);
+  }
+  const platform::TerminationHold hold;
+  for (size_t file = 0; file < count; ++file) {
+    if (open.modes[file] == WriteMode::Overwrite)
+      host.WriteInPlace(file, open.pending[file], WriteMode::Overwrite);
+  }
+  size_t replaced = 0;
+  try {
+    for (; replaced < count; ++replaced) {
+      if (open.modes[replaced] == WriteMode::Replace) host.ReplaceOldFile(replaced);
+    }
+  } catch (...) {
+    while (replaced-- > 0) {
+      if (open.modes[replaced] == WriteMode::Replace) host.UndoReplacement(replaced);
+    }
+    throw;
+  }
+  for (size_t file = 0; file < count; ++file) {
+    if (open.modes[file] == WriteMode::Replace) host.RemoveOldFile(file);
+  }
+}
+
+}  // namespace yulira::display

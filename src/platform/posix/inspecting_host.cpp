@@ -1,0 +1,86 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/run_error.h"
+#include "platform/display_host.h"
+#include "platform/error_map.h"
+#include "platform/posix/descriptor.h"
+#include "platform/posix/path_walk.h"
+#include "platform/posix/run_lock.h"
+#include "platform/posix/successor_file.h"
+#include "platform/posix/walked_place.h"
+
+// A check's display host on this host: the run's own walk of each path, then what the file
+// system says of each place, asked with faccessat as the run's user. Nothing is opened for
+// writing, made, locked or removed.
+namespace yulira::platform {
+namespace {
+
+// The host's error for doing what `mode` asks of the name in the directory, as the run's own
+// user (errno, 0 when it may).
+int AccessRefusal(int directory, const char* name, int mode) {
+  return faccessat(directory, name, mode, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+class InspectingHost final : public DisplayHost {
+ public:
+  DisplayPlace Locate(size_t file, const DisplayFileRequest& request) override {
+    walked_.resize(file + 1);
+    walked_[file] = posix::WalkPath(request.path, request.concern);
+    return posix::PlaceOf(walked_[file], request.concern);
+  }
+
+  std::string TakeTurn(std::span<const size_t> files) override {
+    const posix::WalkedPath& first = walked_[files.front()];
+    return posix::RunLockObstacle(first.directory.Get(), first.directory_status,
+                                  first.directory_path);
+  }
+
+  void OpenExisting(size_t file, DisplayPlace& place) override {
+    if (!place.exists) return;
+    const posix::WalkedPath& walked = walked_[file];
+    if (const int refusal = AccessRefusal(walked.directory.Get(), walked.name.c_str(), W_OK)) {
+      Raise(ErrorNumberFor(refusal, FileAction::OpenDisplayFile), place.concern, place.found_path,
+            HostErrorText(refusal));
+    }
+  }
+
+  NewFileAttempt CreateSuccessor(size_t file) override {
+    const posix::WalkedPath& walked = walked_[file];
+    int refusal = AccessRefusal(walked.directory.Get(), ".", W_OK | X_OK);
+    // A removed directory (the current one, still held) keeps its modes but takes no new file.
+    if (refusal == 0 && walked.directory_status.st_nlink == 0) refusal = ENOENT;
+    NewFileAttempt attempt;
+    attempt.made = refusal == 0;
+    if (attempt.made) return attempt;
+    attempt.refused = posix::MayNotAddFiles(refusal);
+    attempt.error_number = ErrorNumberFor(refusal, FileAction::AddEntry);
+    const std::string directory = walked.directory_path.empty() ? "." : walked.directory_path;
+    attempt.reason = "a new file in " + directory + ": " + HostErrorText(refusal);
+    return attempt;
+  }
+
+  // What only writing does is left out.
+  void SetWriteMode(size_t, WriteMode) override {}
+  void WriteToSuccessor(size_t, std::string_view) override {}
+  void CloseSuccessor(size_t) override {}
+  void WriteInPlace(size_t, std::string_view, WriteMode) override {}
+  void ReplaceOldFile(size_t) override {}
+  void UndoReplacement(size_t) noexcept override {}
+  void RemoveOldFile(size_t) noexcept override {}
+
+ private:
+  std::vector<posix::WalkedPath> walked_;
+};
+
+}  // namespace
+
+std::unique_ptr<DisplayHost> MakeInspectingHost() { return std::make_unique<InspectingHost>(); }
+
+}  // namespace yulira::platform
