@@ -3,6 +3,7 @@
 // build only, under wine).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,16 +38,19 @@ TEST(WindowsSuccessor, ATakenNameIsRetriedWithTheNextDigits) {
     for (int index = 0; index < c.taken; ++index)
       testing::WriteFileBytes(dir / names[index], "planted");
     SuccessorDigits digits{kSeed};
-    const Successor successor = CreateSuccessor((dir / "xmas.ans").string(), digits);
+    Successor successor = CreateSuccessor((dir / "xmas.ans").string(), digits);
     if (c.made) {
       ASSERT_NE(successor.file, INVALID_HANDLE_VALUE) << c.taken;
-      EXPECT_EQ(successor.path, (dir / names[c.taken]).string()) << c.taken;
+      EXPECT_EQ(successor.name.Path(), (dir / names[c.taken]).string()) << c.taken;
       CloseHandle(successor.file);
-      ForgetRemoval(successor.removal_slot);
+      // Dropped, the noted name removes the file it made.
+      successor.name.Closed();
+      successor.name.Remove();
+      EXPECT_FALSE(std::filesystem::exists(dir / names[c.taken])) << c.taken;
     } else {
       EXPECT_EQ(successor.file, INVALID_HANDLE_VALUE);
       EXPECT_EQ(successor.error, static_cast<DWORD>(ERROR_FILE_EXISTS));
-      EXPECT_TRUE(successor.path.empty());
+      EXPECT_FALSE(successor.name.IsNoted());
     }
     for (int index = 0; index < c.taken; ++index) {
       EXPECT_EQ(testing::ReadFileBytes(dir / names[index]), "planted") << c.taken << " " << index;

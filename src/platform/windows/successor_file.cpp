@@ -1,5 +1,7 @@
 #include "platform/windows/successor_file.h"
 
+#include <utility>
+
 #include "platform/process.h"
 #include "platform/windows/termination.h"
 
@@ -14,20 +16,16 @@ Successor CreateSuccessor(const std::string& path, SuccessorDigits& digits) {
   const std::string directory = DirectoryOf(path);
   const std::string name = path.substr(directory.size());
   for (int attempt = 0; attempt < kSuccessorAttempts; ++attempt) {
-    Successor successor;
-    successor.path = directory + SuccessorName(name, NextSuccessorDigits(digits));
+    std::string path = directory + SuccessorName(name, NextSuccessorDigits(digits));
     // Made and noted in one hold: a stop finds it noted, or finds no file.
     const TerminationHold hold;
-    successor.file = CreateFileA(successor.path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
-                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (successor.file != INVALID_HANDLE_VALUE) {
-      successor.removal_slot = RemoveOnTermination(successor.file, successor.path);
-      return successor;
-    }
-    successor.error = GetLastError();
-    if (successor.error != ERROR_FILE_EXISTS) return {INVALID_HANDLE_VALUE, {}, successor.error};
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return {NotedFile(file, std::move(path)), file, 0};
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS) return {NotedFile(), INVALID_HANDLE_VALUE, error};
   }
-  return {INVALID_HANDLE_VALUE, {}, ERROR_FILE_EXISTS};
+  return {NotedFile(), INVALID_HANDLE_VALUE, ERROR_FILE_EXISTS};
 }
 
 }  // namespace yulira::platform::windows

@@ -5,15 +5,15 @@
 #include <string>
 
 #include "platform/successor_name.h"
+#include "platform/windows/termination.h"
 
 // Making a display file's successor on Windows.
 namespace yulira::platform::windows {
 
 struct Successor {
+  NotedFile name;  // not noted when none was made
   HANDLE file = INVALID_HANDLE_VALUE;
-  std::string path;  // empty when none was made
-  DWORD error = 0;   // why, when none was made
-  int removal_slot = -1;
+  DWORD error = 0;  // why, when none was made
 };
 
 // A new file under an unused name beside the display file at `path` (a full path), the names

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "platform/process.h"
 #include "platform/windows/handles.h"
@@ -29,6 +30,7 @@ struct Removal {
 };
 Removal removals[8];
 UINT code_page_to_restore = 0;
+
 
 BOOL WINAPI RemoveSuccessorsAndEnd(DWORD event) {
   switch (event) {
@@ -59,8 +61,8 @@ BOOL WINAPI RemoveSuccessorsAndEnd(DWORD event) {
   return TRUE;
 }
 
-}  // namespace
 
+// The table's side of a noted file: its slot, or -1 when every slot is taken.
 int RemoveOnTermination(HANDLE file, const std::string& path) noexcept {
   if (path.size() > MAX_PATH) return -1;
   const TerminationHold hold;
@@ -83,6 +85,39 @@ void SuccessorClosed(int slot) noexcept {
 void ForgetRemoval(int slot) noexcept {
   const TerminationHold hold;
   if (slot >= 0) removals[slot].used = false;
+}
+
+}  // namespace
+
+NotedFile::NotedFile(HANDLE open_file, std::string path) noexcept
+    : noted_(true), path_(std::move(path)), slot_(RemoveOnTermination(open_file, path_)) {}
+
+NotedFile::NotedFile(NotedFile&& other) noexcept
+    : noted_(std::exchange(other.noted_, false)),
+      path_(std::move(other.path_)),
+      slot_(std::exchange(other.slot_, -1)) {}
+
+NotedFile& NotedFile::operator=(NotedFile&& other) noexcept {
+  if (this != &other) {
+    Remove();
+    noted_ = std::exchange(other.noted_, false);
+    path_ = std::move(other.path_);
+    slot_ = std::exchange(other.slot_, -1);
+  }
+  return *this;
+}
+
+void NotedFile::Closed() noexcept { SuccessorClosed(slot_); }
+
+void NotedFile::Remove() noexcept {
+  if (noted_) DeleteFileA(path_.c_str());
+  Kept();
+}
+
+void NotedFile::Kept() noexcept {
+  ForgetRemoval(slot_);
+  slot_ = -1;
+  noted_ = false;
 }
 
 void InstallConsoleHandler(UINT code_page_before) {

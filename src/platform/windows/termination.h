@@ -9,13 +9,41 @@
 // the same lock that TerminationHold takes: a stop waits for a hold to end.
 namespace yulira::platform::windows {
 
-// Notes a file to be removed should a stop end the run: through `file` while it is open (the
-// run holds it unshared, so only its own handle can remove it), by its name after
-// SuccessorClosed. Returns the slot to forget it by, or -1 when every slot is taken (the next
-// run then clears the file). Called under a TerminationHold, with the file just made.
-int RemoveOnTermination(HANDLE file, const std::string& path) noexcept;
-void SuccessorClosed(int slot) noexcept;
-void ForgetRemoval(int slot) noexcept;
+// A file the run made (a successor, an old file's backup), from its making to its end. Its
+// states:
+//
+//   noted, open    a stop removes it through the run's own handle (held unshared, so only that
+//                  handle can remove it)
+//   noted, closed  a stop, or the run when the value is dropped or Remove()d, removes it by its
+//                  path
+//   ended          nothing is left to do: Kept() once it was renamed away, or after Remove()
+//
+// Made under a TerminationHold, right after the file, so that a stop at any moment finds it
+// noted or finds no file. Where the table has no room, the next run clears the file.
+class NotedFile {
+ public:
+  NotedFile() = default;
+  NotedFile(HANDLE open_file, std::string path) noexcept;
+  NotedFile(NotedFile&& other) noexcept;
+  NotedFile& operator=(NotedFile&& other) noexcept;
+  NotedFile(const NotedFile&) = delete;
+  NotedFile& operator=(const NotedFile&) = delete;
+  ~NotedFile() { Remove(); }
+
+  bool IsNoted() const { return noted_; }
+  const std::string& Path() const { return path_; }
+  // The run's handle is closed: from now on a stop removes the file by its path.
+  void Closed() noexcept;
+  // Removes the file by its path (its handle closed) and ends the value.
+  void Remove() noexcept;
+  // Ends the value and leaves the file as it is.
+  void Kept() noexcept;
+
+ private:
+  bool noted_ = false;
+  std::string path_;
+  int slot_ = -1;  // its place in the table the stop handler reads, or -1
+};
 
 // Installs the console handler: it removes the noted files and ends the process with
 // STATUS_CONTROL_C_EXIT, after restoring the console's code page to `code_page_before` (none

@@ -1,7 +1,6 @@
-#include "platform/windows/display_directory.h"
+#include "platform/windows/run_lock.h"
 
 #include "base/run_error.h"
-#include "platform/successor_name.h"
 #include "platform/windows/handles.h"
 
 namespace yulira::platform::windows {
@@ -20,20 +19,6 @@ bool Exists(const std::string& path) {
          GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
-// Opened unshared: a successor a running run holds refuses the open and stays.
-void RemoveIfLeftBehind(const std::string& path) {
-  const HANDLE file = CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  BY_HANDLE_FILE_INFORMATION info;
-  const DWORD not_regular = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-  if (GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
-      (info.dwFileAttributes & not_regular) == 0) {
-    MarkForDeletion(file);
-  }
-  CloseHandle(file);
-}
-
 // The directory as the POSIX run names it, without its separator (but for a drive's root).
 std::string Shown(const std::string& directory) {
   return directory.size() > 3 ? directory.substr(0, directory.size() - 1) : directory;
@@ -41,17 +26,7 @@ std::string Shown(const std::string& directory) {
 
 }  // namespace
 
-std::optional<FileIdentity> DirectoryIdentity(const std::string& directory) {
-  const HANDLE handle =
-      CreateFileA(directory.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  const FileIdentity identity = IdentityOf(handle);
-  CloseHandle(handle);
-  return identity;
-}
-
-std::optional<HANDLE> LockDirectory(const std::string& directory, Concern concern,
+std::optional<HANDLE> TakeRunLock(const std::string& directory, Concern concern,
                                     const std::string& file) {
   const std::string path = directory + kLockName;
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
@@ -77,7 +52,7 @@ std::optional<HANDLE> LockDirectory(const std::string& directory, Concern concer
             std::to_string(kLockAttempts * kAttemptPause / 1000) + " s");
 }
 
-std::string TurnObstacle(const std::string& directory) {
+std::string RunLockObstacle(const std::string& directory) {
   const std::string path = directory + kLockName;
   // A holder shares the file with nobody; one that a power cut left opens, and the next run
   // removes it.
@@ -92,22 +67,6 @@ std::string TurnObstacle(const std::string& directory) {
   return "another process holds " + Shown(directory) + " now (by " + path +
          "): a run waits up to " + std::to_string(kLockAttempts * kAttemptPause / 1000) +
          " s for it, then ends with error 70";
-}
-
-void ClearLeftBehind(const std::string& directory, const std::vector<std::string>& names) {
-  WIN32_FIND_DATAA found;
-  const HANDLE listing = FindFirstFileA((directory + "*").c_str(), &found);
-  if (listing == INVALID_HANDLE_VALUE) return;
-  do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
-    for (const std::string& name : names) {
-      if (IsSuccessorNameIgnoringCase(found.cFileName, name)) {
-        RemoveIfLeftBehind(directory + found.cFileName);
-        break;
-      }
-    }
-  } while (FindNextFileA(listing, &found));
-  FindClose(listing);
 }
 
 }  // namespace yulira::platform::windows

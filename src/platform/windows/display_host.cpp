@@ -1,0 +1,260 @@
+#define _CRT_RAND_S  // rand_s, the system's random numbers, from the C library
+
+#include "platform/display_host.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/run_error.h"
+#include "platform/error_map.h"
+#include "platform/successor_name.h"
+#include "platform/windows/handles.h"
+#include "platform/windows/leftovers.h"
+#include "platform/windows/located_place.h"
+#include "platform/windows/missing_directory.h"
+#include "platform/windows/run_lock.h"
+#include "platform/windows/successor_file.h"
+#include "platform/windows/termination.h"
+
+// The run's display files on Windows: the new contents go into a successor in the same
+// directory, which takes the old file's place once every file of the run is written;
+// ReplaceFile keeps the old file under a backup name until the run is through, so that a
+// failure can put it back.
+namespace yulira::platform {
+namespace {
+
+using windows::NotedFile;
+
+// The digits of the run's names, from the C library's source of random numbers (the system's),
+// so that another user cannot foresee them and take them first.
+SuccessorDigits SeededDigits() {
+  SuccessorDigits digits;
+  unsigned int half = 0;
+  for (int part = 0; part < 2; ++part) {
+    if (rand_s(&half) != 0) half = GetTickCount() ^ GetCurrentProcessId();
+    digits.state = (digits.state << 32) | half;
+  }
+  return digits;
+}
+
+// One display file of the run. How far its replacement has come, in `state`:
+//
+//   Open      the successor (or, in place, the file itself) is open and takes bytes
+//   Closed    the successor is on the disk and closed, waiting to take the old file's place
+//   Backed    the successor is at the path; the old file is under `backup`
+//   Created   the successor is at the path, where no file was
+//   Done      nothing is left to do or to remove
+//
+// Dropped, it closes its handles, and its noted files remove what they still name: an
+// unfinished successor, the old file's backup.
+struct RunFile {
+  enum class State { Open, Closed, Backed, Created, Done };
+  RunFile() = default;
+  RunFile(const RunFile&) = delete;
+  RunFile& operator=(const RunFile&) = delete;
+  ~RunFile() {
+    if (existing != INVALID_HANDLE_VALUE) CloseHandle(existing);
+    if (successor.file != INVALID_HANDLE_VALUE) CloseHandle(successor.file);
+  }
+
+  std::string path;  // the full path
+  Concern concern = Concern::ColourFile;
+  HANDLE existing = INVALID_HANDLE_VALUE;  // the file at the path, open for writing
+  bool old_file_exists = false;
+  windows::Successor successor;
+  NotedFile backup;
+  State state = State::Open;
+};
+
+[[noreturn]] void RaiseWriteError(const RunFile& file, std::string_view doing) {
+  RaiseHostError(FileAction::WriteData, file.concern, file.path, doing);
+}
+
+void WriteAll(const RunFile& file, HANDLE handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD count = 0;
+    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr)) {
+      RaiseWriteError(file, "writing");
+    }
+    bytes.remove_prefix(count);
+  }
+}
+
+void CloseChecked(const RunFile& file, HANDLE& handle) {
+  const HANDLE closing = handle;
+  handle = INVALID_HANDLE_VALUE;
+  if (!CloseHandle(closing)) RaiseWriteError(file, "closing");
+}
+
+class RunHost final : public DisplayHost {
+ public:
+  ~RunHost() override {
+    files_.clear();  // every unfinished successor removed before the turns end
+    for (const HANDLE lock : locks_) CloseHandle(lock);  // which removes the lock file
+  }
+
+  DisplayPlace Locate(size_t file, const DisplayFileRequest& request) override {
+    DisplayPlace place = windows::LocatePlace(request.path, request.concern);
+    files_.resize(file + 1);
+    files_[file] = std::make_unique<RunFile>();
+    files_[file]->path = place.found_path;
+    files_[file]->concern = request.concern;
+    return place;
+  }
+
+  // Only under the lock is no other run between its successor and its replacement there.
+  std::string TakeTurn(std::span<const size_t> files) override {
+    const RunFile& first = *files_[files.front()];
+    const std::string directory = windows::DirectoryOf(first.path);
+    const std::optional<HANDLE> lock =
+        windows::TakeRunLock(directory, first.concern, first.path);
+    if (!lock) return {};  // a directory that takes no new file: opening tells
+    locks_.push_back(*lock);
+    std::vector<std::string> names;
+    for (const size_t file : files) names.push_back(files_[file]->path.substr(directory.size()));
+    windows::ClearLeftBehind(directory, names);
+    return {};
+  }
+
+  // Opened without truncating: a read-only file, a directory, or a file another program holds
+  // without sharing is refused (75, 70) and left as it is. What is there is learnt again, under
+  // the turn, from the open file.
+  void OpenExisting(size_t file, DisplayPlace& place) override {
+    RunFile& run_file = *files_[file];
+    run_file.existing = CreateFileA(run_file.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    run_file.old_file_exists = run_file.existing != INVALID_HANDLE_VALUE;
+    if (!run_file.old_file_exists) {
+      const DWORD reason = GetLastError();
+      if (windows::IsNoPathError(reason)) {
+        windows::RaiseMissingDirectory(run_file.concern, run_file.path);
+      }
+      if (reason != ERROR_FILE_NOT_FOUND) {
+        RaiseHostError(FileAction::OpenDisplayFile, run_file.concern, run_file.path);
+      }
+    }
+    place.exists = run_file.old_file_exists;
+    place.is_directory = false;  // a directory is not opened for writing
+    place.is_regular = place.exists && GetFileType(run_file.existing) == FILE_TYPE_DISK;
+    place.file.reset();
+    if (place.exists) {
+      const FileIdentity identity = windows::IdentityOf(run_file.existing);
+      if (identity != FileIdentity{}) place.file = identity;
+    }
+  }
+
+  NewFileAttempt CreateSuccessor(size_t file) override {
+    RunFile& run_file = *files_[file];
+    run_file.successor = windows::CreateSuccessor(run_file.path, digits_);
+    NewFileAttempt attempt;
+    attempt.made = run_file.successor.file != INVALID_HANDLE_VALUE;
+    if (attempt.made) return attempt;
+    const DWORD reason = run_file.successor.error;
+    attempt.refused = reason == ERROR_ACCESS_DENIED;
+    attempt.error_number = ErrorNumberFor(static_cast<int>(reason), FileAction::AddEntry);
+    attempt.reason = "a new file in " + windows::DirectoryOf(run_file.path) + ": " +
+                     HostErrorText(static_cast<int>(reason));
+    return attempt;
+  }
+
+  void SetWriteMode(size_t file, WriteMode mode) override {
+    RunFile& run_file = *files_[file];
+    if (mode == WriteMode::Replace && run_file.existing != INVALID_HANDLE_VALUE) {
+      CloseHandle(run_file.existing);
+      run_file.existing = INVALID_HANDLE_VALUE;
+    }
+  }
+
+  void WriteToSuccessor(size_t file, std::string_view bytes) override {
+    const RunFile& run_file = *files_[file];
+    WriteAll(run_file, run_file.successor.file, bytes);
+  }
+
+  void CloseSuccessor(size_t file) override {
+    RunFile& run_file = *files_[file];
+    if (!FlushFileBuffers(run_file.successor.file)) {
+      RaiseWriteError(run_file, "flushing to the disk");
+    }
+    CloseChecked(run_file, run_file.successor.file);
+    run_file.successor.name.Closed();
+    run_file.state = RunFile::State::Closed;
+  }
+
+  void WriteInPlace(size_t file, std::string_view contents, WriteMode mode) override {
+    RunFile& run_file = *files_[file];
+    if (mode == WriteMode::Overwrite &&
+        SetFilePointer(run_file.existing, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
+      RaiseWriteError(run_file, "going to its start");
+    }
+    WriteAll(run_file, run_file.existing, contents);
+    // Cut only after the new bytes are in: a reader never finds the file empty.
+    if (mode == WriteMode::Overwrite && !SetEndOfFile(run_file.existing)) {
+      RaiseWriteError(run_file, "cutting it to its new length");
+    }
+    CloseChecked(run_file, run_file.existing);
+    run_file.state = RunFile::State::Done;
+  }
+
+  void ReplaceOldFile(size_t file) override {
+    RunFile& run_file = *files_[file];
+    const std::string& successor = run_file.successor.name.Path();
+    if (!run_file.old_file_exists) {
+      if (!MoveFileExA(successor.c_str(), run_file.path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        RaiseHostError(FileAction::AddEntry, run_file.concern, run_file.path,
+                       "putting the new file in place");
+      }
+      run_file.successor.name.Kept();
+      run_file.state = RunFile::State::Created;
+      return;
+    }
+    // Of the run's own pattern, so that a run stopped before it is removed leaves it to be
+    // cleared.
+    const std::string directory = windows::DirectoryOf(run_file.path);
+    std::string backup = directory + SuccessorName(run_file.path.substr(directory.size()),
+                                                   NextSuccessorDigits(digits_));
+    if (!ReplaceFileA(run_file.path.c_str(), successor.c_str(), backup.c_str(),
+                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+      RaiseHostError(FileAction::AddEntry, run_file.concern, run_file.path,
+                     "putting the new file in place");
+    }
+    run_file.successor.name.Kept();
+    run_file.backup = NotedFile(INVALID_HANDLE_VALUE, std::move(backup));
+    run_file.state = RunFile::State::Backed;
+  }
+
+  void UndoReplacement(size_t file) noexcept override {
+    RunFile& run_file = *files_[file];
+    if (run_file.state == RunFile::State::Backed) {
+      if (MoveFileExA(run_file.backup.Path().c_str(), run_file.path.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        run_file.backup.Kept();  // the old file has its own name again
+      }
+    } else if (run_file.state == RunFile::State::Created) {
+      DeleteFileA(run_file.path.c_str());
+    }
+    run_file.state = RunFile::State::Done;
+  }
+
+  void RemoveOldFile(size_t file) noexcept override {
+    RunFile& run_file = *files_[file];
+    run_file.backup.Remove();
+    run_file.state = RunFile::State::Done;
+  }
+
+ private:
+  // Declared first, the turns go last, after every file.
+  std::vector<HANDLE> locks_;
+  std::vector<std::unique_ptr<RunFile>> files_;
+  SuccessorDigits digits_ = SeededDigits();
+};
+
+}  // namespace
+
+std::unique_ptr<DisplayHost> MakeRunHost() { return std::make_unique<RunHost>(); }
+
+}  // namespace yulira::platform

@@ -1,0 +1,67 @@
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/run_error.h"
+#include "platform/display_host.h"
+#include "platform/error_map.h"
+#include "platform/windows/located_place.h"
+#include "platform/windows/run_lock.h"
+#include "platform/windows/successor_file.h"
+
+// A check's display host on Windows: the run's own finding of each path, then what the file
+// system says of each place, from attributes and handles without access rights. Whether a
+// directory takes new files is not known before a file is made there: its existence is taken
+// for it. Nothing is opened for writing, made, locked or removed.
+namespace yulira::platform {
+namespace {
+
+class InspectingHost final : public DisplayHost {
+ public:
+  DisplayPlace Locate(size_t file, const DisplayFileRequest& request) override {
+    DisplayPlace place = windows::LocatePlace(request.path, request.concern);
+    paths_.resize(file + 1);
+    paths_[file] = place.found_path;
+    return place;
+  }
+
+  std::string TakeTurn(std::span<const size_t> files) override {
+    return windows::RunLockObstacle(windows::DirectoryOf(paths_[files.front()]));
+  }
+
+  // A read-only file refuses the run's open for writing: the system's words for that.
+  void OpenExisting(size_t file, DisplayPlace& place) override {
+    if (!place.exists || !place.is_regular) return;
+    const DWORD attributes = GetFileAttributesA(paths_[file].c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+      Raise(error::kPathFileAccess, place.concern, place.found_path,
+            HostErrorText(ERROR_ACCESS_DENIED));
+    }
+  }
+
+  NewFileAttempt CreateSuccessor(size_t) override {
+    NewFileAttempt attempt;
+    attempt.made = true;
+    return attempt;
+  }
+
+  // What only writing does is left out.
+  void SetWriteMode(size_t, WriteMode) override {}
+  void WriteToSuccessor(size_t, std::string_view) override {}
+  void CloseSuccessor(size_t) override {}
+  void WriteInPlace(size_t, std::string_view, WriteMode) override {}
+  void ReplaceOldFile(size_t) override {}
+  void UndoReplacement(size_t) noexcept override {}
+  void RemoveOldFile(size_t) noexcept override {}
+
+ private:
+  std::vector<std::string> paths_;
+};
+
+}  // namespace
+
+std::unique_ptr<DisplayHost> MakeInspectingHost() { return std::make_unique<InspectingHost>(); }
+
+}  // namespace yulira::platform
