@@ -111,8 +111,7 @@ class RunHost final : public DisplayHost {
   std::string TakeTurn(std::span<const size_t> files) override {
     const RunFile& first = *files_[files.front()];
     const std::string directory = windows::DirectoryOf(first.path);
-    const std::optional<HANDLE> lock =
-        windows::TakeRunLock(directory, first.concern, first.path);
+    const std::optional<HANDLE> lock = windows::TakeRunLock(directory, first.concern, first.path);
     if (!lock) return {};  // a directory that takes no new file: opening tells
     locks_.push_back(*lock);
     std::vector<std::string> names;

@@ -27,7 +27,7 @@ std::string Shown(const std::string& directory) {
 }  // namespace
 
 std::optional<HANDLE> TakeRunLock(const std::string& directory, Concern concern,
-                                    const std::string& file) {
+                                  const std::string& file) {
   const std::string path = directory + kLockName;
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
     const HANDLE lock = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

@@ -31,7 +31,6 @@ struct Removal {
 Removal removals[8];
 UINT code_page_to_restore = 0;
 
-
 BOOL WINAPI RemoveSuccessorsAndEnd(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
@@ -60,7 +59,6 @@ BOOL WINAPI RemoveSuccessorsAndEnd(DWORD event) {
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
   return TRUE;
 }
-
 
 // The table's side of a noted file: its slot, or -1 when every slot is taken.
 int RemoveOnTermination(HANDLE file, const std::string& path) noexcept {
