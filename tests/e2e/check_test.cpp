@@ -531,6 +531,102 @@ std::vector<Situation> Situations() {
        .status = 75,
        .message = "value 3, the colour file: xmas.bbs: a new file in .: " + denied,
        .as_unprivileged_user = true},
+      // Two files, more than one thing wrong: the check names the file, the path and the reason
+      // that the run names, whichever is met first by the run's own order.
+      {.name = "a directory that takes no new ANSI file, and a read-only twin",
+       .config = "B\n\na/x.ans\nb/x.asc\n",
+       .status = 75,
+       .message = "value 4, the plain file: b/x.asc: " + denied,
+       .prepare =
+           [](const fs::path& dir) {
+             fs::create_directory(dir / "a");
+             fs::create_directory(dir / "b");
+             WriteFileBytes(dir / "b" / "x.asc", "old");
+           },
+       .as_unprivileged_user = true},
+      {.name = "one directory that takes no new ANSI file, and a read-only twin there",
+       .config = "B\n\nx.ans\nx.asc\n",
+       .status = 75,
+       .message = "value 4, the plain file: x.asc: " + denied,
+       .prepare = old_file("x.asc"),
+       .as_unprivileged_user = true},
+      {.name = "a dangling link into a directory that takes no new file, and a read-only twin",
+       .config = "B\n\nlink.ans\nb/x.asc\n",
+       .status = 75,
+       .message = "value 4, the plain file: b/x.asc: " + denied,
+       .prepare =
+           [](const fs::path& dir) {
+             fs::create_directory(dir / "a");
+             fs::create_directory(dir / "b");
+             fs::create_symlink("a/x.ans", dir / "link.ans");
+             WriteFileBytes(dir / "b" / "x.asc", "old");
+           },
+       .as_unprivileged_user = true},
+      {.name = "a read-only ANSI file, and a twin's directory that takes no new file",
+       .config = "B\n\nx.ans\nb/x.asc\n",
+       .status = 75,
+       .message = "value 3, the colour file: x.ans: " + denied,
+       .prepare =
+           [](const fs::path& dir) {
+             fs::create_directory(dir / "b");
+             WriteFileBytes(dir / "x.ans", "old");
+           },
+       .as_unprivileged_user = true},
+      {.name = "a missing directory, and a directory as the twin",
+       .config = "B\n\nnone/x.ans\nscreens\n",
+       .status = 76,
+       .message = "value 3, the colour file: none/x.ans: directory none does not exist",
+       .prepare = [](const fs::path& dir) { fs::create_directory(dir / "screens"); }},
+      {.name = "a socket as the ANSI file, and a twin's path through a file",
+       .config = "B\n\nx.ans\nfile/x.asc\n",
+       .status = 68,
+       .message = "value 3, the colour file: x.ans: a socket, not a file",
+       .prepare =
+           [](const fs::path& dir) {
+             WriteFileBytes(dir / "file", "old");
+             MakeSocket(dir / "x.ans");
+           }},
+      {.name = "a directory as the ANSI file, and the twin the same name in another case",
+       .config = "B\n\nscreens\nSCREENS\n",
+       .status = 75,
+       .message = "value 3, the colour file: screens: names a directory, not a file",
+       .prepare = [](const fs::path& dir) { fs::create_directory(dir / "screens"); }},
+      {.name = "one read-only file by two names",
+       .config = "B\n\nx.ans\nX.ANS\n",
+       .status = 55,
+       .message = "value 4, the plain file: x.ans: both ANSI paths name one file",
+       .prepare = old_file("x.ans"),
+       .as_unprivileged_user = true},
+      {.name = "a pair written in place where the twin is missing",
+       .config = "B\n\nscreens/x.ans\nscreens/x.asc\n",
+       .status = 75,
+       .message = "value 4, the plain file: screens/x.asc: a new file in screens: " + denied,
+       .prepare =
+           [](const fs::path& dir) {
+             fs::create_directory(dir / "screens");
+             WriteFileBytes(dir / "screens" / "x.ans", "old");
+             Chmod(dir / "screens" / "x.ans", 0666);
+           },
+       .as_unprivileged_user = true},
+      {.name = "a pair written in place",
+       .config = "B\n\nscreens/x.ans\nscreens/x.asc\n",
+       .status = 0,
+       .modes = {kInPlace, kInPlace},
+       .prepare =
+           [](const fs::path& dir) {
+             fs::create_directory(dir / "screens");
+             for (const char* name : {"x.ans", "x.asc"}) {
+               WriteFileBytes(dir / "screens" / name, "old");
+               Chmod(dir / "screens" / name, 0666);
+             }
+           },
+       .as_unprivileged_user = true},
+      {.name = "a WC file where no new file may be made, and a plain path that would fail",
+       .config = "B\nWC\na/x.bbs\nnone/x.asc\n",
+       .status = 75,
+       .message = "value 3, the colour file: a/x.bbs: a new file in a: " + denied,
+       .prepare = [](const fs::path& dir) { fs::create_directory(dir / "a"); },
+       .as_unprivileged_user = true},
       {.name = "a clock past the supported years",
        .config = "B\nWC\nxmas.bbs\n\n",
        .status = 5,
