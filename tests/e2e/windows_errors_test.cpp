@@ -85,7 +85,7 @@ struct Situation {
   // Only opening the file for writing meets the refusal, and --check opens nothing for writing:
   // it shows the files and ends 0.
   bool check_cannot_tell = false;
-  std::string check_warning = {};  // a warning the check gives instead ({dir} as above)
+  std::string check_warning = {};    // a warning the check gives instead ({dir} as above)
   bool linux_says_the_same = false;  // the Linux build, on the same files, gives the same line
   const char* date_time = kTreeDay;
   bool on_a_full_disk = false;      // the display files on a tmpfs of 16 KiB, one page left
@@ -97,6 +97,15 @@ const std::string kDayEnded = "There are  17 days left till Christmas.\r\nFinish
 
 std::function<void(const fs::path&)> OldFile(const char* name) {
   return [name](const fs::path& dir) { WriteFileBytes(dir / name, "yesterday's screen"); };
+}
+
+// Read-only; wine, run as root here, refuses to open it only when it is immutable as well.
+std::function<void(const fs::path&)> ReadOnlyFile(const char* name) {
+  return [name](const fs::path& dir) {
+    WriteFileBytes(dir / name, "yesterday's screen");
+    fs::permissions(dir / name,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  };
 }
 std::function<void(const fs::path&)> Directory(const char* name) {
   return [name](const fs::path& dir) { fs::create_directories(dir / name); };
@@ -344,6 +353,33 @@ std::vector<Situation> Situations() {
        .status = 55,
        .message = "value 3, the colour file: {dir}\\xmas.cfg: is the configuration file itself",
        .linux_says_the_same = true},
+      // Two files, more than one thing wrong: every place is found before any file is opened,
+      // and every file opened before any new one is made.
+      {.name = "a read-only ANSI file, and a twin in a missing directory",
+       .config = "B\r\n\r\nxmas.ans\r\nnodir\\xmas.asc\r\n",
+       .status = 76,
+       .message = "value 4, the plain file: {dir}\\nodir\\xmas.asc: directory {dir}\\nodir does "
+                  "not exist",
+       .prepare = ReadOnlyFile("xmas.ans"),
+       .linux_says_the_same = true,
+       .immutable = "xmas.ans"},
+      {.name = "a read-only ANSI file, and a directory as the twin",
+       .config = "B\r\n\r\nxmas.ans\r\nscreens\r\n",
+       .status = 75,
+       .message = "value 4, the plain file: {dir}\\screens: names a directory, not a file",
+       .prepare =
+           [](const fs::path& dir) {
+             ReadOnlyFile("xmas.ans")(dir);
+             Directory("screens")(dir);
+           },
+       .linux_says_the_same = true,
+       .immutable = "xmas.ans"},
+      {.name = "a new ANSI file, and a read-only twin",
+       .config = "B\r\n\r\nxmas.ans\r\nxmas.asc\r\n",
+       .status = 75,
+       .message = "value 4, the plain file: {dir}\\xmas.asc: Access is denied.",
+       .prepare = ReadOnlyFile("xmas.asc"),
+       .immutable = "xmas.asc"},
       {.name = "both ANSI paths in a missing directory",
        .config = "B\r\n\r\nnodir\\xmas.ans\r\nNODIR\\XMAS.ANS\r\n",
        .status = 76,
