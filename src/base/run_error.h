@@ -49,7 +49,9 @@ inline constexpr int kInputPastEnd = 62;
 inline constexpr int kBadFileName = 64;
 inline constexpr int kTooManyFiles = 67;
 inline constexpr int kDeviceUnavailable = 68;
-inline constexpr int kPermissionDenied = 70;
+// Named "Permission denied" in the old number tables; raised for a busy file, a sharing violation
+// or a turn another run holds.
+inline constexpr int kFileInUse = 70;
 inline constexpr int kPathFileAccess = 75;
 inline constexpr int kPathNotFound = 76;
 }  // namespace error

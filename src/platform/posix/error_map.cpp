@@ -27,7 +27,7 @@ int ErrorNumberFor(int host_error, FileAction action) {
     case ETXTBSY:
     case EBUSY:
     case EAGAIN:
-      return error::kPermissionDenied;
+      return error::kFileInUse;
     case ENXIO:
     case ENODEV:
       return error::kDeviceUnavailable;

@@ -57,7 +57,7 @@ struct flock WholeFile(short type) {
 }
 
 // The process that holds the lock file (a process lock, so the kernel names it); 0 when none.
-pid_t Holder(int file) {
+pid_t LockingProcess(int file) {
   struct flock lock = WholeFile(F_WRLCK);
   if (fcntl(file, F_GETLK, &lock) != 0 || lock.l_type == F_UNLCK) return 0;
   return lock.l_pid;
@@ -68,7 +68,7 @@ struct Attempt {
   enum class Result { Taken, Held, Unusable };
   Result result = Result::Unusable;
   Descriptor file;  // the lock, when taken
-  pid_t holder = 0;
+  pid_t locking_process = 0;
   std::string why;  // when Unusable
 };
 
@@ -107,7 +107,7 @@ Attempt TryLock(const LockPlace& place) {
         return attempt;
       }
       attempt.result = Attempt::Result::Held;
-      attempt.holder = Holder(attempt.file.Get());
+      attempt.locking_process = LockingProcess(attempt.file.Get());
       attempt.file = Descriptor();
       return attempt;
     }
@@ -158,11 +158,11 @@ std::optional<LockPlace> PlaceElsewhere(const struct stat& display_directory, bo
   const char* const user_bases[] = {"/run/lock", "/tmp"};
   for (const char* base : self == 0 ? root_bases : user_bases) {
     const std::string path = std::string(base) + "/" + own;
-    const Descriptor holder(open(base, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!holder.IsOpen()) continue;
-    if (make) mkdirat(holder.Get(), own.c_str(), 0700);
+    const Descriptor base_directory(open(base, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!base_directory.IsOpen()) continue;
+    if (make) mkdirat(base_directory.Get(), own.c_str(), 0700);
     Descriptor directory(
-        openat(holder.Get(), own.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        openat(base_directory.Get(), own.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status;
     if (!directory.IsOpen() && errno == ENOENT && !make) {
       return LockPlace{Descriptor(), name, path + "/" + name};
@@ -196,8 +196,10 @@ Attempt TakeAt(const LockPlace& place, Clock::time_point deadline, Concern conce
       if (attempt.result != Attempt::Result::Held) return attempt;
       if (Clock::now() >= deadline) {
         const std::string process =
-            attempt.holder > 0 ? " (process " + std::to_string(attempt.holder) + ")" : "";
-        Raise(error::kPermissionDenied, concern, found_path,
+            attempt.locking_process > 0
+                ? " (process " + std::to_string(attempt.locking_process) + ")"
+                : "";
+        Raise(error::kFileInUse, concern, found_path,
               "another run" + process + " has held " + Shown(directory_path) + " for " +
                   std::to_string(kLongestWait.count()) + " s");
       }
@@ -206,10 +208,10 @@ Attempt TakeAt(const LockPlace& place, Clock::time_point deadline, Concern conce
   }
 }
 
-// What a check finds at a place: a lock a run could take now (holder 0, no reason), another
-// run's (its process), or why it is not the run's own.
+// What a check finds at a place: a lock a run could take now (no locking process, no reason),
+// another run's (its process), or why it is not the run's own.
 struct LookedAt {
-  pid_t holder = 0;
+  pid_t locking_process = 0;
   std::string why_unusable;
 };
 
@@ -225,7 +227,7 @@ LookedAt LookAt(const LockPlace& place) {
   } else if (const std::string why = WhyNotTheRunsOwn(opened, place); !why.empty()) {
     found.why_unusable = place.path + " " + why;
   } else {
-    found.holder = Holder(file.Get());
+    found.locking_process = LockingProcess(file.Get());
   }
   return found;
 }
@@ -275,9 +277,9 @@ std::string RunLockObstacle(int display_directory, const struct stat& directory_
       AddReason(reasons, found.why_unusable);
       continue;
     }
-    if (found.holder == 0) return {};
+    if (found.locking_process == 0) return {};
     return "another run holds " + Shown(directory_path) + " now (process " +
-           std::to_string(found.holder) + ", by " + place->path + "): a run waits up to " +
+           std::to_string(found.locking_process) + ", by " + place->path + "): a run waits up to " +
            std::to_string(kLongestWait.count()) + " s for it, then ends with error 70";
   }
   return "a run can take no lock of its own on " + Shown(directory_path) + " (" + reasons +

@@ -25,7 +25,7 @@ int ErrorNumberFor(int host_error, FileAction action) {
       return error::kTooManyFiles;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-      return error::kPermissionDenied;
+      return error::kFileInUse;
     case ERROR_INVALID_DRIVE:
     case ERROR_NOT_READY:
     case ERROR_DEV_NOT_EXIST:

@@ -47,15 +47,15 @@ std::optional<HANDLE> TakeRunLock(const std::string& directory, Concern concern,
     Sleep(kAttemptPause);
   }
   // Any process that may add files there can hold the lock file, not only a run.
-  Raise(error::kPermissionDenied, concern, file,
+  Raise(error::kFileInUse, concern, file,
         "another process has held " + Shown(directory) + " for " +
             std::to_string(kLockAttempts * kAttemptPause / 1000) + " s");
 }
 
 std::string RunLockObstacle(const std::string& directory) {
   const std::string path = directory + kLockName;
-  // A holder shares the file with nobody; one that a power cut left opens, and the next run
-  // removes it.
+  // A run that holds it shares the file with nobody; one that a power cut left opens, and the next
+  // run removes it.
   const HANDLE lock = CreateFileA(path.c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
