@@ -59,7 +59,8 @@ OpenFiles OpenDisplayFiles(platform::DisplayHost& host, std::span<const Sequence
   open.places = LocateAll(host, files, configuration);
   open.turn_obstacles = TakeTurns(host, open.places);
   // Every file there is opened before any successor is made: a busy file or a FIFO without a
-  // reader refuses the run before the run has made anything beside the display files. The
+  // reader refuses the run before any successor exists (only the lock files of its turns, which
+  // go with the host). The
   // rules apply again to what was opened, since a name may have been pointed elsewhere since
   // it was found (on Windows, the facts read before the turn may have been another run's
   // moment between two names).
