@@ -287,6 +287,28 @@ TEST_F(Turns, ARootRunAndTheBoardsRunTakeTurnsByOneLockFile) {
   EXPECT_EQ(Entries(screens), 2u);
 }
 
+// A run's new file is held as a running run's from its making to its rename, its close included:
+// a second run that gets the turn meanwhile (someone removed the first run's lock file) leaves
+// it be, and the first run puts it in place.
+TEST_F(Turns, ANewFileIsHeldAsARunningRunsUntilItsRename) {
+  const fs::path screens = BoardsPairIn("screens", 0, 0755);
+  // The greeting's run is held for 2 s before its first swap, its new files closed.
+  RunResult held_run;
+  std::thread greeting([&] {
+    held_run = Run(kGreetingDay,
+                   "timeout -s KILL 60 " +
+                       Strace("-e trace=renameat2 -e inject=renameat2:delay_enter=2000000:when=1"));
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  ASSERT_TRUE(fs::remove(screens / ".yulira.lock"));
+  const RunResult tree = Run(kTreeDay, "timeout -s KILL 60 ");
+  greeting.join();
+  EXPECT_EQ(tree.exit_status, 0) << tree.error_output;
+  EXPECT_EQ(held_run.exit_status, 0) << held_run.error_output;
+  ExpectPair(screens, kGreetingDay, "after both runs");
+  EXPECT_EQ(Entries(screens), 2u);
+}
+
 // A drop directory of root's (733): the board's user may add files and rename over its own, but
 // not list what is there.
 TEST_F(Turns, KilledRunsLeaveNoPileInADirectoryThatCannotBeListed) {
