@@ -83,6 +83,18 @@ mkdir -p "$overlap/tree/out" "$overlap/greeting"
 ansi_config "Test Board BBS" > "$overlap/tree/xmas.cfg"
 # The greeting run names the same files from its own directory.
 printf 'Test Board BBS\r\n\r\n..\\tree\\out\\xmas.ans\r\n..\\tree\\out\\xmas.asc\r\n' > "$overlap/greeting/xmas.cfg"
+# A reader looks for both names from outside while the rounds run, as a board opens the files at
+# any moment: each replacement is one rename over the old name, so neither is ever missing.
+run_in "$overlap/tree" "$tree_day" xmas.cfg
+(
+  looks=0 missing=0
+  while [ ! -e "$overlap/stop-looking" ]; do
+    looks=$((looks + 1))
+    [ -e "$overlap/tree/out/xmas.ans" ] && [ -e "$overlap/tree/out/xmas.asc" ] || missing=$((missing + 1))
+  done
+  echo "$looks $missing" > "$overlap/looked"
+) &
+looking=$!
 rounds=0 mixed=0 failed=0 not_started=0
 round_deadline=$((SECONDS + 100))
 while [ "$rounds" -lt 300 ] && [ "$SECONDS" -lt "$round_deadline" ]; do
@@ -106,7 +118,12 @@ while [ "$rounds" -lt 300 ] && [ "$SECONDS" -lt "$round_deadline" ]; do
   [ "$(names_in "$overlap/tree/out")" = "xmas.ans xmas.asc " ] ||
     { fail "round $rounds left $(names_in "$overlap/tree/out")"; break; }
 done
-echo "  $rounds rounds: $failed runs failed, $mixed mixed pairs"
+touch "$overlap/stop-looking"
+wait "$looking"
+read -r looks missing < "$overlap/looked"
+echo "  $rounds rounds: $failed runs failed, $mixed mixed pairs; a name missing in $missing of $looks looks"
+[ "$missing" -eq 0 ] || fail "a display file's name was missing in $missing of $looks looks"
+[ "$looks" -ge 1000 ] || fail "only $looks looks at the names: too few to tell"
 [ "$rounds" -ge 50 ] || fail "only $rounds rounds in the time: too few to tell"
 [ "$failed" -eq 0 ] || fail "$failed of $((2 * rounds)) runs did not end 0"
 [ "$not_started" -le 5 ] || fail "wine did not start $not_started of $((2 * rounds)) runs"
@@ -234,6 +251,8 @@ for kill_round in 1 2 3; do
   for name in xmas.ans xmas.asc; do
     count=$(compgen -G "$killed/out/.$name.*" | wc -l)
     [ "$count" -le 1 ] || fail "after killed run $kill_round: $count leftovers of $name"
+    # Killed at any moment, a run leaves each display file at its name.
+    [ -e "$killed/out/$name" ] || fail "after killed run $kill_round: $name is missing"
   done
 done
 compgen -G "$killed/out/.xmas.*" > /dev/null || fail "the killed runs left nothing to clear"
@@ -259,6 +278,22 @@ cmp -s "$killed/out/xmas.ans" "$work/ref-tree/out/xmas.ans" &&
 expected=".other.ans.0123456789ab .xmas.ans.12345 .xmas.ans.bbbbbbbbbbbb .xmas.asc.aaaaaaaaaaaa xmas.ans xmas.asc "
 [ "$(names_in "$killed/out")" = "$expected" ] || fail "left: $(names_in "$killed/out")"
 echo "  left: $(names_in "$killed/out")"
+
+echo "a replaced file keeps its attributes"
+kept=$work/kept
+mkdir -p "$kept/out"
+ansi_config "Test Board BBS" > "$kept/xmas.cfg"
+run_in "$kept" "$tree_day" xmas.cfg
+attributes() { (cd "$kept" && wine attrib 'out\xmas.ans' | tr -d '\r' | cut -c1-10); }
+(cd "$kept" && wine attrib +s 'out\xmas.ans' > /dev/null)
+before=$(attributes)
+run_in "$kept" "$greeting_day" xmas.cfg
+after=$(attributes)
+echo "  before: '$before', after: '$after'"
+[ "$(cat "$kept/status")" = 0 ] || fail "the run over a system file ended $(cat "$kept/status")"
+[[ $before == *S* ]] || fail "wine kept no system attribute to test with: '$before'"
+[ "$after" = "$before" ] || fail "the attributes '$before' became '$after'"
+cmp -s "$kept/out/xmas.ans" "$work/ref-greeting/out/xmas.ans" || fail "the system file was not replaced"
 
 [ "$failures" -eq 0 ] && echo "windows runs: take turns, stop and clear as expected" ||
   { echo "windows runs: $failures failure(s)"; exit 1; }

@@ -3,6 +3,8 @@
 #include "platform/display_host.h"
 
 #include <windows.h>
+// after windows.h
+#include <aclapi.h>
 
 #include <cstdlib>
 #include <memory>
@@ -22,9 +24,9 @@
 #include "platform/windows/termination.h"
 
 // The run's display files on Windows: the new contents go into a successor in the same
-// directory, which takes the old file's place once every file of the run is written;
-// ReplaceFile keeps the old file under a backup name until the run is through, so that a
-// failure can put it back.
+// directory, which takes the old file's place once every file of the run is written, by one
+// rename over it; a second name keeps the old file until the run is through, so that a failure
+// can put it back. The successor takes over the old file's attributes, times and access list.
 namespace yulira::platform {
 namespace {
 
@@ -85,6 +87,29 @@ void WriteAll(const RunFile& file, HANDLE handle, std::string_view bytes) {
   }
 }
 
+// What the successor takes over from the old file, as a replacement by ReplaceFile would: its
+// attributes (hidden, system, archive, not indexed), its creation time and its access list.
+// Where the volume keeps none of them (FAT has no access list), the successor keeps its own.
+void CarryOver(HANDLE old_file, HANDLE successor) {
+  FILE_BASIC_INFO basic = {};
+  if (GetFileInformationByHandleEx(old_file, FileBasicInfo, &basic, sizeof basic)) {
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    FILE_BASIC_INFO carried = {};  // a time or attributes of 0 change nothing
+    carried.CreationTime = basic.CreationTime;
+    carried.FileAttributes = basic.FileAttributes & kKept;
+    SetFileInformationByHandle(successor, FileBasicInfo, &carried, sizeof carried);
+  }
+  PACL access_list = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(old_file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                      &access_list, nullptr, &descriptor) == ERROR_SUCCESS) {
+    SetSecurityInfo(successor, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                    access_list, nullptr);
+    LocalFree(descriptor);
+  }
+}
+
 void CloseChecked(const RunFile& file, HANDLE& handle) {
   const HANDLE closing = handle;
   handle = INVALID_HANDLE_VALUE;
@@ -125,8 +150,9 @@ class RunHost final : public DisplayHost {
   // the turn, from the open file.
   void OpenExisting(size_t file, DisplayPlace& place) override {
     RunFile& run_file = *files_[file];
-    run_file.existing = CreateFileA(run_file.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    run_file.existing =
+        CreateFileA(run_file.path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES | READ_CONTROL,
+                    FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     run_file.old_file_exists = run_file.existing != INVALID_HANDLE_VALUE;
     if (!run_file.old_file_exists) {
       const DWORD reason = GetLastError();
@@ -164,6 +190,7 @@ class RunHost final : public DisplayHost {
   void SetWriteMode(size_t file, WriteMode mode) override {
     RunFile& run_file = *files_[file];
     if (mode == WriteMode::Replace && run_file.existing != INVALID_HANDLE_VALUE) {
+      CarryOver(run_file.existing, run_file.successor.file);
       CloseHandle(run_file.existing);
       run_file.existing = INVALID_HANDLE_VALUE;
     }
@@ -199,11 +226,16 @@ class RunHost final : public DisplayHost {
     run_file.state = RunFile::State::Done;
   }
 
+  // The successor takes the old file's name by one rename over it, so that the name is never
+  // missing; the old file is kept by a second name (a hard link) until the run is through, so
+  // that a failure can put it back. A volume without hard links (FAT) replaces by ReplaceFile,
+  // which keeps the old file under the backup name but leaves the name empty for a moment.
   void ReplaceOldFile(size_t file) override {
     RunFile& run_file = *files_[file];
     const std::string& successor = run_file.successor.name.Path();
+    const char* path = run_file.path.c_str();
     if (!run_file.old_file_exists) {
-      if (!MoveFileExA(successor.c_str(), run_file.path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      if (!MoveFileExA(successor.c_str(), path, MOVEFILE_WRITE_THROUGH)) {
         RaiseHostError(FileAction::AddEntry, run_file.concern, run_file.path,
                        "putting the new file in place");
       }
@@ -216,13 +248,21 @@ class RunHost final : public DisplayHost {
     const std::string directory = windows::DirectoryOf(run_file.path);
     std::string backup = directory + SuccessorName(run_file.path.substr(directory.size()),
                                                    NextSuccessorDigits(digits_));
-    if (!ReplaceFileA(run_file.path.c_str(), successor.c_str(), backup.c_str(),
-                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    const bool linked = CreateHardLinkA(backup.c_str(), path, nullptr);
+    if (linked) run_file.backup = NotedFile(INVALID_HANDLE_VALUE, backup);
+    const bool replaced = linked ? MoveFileExA(successor.c_str(), path,
+                                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                                 : ReplaceFileA(path, successor.c_str(), backup.c_str(),
+                                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+    if (!replaced) {
+      const DWORD reason = GetLastError();
+      run_file.backup.Remove();
+      SetLastError(reason);
       RaiseHostError(FileAction::AddEntry, run_file.concern, run_file.path,
                      "putting the new file in place");
     }
     run_file.successor.name.Kept();
-    run_file.backup = NotedFile(INVALID_HANDLE_VALUE, std::move(backup));
+    if (!linked) run_file.backup = NotedFile(INVALID_HANDLE_VALUE, std::move(backup));
     run_file.state = RunFile::State::Backed;
   }
 

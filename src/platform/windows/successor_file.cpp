@@ -19,8 +19,8 @@ Successor CreateSuccessor(const std::string& path, SuccessorDigits& digits) {
     std::string path = directory + SuccessorName(name, NextSuccessorDigits(digits));
     // Made and noted in one hold: a stop finds it noted, or finds no file.
     const TerminationHold hold;
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE | DELETE | WRITE_DAC, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return {NotedFile(file, std::move(path)), file, 0};
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_EXISTS) return {NotedFile(), INVALID_HANDLE_VALUE, error};
