@@ -15,7 +15,7 @@ cmake --build --preset windows -j "${JOBS:-$(nproc)}"
 # objdump's own failure stops the script (set -e) before anything is judged.
 imports=$(x86_64-w64-mingw32-objdump -p build-windows/yulira.exe)
 dlls=$(grep -i 'DLL Name' <<< "$imports") || { echo "objdump lists no DLL for yulira.exe"; exit 1; }
-if grep -viE 'kernel32|msvcrt|api-ms-win' <<< "$dlls"; then
+if grep -viE 'kernel32|advapi32|msvcrt|api-ms-win' <<< "$dlls"; then
   echo "yulira.exe needs a DLL that Windows does not have"
   exit 1
 fi
