@@ -248,6 +248,16 @@ class RunHost final : public DisplayHost {
     const std::string directory = windows::DirectoryOf(run_file.path);
     std::string backup = directory + SuccessorName(run_file.path.substr(directory.size()),
                                                    NextSuccessorDigits(digits_));
+    // A reader that shares all but deletion keeps the name from being replaced: said as the
+    // sharing violation it is (70), before a second name is made that the reader would pin too.
+    const HANDLE deletable =
+        CreateFileA(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+    if (deletable == INVALID_HANDLE_VALUE) {
+      RaiseHostError(FileAction::AddEntry, run_file.concern, run_file.path,
+                     "putting the new file in place");
+    }
+    CloseHandle(deletable);
     const bool linked = CreateHardLinkA(backup.c_str(), path, nullptr);
     if (linked) run_file.backup = NotedFile(INVALID_HANDLE_VALUE, backup);
     const bool replaced = linked ? MoveFileExA(successor.c_str(), path,
