@@ -99,8 +99,10 @@ rounds=0 mixed=0 failed=0 not_started=0
 round_deadline=$((SECONDS + 100))
 while [ "$rounds" -lt 300 ] && [ "$SECONDS" -lt "$round_deadline" ]; do
   run_in "$overlap/tree" "$tree_day" xmas.cfg &
+  tree_run=$!
   run_in "$overlap/greeting" "$greeting_day" xmas.cfg &
-  wait
+  greeting_run=$!
+  wait "$tree_run" "$greeting_run"
   rounds=$((rounds + 1))
   for side in tree greeting; do
     [ "$(cat "$overlap/$side/status")" = 0 ] && continue
