@@ -3,7 +3,10 @@
 #include <string_view>
 
 // The console device: standard output, which is either a terminal or a file or pipe.
-// Only this layer knows escape sequences and file descriptors.
+// Only this layer knows file descriptors and builds escape sequences (escape_sequences.h); the
+// one other place that knows them is --show's view of a display file (display/screen_view.cpp),
+// which reads the file's own, passes on those a board's terminal takes, and builds its colours,
+// clears and reset with escape_sequences.h.
 namespace yulira::platform {
 
 bool OutputIsTerminal();
