@@ -67,16 +67,16 @@ void AppendGlyph(std::string& view, unsigned char byte, GlyphForm form) {
 
 }  // namespace
 
-DisplayKind TellDisplayKind(std::string_view bytes) {
+FileKind TellFileKind(std::string_view bytes) {
   for (size_t at = 0; at < bytes.size(); ++at) {
-    if (bytes[at] == kEscape && EscapeSequenceLength(bytes, at) > 1) return DisplayKind::Ansi;
-    if (bytes[at] == '@' && WcCodeLength(bytes, at) > 0) return DisplayKind::Wc;
+    if (bytes[at] == kEscape && EscapeSequenceLength(bytes, at) > 1) return FileKind::Ansi;
+    if (bytes[at] == '@' && WcCodeLength(bytes, at) > 0) return FileKind::Wc;
   }
-  return DisplayKind::Plain;
+  return FileKind::Plain;
 }
 
 std::string ViewOfDisplayFile(std::string_view bytes, GlyphForm form) {
-  const DisplayKind kind = TellDisplayKind(bytes);
+  const FileKind kind = TellFileKind(bytes);
   std::string view;
   view.reserve(bytes.size() * 2);
   for (size_t at = 0; at < bytes.size();) {
@@ -89,7 +89,7 @@ std::string ViewOfDisplayFile(std::string_view bytes, GlyphForm form) {
       view += ViewOfEscapeSequence(bytes.substr(at, length));
       at += length;
     } else if (const size_t length =
-                   kind == DisplayKind::Wc && byte == '@' ? WcCodeLength(bytes, at) : 0;
+                   kind == FileKind::Wc && byte == '@' ? WcCodeLength(bytes, at) : 0;
                length > 0) {
       view += ViewOfWcCode(bytes.substr(at, length));
       at += length;
