@@ -105,13 +105,12 @@ void ShowPlannedFiles(console::Console& screen, const display::DayScreen& day_sc
 
 int CheckSequence(console::Console& screen, std::string_view raw_command_tail) {
   const std::string command_tail = config::TakeCommandTail(raw_command_tail);
-  std::optional<RunError> failure;
-  try {
+  const std::optional<RunError> failure = FailureOf(command_tail, [&] {
     // The run's own order: the clock, then the configuration, then the display files.
     const double day_count = calendar::ComputeDayCount(platform::ReadLocalClock());
     if (command_tail.empty()) {
       config::ShowUsageScreen(screen);  // what a run without a configuration shows
-      return 0;
+      return;
     }
     const config::ConfigurationFile configuration = ReadAndShowConfiguration(screen, command_tail);
     const display::DayScreen day_screen = display::PlanDayScreen(configuration.record, day_count);
@@ -121,10 +120,8 @@ int CheckSequence(console::Console& screen, std::string_view raw_command_tail) {
     }
     ShowPlannedFiles(screen, day_screen, configuration.identity);
     console::PrintLine(screen, "configuration OK");
-    return 0;
-  } catch (...) {
-    failure = ErrorInFlight(command_tail);
-  }
+  });
+  if (!failure) return 0;
   // The reason first, then the report a run would give.
   return ExplainedErrorTrap(screen, *failure);
 }

@@ -41,9 +41,11 @@ const char* ConcernText(Concern concern) {
 
 }  // namespace
 
-RunError ErrorInFlight(std::string_view command_file) {
+std::optional<RunError> FailureOf(std::string_view command_file,
+                                  const std::function<void()>& steps) {
   try {
-    throw;
+    steps();
+    return std::nullopt;
   } catch (const RunError& raised) {
     return raised;
   } catch (const std::bad_alloc&) {

@@ -75,25 +75,20 @@ int RunSequence(std::string_view raw_command_tail, std::optional<std::string_vie
   const std::string command_tail = config::TakeCommandTail(raw_command_tail);
   console::Console screen(console::LineEnds::Board);
   console::ClearScreen(screen);
-  // The trap is entered after the handler, so every file the error abandoned is closed before
-  // the run ends.
-  std::optional<RunError> failure;
-  try {
+  const std::optional<RunError> failure = FailureOf(command_tail, [&] {
     ShowBanner(screen);
     // The clock is read before the tail is looked at: a clock that cannot be read, or whose
     // date is out of range, ends even a run without an argument in error 5.
     const double day_count = calendar::ComputeDayCount(platform::ReadLocalClock());
     if (command_tail.empty()) {
       config::ShowUsageScreen(screen);
-      return 0;
+      return;
     }
     const config::ConfigurationFile configuration = config::ReadConfiguration(command_tail);
     display::WriteDisplayFiles(configuration.record, day_count, configuration.identity);
     ShowSummary(screen, day_count);
-    return 0;
-  } catch (...) {
-    failure = ErrorInFlight(command_tail);
-  }
+  });
+  if (!failure) return 0;
   const int status = ErrorTrap(screen, failure->Number());
   // The screen stays as it always was; cron's mail, the journal or a pipe also get the reason.
   if (!platform::ErrorOutputIsTerminal()) {
