@@ -11,9 +11,9 @@
 #include "calendar/day_count.h"
 #include "config/command_tail.h"
 #include "config/config_reader.h"
-#include "config/usage_screen.h"
 #include "config/value_text.h"
 #include "console/console.h"
+#include "console/usage_screen.h"
 #include "display/day_screen.h"
 #include "display/display_plan.h"
 #include "platform/clock.h"
@@ -109,7 +109,7 @@ int CheckSequence(console::Console& screen, std::string_view raw_command_tail) {
     // The run's own order: the clock, then the configuration, then the display files.
     const double day_count = calendar::ComputeDayCount(platform::ReadLocalClock());
     if (command_tail.empty()) {
-      config::ShowUsageScreen(screen);  // what a run without a configuration shows
+      console::ShowUsageScreen(screen);  // what a run without a configuration shows
       return;
     }
     const config::ConfigurationFile configuration = ReadAndShowConfiguration(screen, command_tail);

@@ -32,11 +32,9 @@ const char* ConcernText(Concern concern) {
     case Concern::ColourFile:
       return "value 3, the colour file";
     case Concern::PlainFile:
-      return "value 4, the plain file";
-    case Concern::Nothing:
       break;
   }
-  return "";
+  return "value 4, the plain file";
 }
 
 }  // namespace

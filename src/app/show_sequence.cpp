@@ -6,7 +6,7 @@
 #include "app/error_trap.h"
 #include "base/run_error.h"
 #include "config/command_tail.h"
-#include "config/usage_screen.h"
+#include "console/usage_screen.h"
 #include "display/screen_view.h"
 #include "display/shown_file.h"
 #include "platform/terminal.h"
@@ -17,7 +17,7 @@ int ShowSequence(console::Console& screen, std::string_view raw_command_tail) {
   const std::string path = config::TakeCommandTail(raw_command_tail);
   const std::optional<RunError> failure = FailureOf(path, [&] {
     if (path.empty()) {
-      config::ShowUsageScreen(screen);
+      console::ShowUsageScreen(screen);
       return;
     }
     const std::string bytes = display::ReadShownFile(path);
