@@ -15,10 +15,9 @@ ConfigurationFile ReadConfiguration(std::string_view command_tail,
   SkipByteOrderMark(stream);
   std::vector<std::string> own_values;
   std::vector<std::string>& values = values_read != nullptr ? *values_read : own_values;
-  // The values in file order, and no more than four: reading stops at the end of the fourth,
-  // so of what follows it the run has read at most the rest of that block, and uses none. The
-  // file closes when this step ends.
-  for (int value = 0; value < 4; ++value) ReadValue(stream, values);
+  // The four values in file order. Reading stops where the fourth ends; what the blocks read by
+  // then hold after it is not used. The file closes when this step ends.
+  while (values.size() < 4) ReadValue(stream, values);
   // The caller's list keeps its values; the run's own gives them up.
   const auto take = [&](size_t index) {
     return values_read != nullptr ? values[index] : std::move(values[index]);
