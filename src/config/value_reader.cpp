@@ -58,7 +58,6 @@ void RefuseValueCutAtTheLimit(const ConfigStream& stream) {
 }
 
 // A quoted value: every byte up to the closing quote or the end of the data, NULs dropped.
-
 std::string ReadQuotedBytes(ConfigStream& stream) {
   std::string value;
   int byte = PeekByte(stream);
@@ -178,8 +177,9 @@ void ReadValue(ConfigStream& stream, std::vector<std::string>& values) {
                    "the four values do not end within the first " +
                        std::to_string(kConfigReadLimit >> 20) + " MiB, as far as the run reads");
   }
-  if (first == kEndOfData)
+  if (first == kEndOfData) {
     RaiseAboutFile(stream, error::kInputPastEnd, EndedEarlyReason(stream, values));
+  }
   try {
     values.push_back(first == '"' ? ReadQuotedValue(stream) : ReadUnquotedValue(stream));
   } catch (const std::bad_alloc&) {

@@ -34,8 +34,8 @@ struct Cp437Literal {
   char bytes[N]{};
   size_t size = 0;
 
-  consteval Cp437Literal(const char (&utf8)[N]) {  // NOLINT: implicit by design
-    const std::string_view text(utf8, N - 1);
+  consteval Cp437Literal(const char (&source)[N]) {  // NOLINT: implicit by design
+    const std::string_view text(source, N - 1);
     for (size_t at = 0; at < text.size();) {
       const std::optional<utf8::Character> character = utf8::CharacterAt(text, at);
       if (!character) throw std::logic_error("a template literal that is not UTF-8");
