@@ -74,7 +74,7 @@ Reading ReadFromMemory(const uint8_t* data, size_t size) {
   if (stream.unread.starts_with("\xEF\xBB\xBF")) stream.unread.remove_prefix(3);
   Reading reading;
   try {
-    while (reading.values.size() < 4) reading.values.push_back(yulira::config::ReadValue(stream));
+    while (reading.values.size() < 4) yulira::config::ReadValue(stream, reading.values);
   } catch (const yulira::RunError& raised) {
     reading.error = raised.Number();
   }

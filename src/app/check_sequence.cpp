@@ -12,9 +12,9 @@
 #include "calendar/day_count.h"
 #include "config/command_tail.h"
 #include "config/config_reader.h"
-#include "config/usage_screen.h"
 #include "config/value_text.h"
 #include "console/console.h"
+#include "console/usage_screen.h"
 #include "display/day_screen.h"
 #include "display/display_sequence.h"
 #include "platform/clock.h"
@@ -108,13 +108,12 @@ void ShowPlannedFiles(console::Console& screen, const display::DayScreen& day_sc
 
 int CheckSequence(console::Console& screen, std::string_view raw_command_tail) {
   const std::string command_tail = config::TakeCommandTail(raw_command_tail);
-  std::optional<RunError> failure;
-  try {
+  const std::optional<RunError> failure = FailureOf(command_tail, [&] {
     // The run's own order: the clock, then the configuration, then the display files.
     const double day_count = calendar::ComputeDayCount(platform::ReadLocalClock());
     if (command_tail.empty()) {
-      config::ShowUsageScreen(screen);  // what a run without a configuration shows
-      return 0;
+      console::ShowUsageScreen(screen);  // what a run without a configuration shows
+      return;
     }
     const config::ConfigurationFile configuration = ReadAndShowConfiguration(screen, command_tail);
     const display::DayScreen day_screen = display::PlanDayScreen(configuration.record, day_count);
@@ -124,10 +123,8 @@ int CheckSequence(console::Console& screen, std::string_view raw_command_tail) {
     }
     ShowPlannedFiles(screen, day_screen, configuration.identity);
     console::PrintLine(screen, "configuration OK");
-    return 0;
-  } catch (...) {
-    failure = ErrorInFlight(command_tail);
-  }
+  });
+  if (!failure) return 0;
   // The reason first, then the report a run would give.
   return ExplainedErrorTrap(screen, *failure);
 }

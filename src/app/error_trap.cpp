@@ -32,18 +32,18 @@ const char* ConcernText(Concern concern) {
     case Concern::ColourFile:
       return "value 3, the colour file";
     case Concern::PlainFile:
-      return "value 4, the plain file";
-    case Concern::Nothing:
       break;
   }
-  return "";
+  return "value 4, the plain file";
 }
 
 }  // namespace
 
-RunError ErrorInFlight(std::string_view command_file) {
+std::optional<RunError> FailureOf(std::string_view command_file,
+                                  const std::function<void()>& steps) {
   try {
-    throw;
+    steps();
+    return std::nullopt;
   } catch (const RunError& raised) {
     return raised;
   } catch (const std::bad_alloc&) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,10 +10,13 @@
 
 namespace yulira {
 
-// The error being handled, called only inside a catch block: the one ladder that turns whatever
-// a step threw into the run's error (memory that ran out is 7, about the command line's file,
-// whose contents took it). Anything else goes on.
-RunError ErrorInFlight(std::string_view command_file);
+// The one frame of the three sequences (the run, --check, --show): runs their steps and gives
+// back the run's error that stopped them, or nothing when they ended. What it buys is one ladder
+// from what was thrown to that error: a RunError as raised; memory that ran out as 7, about the
+// command line's file, whose contents took it; anything else goes on. Each sequence then
+// reports the error its own way.
+std::optional<RunError> FailureOf(std::string_view command_file,
+                                  const std::function<void()>& steps);
 
 // The report of a failed run on the row under the banner; returns the status the run ends with.
 int ErrorTrap(console::Console& screen, int error_number);

@@ -10,10 +10,10 @@
 #include "calendar/day_count.h"
 #include "config/command_tail.h"
 #include "config/config_reader.h"
-#include "config/usage_screen.h"
 #include "console/center_text.h"
 #include "console/console.h"
 #include "console/pc_colours.h"
+#include "console/usage_screen.h"
 #include "display/display_writer.h"
 #include "platform/clock.h"
 #include "platform/process.h"
@@ -55,8 +55,8 @@ int RunSequence(std::string_view raw_command_tail, std::optional<std::string_vie
   // "--check"; every other command line is the configuration file's path.
   if (sole_argument == "--help") {
     console::Console screen(console::LineEnds::Host);
-    config::ShowUsageScreen(screen);
-    config::ShowCommandLines(screen);
+    console::ShowUsageScreen(screen);
+    console::ShowCommandLines(screen);
     return 0;
   }
   if (sole_argument == "--version") {
@@ -64,36 +64,31 @@ int RunSequence(std::string_view raw_command_tail, std::optional<std::string_vie
     console::PrintLine(screen, identity::ReleaseLine);
     return 0;
   }
-  if (const auto checked_tail = config::CheckedCommandTail(raw_command_tail)) {
+  if (const auto checked_tail = config::TailAfterCheck(raw_command_tail)) {
     console::Console screen(console::LineEnds::Host);
     return CheckSequence(screen, *checked_tail);
   }
-  if (const auto shown_tail = config::ShownCommandTail(raw_command_tail)) {
+  if (const auto shown_tail = config::TailAfterShow(raw_command_tail)) {
     console::Console screen(console::LineEnds::Host);
     return ShowSequence(screen, *shown_tail);
   }
   const std::string command_tail = config::TakeCommandTail(raw_command_tail);
   console::Console screen(console::LineEnds::Board);
   console::ClearScreen(screen);
-  // The trap is entered after the handler, so every file the error abandoned is closed before
-  // the run ends.
-  std::optional<RunError> failure;
-  try {
+  const std::optional<RunError> failure = FailureOf(command_tail, [&] {
     ShowBanner(screen);
     // The clock is read before the tail is looked at: a clock that cannot be read, or whose
     // date is out of range, ends even a run without an argument in error 5.
     const double day_count = calendar::ComputeDayCount(platform::ReadLocalClock());
     if (command_tail.empty()) {
-      config::ShowUsageScreen(screen);
-      return 0;
+      console::ShowUsageScreen(screen);
+      return;
     }
     const config::ConfigurationFile configuration = config::ReadConfiguration(command_tail);
     display::WriteDisplayFiles(configuration.record, day_count, configuration.identity);
     ShowSummary(screen, day_count);
-    return 0;
-  } catch (...) {
-    failure = ErrorInFlight(command_tail);
-  }
+  });
+  if (!failure) return 0;
   const int status = ErrorTrap(screen, failure->Number());
   // The screen stays as it always was; cron's mail, the journal or a pipe also get the reason.
   if (!platform::ErrorOutputIsTerminal()) {

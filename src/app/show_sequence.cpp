@@ -6,7 +6,7 @@
 #include "app/error_trap.h"
 #include "base/run_error.h"
 #include "config/command_tail.h"
-#include "config/usage_screen.h"
+#include "console/usage_screen.h"
 #include "display/screen_view.h"
 #include "display/shown_file.h"
 #include "platform/terminal.h"
@@ -15,20 +15,17 @@ namespace yulira {
 
 int ShowSequence(console::Console& screen, std::string_view raw_command_tail) {
   const std::string path = config::TakeCommandTail(raw_command_tail);
-  std::optional<RunError> failure;
-  try {
+  const std::optional<RunError> failure = FailureOf(path, [&] {
     if (path.empty()) {
-      config::ShowUsageScreen(screen);
-      return 0;
+      console::ShowUsageScreen(screen);
+      return;
     }
     const std::string bytes = display::ReadShownFile(path);
     const display::GlyphForm form =
         platform::PrepareUtf8Output() ? display::GlyphForm::Utf8 : display::GlyphForm::Cp437;
     platform::WriteOutput(display::ViewOfDisplayFile(bytes, form));
-    return 0;
-  } catch (...) {
-    failure = ErrorInFlight(path);
-  }
+  });
+  if (!failure) return 0;
   return ExplainedErrorTrap(screen, *failure);
 }
 

@@ -4,8 +4,9 @@
 
 // The glyph the PC's text screen draws for each code page 437 byte, as a Unicode code point, one
 // source row for each sixteen bytes: the control bytes 0x01 to 0x1F and 0x7F as the PC draws them
-// (0x0F is the ornament ☼), 0x00 as a blank and 0xFF as a no-break space. Where the board's bytes
-// meet Unicode text (a UTF-8 terminal, a name typed in UTF-8), this is the one table.
+// (0x0F is the ornament ☼), 0x00 as a blank and 0xFF as a no-break space. The program has no
+// other: --show reads it for a UTF-8 terminal, the board's name for a name typed in UTF-8 (from
+// 0x80 up), and the templates' _cp437 literals at compile time (display/cp437_literal.h).
 namespace yulira::cp437 {
 
 // clang-format off

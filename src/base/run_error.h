@@ -7,14 +7,17 @@
 namespace yulira {
 
 // What an error is about, as the sysop knows it: the command line (the configuration file it
-// names), one of the configuration's four values by its role, or the clock; Nothing for a
-// failure of the run itself (memory).
-enum class Concern { Nothing, Clock, CommandLine, BoardName, Format, ColourFile, PlainFile };
+// names, or the display file --show names), one of the configuration's four values by its role,
+// or the clock.
+enum class Concern { Clock, CommandLine, BoardName, Format, ColourFile, PlainFile };
 
 // The one error type of the run: the number the error trap shows, what it concerns, the path as
 // far as the run had found it (the rest as typed), and the reason in words: the system's own
 // wording for a system error, or the rule that refused, naming the component that failed when
-// it is not the whole path. Every module raises it, only RunSequence and CheckSequence catch it.
+// it is not the whole path. Every module raises it; it ends only in the sequences' frame
+// (FailureOf, for the run, --check and --show). On its way two places catch it and raise it
+// again: --check, to show the values read before it, and the display files' replacement, to
+// undo what it had put in place.
 class RunError : public std::exception {
  public:
   RunError(int number, yulira::Concern concern, std::string path, std::string reason)

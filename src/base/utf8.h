@@ -36,7 +36,7 @@ struct SequenceStart {
   char32_t bits;
   char32_t lowest;
 };
-inline std::optional<SequenceStart> StartOf(unsigned char lead) {
+constexpr std::optional<SequenceStart> StartOf(unsigned char lead) {
   if (lead < 0x80) return SequenceStart{1, lead, 0};
   if (lead >= 0xC2 && lead <= 0xDF) return SequenceStart{2, lead & 0x1Fu, 0x80};
   if (lead >= 0xE0 && lead <= 0xEF) return SequenceStart{3, lead & 0x0Fu, 0x800};
@@ -44,26 +44,39 @@ inline std::optional<SequenceStart> StartOf(unsigned char lead) {
   return std::nullopt;
 }
 
-// The code points of a text that is valid UTF-8 as Unicode defines it, or nothing: a stray or
-// missing continuation byte, an overlong form, a surrogate or a value past U+10FFFF means the
-// text is not UTF-8 at all (bytes of some other code page).
+struct Character {
+  char32_t code_point;
+  size_t length;  // in bytes
+};
+
+// The character whose sequence starts at `at`, valid UTF-8 as Unicode defines it, or nothing: a
+// stray or missing continuation byte, an overlong form, a surrogate or a value past U+10FFFF.
+// Also at compile time, where the templates' literals are read (display/cp437_literal.h).
+constexpr std::optional<Character> CharacterAt(std::string_view text, size_t at) {
+  const std::optional<SequenceStart> start = StartOf(static_cast<unsigned char>(text[at]));
+  if (!start || text.size() - at < start->length) return std::nullopt;
+  char32_t code_point = start->bits;
+  for (size_t next = 1; next < start->length; ++next) {
+    const auto byte = static_cast<unsigned char>(text[at + next]);
+    if ((byte & 0xC0) != 0x80) return std::nullopt;
+    code_point = (code_point << 6) | (byte & 0x3Fu);
+  }
+  if (code_point < start->lowest || code_point > 0x10FFFF ||
+      (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+    return std::nullopt;
+  }
+  return Character{code_point, start->length};
+}
+
+// The code points of a text that is valid UTF-8, or nothing when one sequence is not (then the
+// text is not UTF-8 at all, but bytes of some other code page).
 inline std::optional<std::u32string> Decode(std::string_view text) {
   std::u32string code_points;
   for (size_t at = 0; at < text.size();) {
-    const std::optional<SequenceStart> start = StartOf(static_cast<unsigned char>(text[at]));
-    if (!start || text.size() - at < start->length) return std::nullopt;
-    char32_t code_point = start->bits;
-    for (size_t next = 1; next < start->length; ++next) {
-      const auto byte = static_cast<unsigned char>(text[at + next]);
-      if ((byte & 0xC0) != 0x80) return std::nullopt;
-      code_point = (code_point << 6) | (byte & 0x3Fu);
-    }
-    if (code_point < start->lowest || code_point > 0x10FFFF ||
-        (code_point >= 0xD800 && code_point <= 0xDFFF)) {
-      return std::nullopt;
-    }
-    code_points += code_point;
-    at += start->length;
+    const std::optional<Character> character = CharacterAt(text, at);
+    if (!character) return std::nullopt;
+    code_points += character->code_point;
+    at += character->length;
   }
   return code_points;
 }

@@ -26,11 +26,11 @@ std::optional<std::string_view> TailAfterWord(std::string_view raw_tail, std::st
 
 }  // namespace
 
-std::optional<std::string_view> CheckedCommandTail(std::string_view raw_tail) {
+std::optional<std::string_view> TailAfterCheck(std::string_view raw_tail) {
   return TailAfterWord(raw_tail, "--check");
 }
 
-std::optional<std::string_view> ShownCommandTail(std::string_view raw_tail) {
+std::optional<std::string_view> TailAfterShow(std::string_view raw_tail) {
   return TailAfterWord(raw_tail, "--show");
 }
 

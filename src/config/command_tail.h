@@ -15,9 +15,9 @@ std::string TakeCommandTail(std::string_view raw_tail);
 // A command line whose first word is "--check", spelt so, asks what a run would do with the
 // configuration named by the rest of it: that rest, raw, to be taken by the rules above.
 // Nothing when the command line does not begin so.
-std::optional<std::string_view> CheckedCommandTail(std::string_view raw_tail);
+std::optional<std::string_view> TailAfterCheck(std::string_view raw_tail);
 
 // The same for a first word "--show": the rest names a display file to show on the terminal.
-std::optional<std::string_view> ShownCommandTail(std::string_view raw_tail);
+std::optional<std::string_view> TailAfterShow(std::string_view raw_tail);
 
 }  // namespace yulira::config

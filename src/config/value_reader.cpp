@@ -1,6 +1,7 @@
 #include "config/value_reader.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "base/ascii.h"
@@ -24,16 +25,39 @@ void SkipNulBytes(ConfigStream& stream) {
   unread.remove_prefix(count == std::string_view::npos ? unread.size() : count);
 }
 
-// A quoted value: every byte up to the closing quote or the end of the data, NULs dropped.
+// Every error of the reader is about the command line's file, by the path it was found at.
+[[noreturn]] void RaiseAboutFile(const ConfigStream& stream, int number, std::string reason) {
+  Raise(number, Concern::CommandLine, stream.file != nullptr ? stream.file->Path() : "",
+        std::move(reason));
+}
+
+// Why four values were not there, from those that were and how the data ended: a quote that
+// nothing closes takes the rest of the file into one value; a Ctrl-Z ends the data before the
+// file's end; a WC!3.x configuration's fourth line is empty, and editors drop an empty last line.
+std::string EndedEarlyReason(const ConfigStream& stream, const std::vector<std::string>& values) {
+  std::string reason = std::string(stream.ended_at_ctrl_z ? "the data ends at a Ctrl-Z byte after "
+                                                          : "the file ends after ") +
+                       std::to_string(values.size()) + (values.size() == 1 ? " value" : " values");
+  if (stream.quote_left_open) {
+    return reason + "; value " + std::to_string(values.size()) +
+           " opens a double quote that nothing closes";
+  }
+  if (values.size() == 3 && base::AsciiUpper(values[1]) == "WC") {
+    return reason + "; a WC!3.x configuration needs an empty fourth line";
+  }
+  return reason + "; it needs four: the board's name, the format, the colour file, the plain file";
+}
+
 // A value whose bytes ran to the read limit is not one the file holds whole: too large.
 void RefuseValueCutAtTheLimit(const ConfigStream& stream) {
   if (stream.cut_at_limit) {
-    Raise(error::kOutOfMemory, Concern::CommandLine, {},
-          "a value runs past the first " + std::to_string(kConfigReadLimit >> 20) +
-              " MiB, more than the run reads");
+    RaiseAboutFile(stream, error::kOutOfMemory,
+                   "a value runs past the first " + std::to_string(kConfigReadLimit >> 20) +
+                       " MiB, more than the run reads");
   }
 }
 
+// A quoted value: every byte up to the closing quote or the end of the data, NULs dropped.
 std::string ReadQuotedBytes(ConfigStream& stream) {
   std::string value;
   int byte = PeekByte(stream);
@@ -145,18 +169,25 @@ void SkipByte(ConfigStream& stream) {
   if (PeekByte(stream) != kEndOfData) stream.unread.remove_prefix(1);
 }
 
-std::string ReadValue(ConfigStream& stream) {
+void ReadValue(ConfigStream& stream, std::vector<std::string>& values) {
   while (PeekByte(stream) == ' ') SkipByte(stream);
   const int first = PeekByte(stream);
   if (first == kEndOfData && stream.cut_at_limit) {
-    Raise(error::kOutOfMemory, Concern::CommandLine, {},
-          "the four values do not end within the first " + std::to_string(kConfigReadLimit >> 20) +
-              " MiB, as far as the run reads");
+    RaiseAboutFile(stream, error::kOutOfMemory,
+                   "the four values do not end within the first " +
+                       std::to_string(kConfigReadLimit >> 20) + " MiB, as far as the run reads");
   }
   if (first == kEndOfData) {
-    Raise(error::kInputPastEnd, Concern::CommandLine, {}, "the data ends before the value");
+    RaiseAboutFile(stream, error::kInputPastEnd, EndedEarlyReason(stream, values));
   }
-  return first == '"' ? ReadQuotedValue(stream) : ReadUnquotedValue(stream);
+  try {
+    values.push_back(first == '"' ? ReadQuotedValue(stream) : ReadUnquotedValue(stream));
+  } catch (const std::bad_alloc&) {
+    // Where the memory ran out is known only here; what the value had taken is freed by now.
+    RaiseAboutFile(stream, error::kOutOfMemory,
+                   "value " + std::to_string(values.size() + 1) +
+                       " is too large for the memory the run may have");
+  }
 }
 
 }  // namespace yulira::config

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/input_file.h"
 
@@ -26,7 +27,7 @@ inline constexpr size_t kConfigReadLimit = size_t{256} * 1024 * 1024;
 // when it is used up. The data ends at the end of the file or at the first Ctrl-Z (0x1A),
 // whichever comes first.
 struct ConfigStream {
-  platform::InputFile* file = nullptr;  // null: the data is `unread` alone
+  platform::InputFile* file = nullptr;  // null: the data is `unread` alone, and has no path
   std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kConfigBufferSize);
   std::string_view unread;
   size_t bytes_read = 0;
@@ -44,11 +45,14 @@ void SkipByte(ConfigStream& stream);
 // with one; called once, before the first value.
 void SkipByteOrderMark(ConfigStream& stream);
 
-// Reads one value by the value rules: blanks skipped; a quoted value runs to the next quote
-// (commas and line ends included, NULs dropped), then blanks and one comma or line end are
-// consumed; an unquoted value runs to a comma or line end, drops NULs and is trimmed. A line
-// end is CR or LF; CR LF and LF CR are one line end each. Raises 62 when the data ends before
-// the value begins.
-std::string ReadValue(ConfigStream& stream);
+// Reads the next value by the value rules onto `values`, which holds those read before it:
+// blanks skipped; a quoted value runs to the next quote (commas and line ends included, NULs
+// dropped), then blanks and one comma or line end are consumed; an unquoted value runs to a
+// comma or line end, drops NULs and is trimmed. A line end is CR or LF; CR LF and LF CR are one
+// line end each. The errors are about the command line's file, at the stream's path, and say
+// what the values read before tell: 62 when the data ends before the value begins (why four
+// values were not there); 7 for a value that runs past the read limit or does not fit in the
+// memory the run may have.
+void ReadValue(ConfigStream& stream, std::vector<std::string>& values);
 
 }  // namespace yulira::config

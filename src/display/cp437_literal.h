@@ -1,53 +1,47 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
+#include "base/cp437_glyphs.h"
+#include "base/utf8.h"
+
 // Templates are written in the source as UTF-8 text of the characters they show, so that a
 // reviewer sees the picture; "..."_cp437 turns such a literal into code page 437 bytes at
-// compile time. ␛ stands for the escape byte and ☼ for the ornament byte 0x0F. A character
-// outside the table is a compile error.
+// compile time, by the UTF-8 rules of base/utf8.h and the glyph table of base/cp437_glyphs.h.
+// A literal that is not UTF-8, or a character without a byte, is a compile error.
 namespace yulira::display {
 
-struct Cp437Glyph {
-  char32_t code_point;
-  unsigned char byte;
-};
-
-inline constexpr Cp437Glyph kCp437Glyphs[] = {
-    {U'␛', 0x1B}, {U'☼', 0x0F}, {U'¥', 0x9D}, {U'░', 0xB0}, {U'▒', 0xB1}, {U'▓', 0xB2},
-    {U'█', 0xDB}, {U'▄', 0xDC}, {U'▌', 0xDD}, {U'▐', 0xDE}, {U'▀', 0xDF},
-};
+// The byte a template's character stands for: a character below U+0080 is its own byte, any
+// other the byte whose glyph it is in the glyph table (☼ is 0x0F, ▓ is 0xB2), with one
+// exception: ␛ (U+241B, the symbol for escape) is the escape byte 0x1B, whose glyph the table
+// gives as the arrow ←; a template writes ␛ so that the reader sees an escape, not an arrow.
+constexpr unsigned char Cp437ByteOfTemplateCharacter(char32_t character) {
+  if (character < 0x80) return static_cast<unsigned char>(character);
+  if (character == U'␛') return 0x1B;
+  const auto found = std::find(cp437::kGlyphs.begin(), cp437::kGlyphs.end(), character);
+  if (found == cp437::kGlyphs.end()) {
+    throw std::logic_error("character without a code page 437 byte in a template");
+  }
+  return static_cast<unsigned char>(found - cp437::kGlyphs.begin());
+}
 
 template <size_t N>
 struct Cp437Literal {
   char bytes[N]{};
   size_t size = 0;
 
-  consteval Cp437Literal(const char (&utf8)[N]) {  // NOLINT: implicit by design
-    for (size_t index = 0; index + 1 < N;) {
-      const auto lead = static_cast<unsigned char>(utf8[index]);
-      if (lead < 0x80) {
-        bytes[size++] = static_cast<char>(lead);
-        ++index;
-        continue;
-      }
-      const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-      char32_t code_point = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
-      for (size_t next = 1; next < length; ++next) {
-        code_point = (code_point << 6) | (static_cast<unsigned char>(utf8[index + next]) & 0x3F);
-      }
-      bytes[size++] = static_cast<char>(ByteOf(code_point));
-      index += length;
+  consteval Cp437Literal(const char (&source)[N]) {  // NOLINT: implicit by design
+    const std::string_view text(source, N - 1);
+    for (size_t at = 0; at < text.size();) {
+      const std::optional<utf8::Character> character = utf8::CharacterAt(text, at);
+      if (!character) throw std::logic_error("a template literal that is not UTF-8");
+      bytes[size++] = static_cast<char>(Cp437ByteOfTemplateCharacter(character->code_point));
+      at += character->length;
     }
-  }
-
-  static consteval unsigned char ByteOf(char32_t code_point) {
-    for (const auto& glyph : kCp437Glyphs) {
-      if (glyph.code_point == code_point) return glyph.byte;
-    }
-    throw std::logic_error("character without a code page 437 byte in a template");
   }
 };
 

@@ -6,7 +6,7 @@
 #include "base/run_error.h"
 #include "config/config_reader.h"
 #include "display/display_choice.h"
-#include "display/file_footer.h"
+#include "display/file_kind.h"
 
 // The day's display screen, chosen once from the configuration and the day count: what the run
 // writes and what a check of the configuration shows it would write.

@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "display/display_choice.h"
+#include "display/file_kind.h"
 
 namespace yulira::display {
-
-enum class FileKind { Wc, Ansi, Plain };
 
 // The rows after the picture that name the program: "File created by : ", the notice and the
 // rights line, and the file kind's last word (the WC pause code, the ANSI reset).

@@ -1,19 +1,14 @@
 #include "display/screen_view.h"
 
-#include <array>
-
 #include "base/cp437_glyphs.h"
 #include "base/utf8.h"
+#include "platform/escape_sequences.h"
 
 namespace yulira::display {
 namespace {
 
 constexpr char kEscape = '\x1b';
-constexpr std::string_view kClearAndHome = "\x1b[2J\x1b[H";
-
-// SGR colour digit for each PC colour 0-7: the PC order (blue before red) differs from the
-// ECMA-48 order (red before blue).
-constexpr std::array<char, 8> kSgrDigitOfPcColour = {'0', '4', '2', '6', '1', '5', '3', '7'};
+using platform::kClearAndHome;
 
 int HexValue(char digit) {
   if (digit >= '0' && digit <= '9') return digit - '0';
@@ -33,24 +28,11 @@ size_t WcCodeLength(std::string_view bytes, size_t at) {
   return 0;
 }
 
-// @XY@ as the board reads it: the PC attribute byte XY, background X (blinking from 8) and
-// foreground Y (bright from 8).
-std::string SgrOfAttribute(int background, int foreground) {
-  std::string sequence = "\x1b[0;";
-  if (foreground >= 8) sequence += "1;";
-  if (background >= 8) sequence += "5;";
-  sequence += '3';
-  sequence += kSgrDigitOfPcColour[static_cast<size_t>(foreground % 8)];
-  sequence += ";4";
-  sequence += kSgrDigitOfPcColour[static_cast<size_t>(background % 8)];
-  sequence += 'm';
-  return sequence;
-}
-
+// @XY@ as the board reads it: the PC attribute byte XY, background X and foreground Y.
 std::string ViewOfWcCode(std::string_view code) {
   if (code == "@CLS@") return std::string(kClearAndHome);
   if (code == "@PAUSE@") return std::string(kPauseMark);
-  return SgrOfAttribute(HexValue(code[1]), HexValue(code[2]));
+  return platform::SgrOfAttribute(HexValue(code[1]), HexValue(code[2]));
 }
 
 // The length of the control sequence at `at` (an escape byte) through its final byte; 1 for an
@@ -85,16 +67,16 @@ void AppendGlyph(std::string& view, unsigned char byte, GlyphForm form) {
 
 }  // namespace
 
-DisplayKind TellDisplayKind(std::string_view bytes) {
+FileKind TellFileKind(std::string_view bytes) {
   for (size_t at = 0; at < bytes.size(); ++at) {
-    if (bytes[at] == kEscape && EscapeSequenceLength(bytes, at) > 1) return DisplayKind::Ansi;
-    if (bytes[at] == '@' && WcCodeLength(bytes, at) > 0) return DisplayKind::Wc;
+    if (bytes[at] == kEscape && EscapeSequenceLength(bytes, at) > 1) return FileKind::Ansi;
+    if (bytes[at] == '@' && WcCodeLength(bytes, at) > 0) return FileKind::Wc;
   }
-  return DisplayKind::Plain;
+  return FileKind::Plain;
 }
 
 std::string ViewOfDisplayFile(std::string_view bytes, GlyphForm form) {
-  const DisplayKind kind = TellDisplayKind(bytes);
+  const FileKind kind = TellFileKind(bytes);
   std::string view;
   view.reserve(bytes.size() * 2);
   for (size_t at = 0; at < bytes.size();) {
@@ -107,7 +89,7 @@ std::string ViewOfDisplayFile(std::string_view bytes, GlyphForm form) {
       view += ViewOfEscapeSequence(bytes.substr(at, length));
       at += length;
     } else if (const size_t length =
-                   kind == DisplayKind::Wc && byte == '@' ? WcCodeLength(bytes, at) : 0;
+                   kind == FileKind::Wc && byte == '@' ? WcCodeLength(bytes, at) : 0;
                length > 0) {
       view += ViewOfWcCode(bytes.substr(at, length));
       at += length;
@@ -116,7 +98,7 @@ std::string ViewOfDisplayFile(std::string_view bytes, GlyphForm form) {
       ++at;
     }
   }
-  view += "\x1b[0m";
+  view += platform::kColourReset;
   return view;
 }
 

@@ -3,17 +3,15 @@
 #include <string>
 #include <string_view>
 
+#include "display/file_kind.h"
+
 // A display file as a caller's terminal shows it, turned into what a sysop's terminal needs to
 // show the same screen.
 namespace yulira::display {
 
-// The kind of a display file, told from its contents: the first colour code in it decides.
-enum class DisplayKind {
-  Wc,     // an @XY@ code, @CLS@ or @PAUSE@ comes first
-  Ansi,   // an escape sequence comes first
-  Plain,  // neither
-};
-DisplayKind TellDisplayKind(std::string_view bytes);
+// The kind of a display file, told from its contents: the first colour code in it decides (Wc
+// for an @XY@ code, @CLS@ or @PAUSE@, Ansi for an escape sequence, Plain for neither).
+FileKind TellFileKind(std::string_view bytes);
 
 // How the sysop's terminal takes glyphs.
 enum class GlyphForm {

@@ -2,8 +2,11 @@
 
 #include <string_view>
 
-// The console device: standard output, which is either a terminal or a file or pipe.
-// Only this layer knows escape sequences and file descriptors.
+// The console device: standard output, which is either a terminal or a file or pipe. Only this
+// layer knows file descriptors, and every escape sequence the program makes for the terminal
+// comes from it (escape_sequences.h). Sequences stand elsewhere only as display files' content:
+// the ANSI templates write them into the files, and --show's view of a file
+// (display/screen_view.cpp) passes on those of a file's own that a board's terminal takes.
 namespace yulira::platform {
 
 bool OutputIsTerminal();

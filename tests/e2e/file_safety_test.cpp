@@ -123,7 +123,8 @@ TEST_F(FileSafety, OutOfMemoryIsError7AndTheOldFileStaysWhole) {
   WriteFileBytes(dir / "xmas.bbs", "yesterday's screen");
   WriteFileBytes(dir / "xmas.cfg",
                  "\"" + std::string(30'000'000, 'N') + "\"\r\nWC\r\nxmas.bbs\r\n\r\n");
-  ExpectReason(Run(kTreeDay, "ulimit -v 60000 &&"), 7,
+  // Too little for the reader to hold the value while it grows (16 MiB and 32 MiB at once).
+  ExpectReason(Run(kTreeDay, "ulimit -v 40000 &&"), 7,
                "the command line: xmas.cfg: value 1 is too large for the memory the run may have");
   EXPECT_EQ(File("xmas.bbs"), "yesterday's screen");
   EXPECT_EQ(Entries(), 2u);

@@ -5,7 +5,6 @@
 #include <iterator>
 #include <regex>
 
-#include "display/cp437_literal.h"
 #include "pc_colour.h"
 
 namespace yulira::testing {
@@ -184,18 +183,23 @@ std::string GlyphsOf(const std::vector<PictureCell>& row, size_t first) {
 namespace yulira::testing {
 
 std::string Cp437ToUtf8(std::string_view bytes) {
+  // Written from the PC's code page 437 chart, not taken from the program's table.
+  static constexpr struct {
+    unsigned char byte;
+    char32_t glyph;
+  } kGlyphs[] = {
+      {0x0F, U'☼'}, {0x9D, U'¥'}, {0xB0, U'░'}, {0xB1, U'▒'}, {0xB2, U'▓'},
+      {0xDB, U'█'}, {0xDC, U'▄'}, {0xDD, U'▌'}, {0xDE, U'▐'}, {0xDF, U'▀'},
+  };
   std::string text;
   for (const char byte : bytes) {
-    const auto glyph =
-        std::find_if(std::begin(display::kCp437Glyphs), std::end(display::kCp437Glyphs),
-                     [&](const display::Cp437Glyph& entry) {
-                       return entry.byte == static_cast<unsigned char>(byte);
-                     });
-    // The escape byte stays itself: an emulator reads it as the start of a sequence.
-    if (glyph == std::end(display::kCp437Glyphs) || byte == '\x1b') {
+    const auto glyph = std::find_if(std::begin(kGlyphs), std::end(kGlyphs), [&](const auto& entry) {
+      return entry.byte == static_cast<unsigned char>(byte);
+    });
+    if (glyph == std::end(kGlyphs)) {
       text += byte;
     } else {
-      AppendUtf8(text, glyph->code_point);
+      AppendUtf8(text, glyph->glyph);
     }
   }
   return text;

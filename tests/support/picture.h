@@ -56,7 +56,7 @@ std::string GlyphsOf(const std::vector<PictureCell>& row, size_t first = 1);
 
 namespace yulira::testing {
 
-// Code page 437 bytes as UTF-8 for a terminal emulator, by the templates' own character table:
+// Code page 437 bytes as UTF-8 for a terminal emulator, for the characters the templates use:
 // the block and shade characters, ¥, and 0x0F as ☼ (decoders that treat it as a control byte
 // would drop it). The escape byte and every other byte pass unchanged.
 std::string Cp437ToUtf8(std::string_view bytes);

@@ -35,7 +35,7 @@ TEST(TakeCommandTail, KeepsTheSpellingTypedAfterLeadingBlanks) {
   for (const auto& c : cases) EXPECT_EQ(TakeCommandTail(c.raw), c.expected) << c.name;
 }
 
-TEST(CheckedCommandTail, OnlyAFirstWordSpeltSoAsksForACheck) {
+TEST(TailAfterCheck, OnlyAFirstWordSpeltSoAsksForACheck) {
   const struct {
     const char* name;
     std::string raw;
@@ -55,7 +55,7 @@ TEST(CheckedCommandTail, OnlyAFirstWordSpeltSoAsksForACheck) {
       {"a path that begins so", "./--check x", std::nullopt},
   };
   for (const auto& c : cases) {
-    const auto rest = CheckedCommandTail(c.raw);
+    const auto rest = TailAfterCheck(c.raw);
     EXPECT_EQ(rest ? std::optional<std::string>(*rest) : std::nullopt, c.rest) << c.name;
   }
 }

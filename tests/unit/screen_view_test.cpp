@@ -7,22 +7,22 @@
 namespace yulira::display {
 namespace {
 
-TEST(TellDisplayKind, TheFirstColourCodeDecides) {
+TEST(TellFileKind, TheFirstColourCodeDecides) {
   const struct {
     std::string bytes;
-    DisplayKind kind;
+    FileKind kind;
   } cases[] = {
-      {"@CLS@\r\nhello", DisplayKind::Wc},
-      {"name @0F@ row", DisplayKind::Wc},
-      {"@PAUSE@", DisplayKind::Wc},
-      {"\x1b[2J\r\nhello", DisplayKind::Ansi},
-      {"\x1b[0m then a name with @0F@ in it", DisplayKind::Ansi},
-      {"@1E@ then \x1b[0m", DisplayKind::Wc},
-      {"mail sysop@board.example, @ not a code, @0G@", DisplayKind::Plain},
-      {"\x1b]0;a title is no colour code\x07", DisplayKind::Plain},
-      {"", DisplayKind::Plain},
+      {"@CLS@\r\nhello", FileKind::Wc},
+      {"name @0F@ row", FileKind::Wc},
+      {"@PAUSE@", FileKind::Wc},
+      {"\x1b[2J\r\nhello", FileKind::Ansi},
+      {"\x1b[0m then a name with @0F@ in it", FileKind::Ansi},
+      {"@1E@ then \x1b[0m", FileKind::Wc},
+      {"mail sysop@board.example, @ not a code, @0G@", FileKind::Plain},
+      {"\x1b]0;a title is no colour code\x07", FileKind::Plain},
+      {"", FileKind::Plain},
   };
-  for (const auto& c : cases) EXPECT_EQ(TellDisplayKind(c.bytes), c.kind) << c.bytes;
+  for (const auto& c : cases) EXPECT_EQ(TellFileKind(c.bytes), c.kind) << c.bytes;
 }
 
 // What a caller's terminal does with each, as the sysop's terminal must be told to do it.

@@ -21,14 +21,11 @@ constexpr const char* kPastEnd = "<error 62>";
 std::vector<std::string> ReadFourValues(ConfigStream& stream) {
   std::vector<std::string> values;
   SkipByteOrderMark(stream);
-  for (int index = 0; index < 4; ++index) {
-    try {
-      values.push_back(ReadValue(stream));
-    } catch (const RunError& raised) {
-      values.push_back(raised.Number() == 62 ? kPastEnd
-                                             : "<error " + std::to_string(raised.Number()) + ">");
-      break;
-    }
+  try {
+    while (values.size() < 4) ReadValue(stream, values);
+  } catch (const RunError& raised) {
+    values.push_back(raised.Number() == 62 ? kPastEnd
+                                           : "<error " + std::to_string(raised.Number()) + ">");
   }
   return values;
 }
@@ -192,9 +189,54 @@ TEST(ValueRules, NothingAfterCtrlZIsReadEvenWhenMoreDataFollows) {
       "a\x1a"
       "b";
   stream.unread = data;
-  EXPECT_EQ(ReadValue(stream), "a");
+  std::vector<std::string> values;
+  ReadValue(stream, values);
+  EXPECT_EQ(values, std::vector<std::string>{"a"});
   EXPECT_EQ(PeekByte(stream), -1);
   EXPECT_EQ(PeekByte(stream), -1);
+}
+
+// The reader raises the final error itself: about the command line's file, at its path, with
+// what the values read before it tell.
+TEST(ValueRules, AnEndTooEarlyIsExplainedFromTheValuesReadBefore) {
+  const struct {
+    const char* name;
+    std::string data;
+    std::string reason;
+  } cases[] = {
+      {"empty", "",
+       "the file ends after 0 values; it needs four: the board's name, the format, "
+       "the colour file, the plain file"},
+      {"one value", "Board\r\n",
+       "the file ends after 1 value; it needs four: the board's name, "
+       "the format, the colour file, the plain file"},
+      {"a WC!3.x file without its empty fourth line", "Board\r\nwc\r\nx.bbs\r\n",
+       "the file ends after 3 values; a WC!3.x configuration needs an empty fourth line"},
+      {"a Ctrl-Z", "Board\r\n\x1a\r\nx\r\n",
+       "the data ends at a Ctrl-Z byte after 1 value; it "
+       "needs four: the board's name, the format, the "
+       "colour file, the plain file"},
+      {"an open quote", "Board\r\n\"WC\r\nx\r\n",
+       "the file ends after 2 values; value 2 opens a double quote that nothing closes"},
+  };
+  testing::TempDir dir;
+  for (const auto& c : cases) {
+    testing::WriteFileBytes(dir / "config", c.data);
+    platform::InputFile file =
+        platform::OpenForReading((dir / "config").string(), Concern::CommandLine);
+    ConfigStream stream;
+    stream.file = &file;
+    std::vector<std::string> values;
+    try {
+      while (values.size() < 4) ReadValue(stream, values);
+      ADD_FAILURE() << c.name << ": four values read";
+    } catch (const RunError& raised) {
+      EXPECT_EQ(raised.Number(), 62) << c.name;
+      EXPECT_EQ(raised.Concern(), Concern::CommandLine) << c.name;
+      EXPECT_EQ(raised.Path(), file.Path()) << c.name;
+      EXPECT_EQ(raised.Reason(), c.reason) << c.name;
+    }
+  }
 }
 
 }  // namespace

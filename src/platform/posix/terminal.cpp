@@ -3,27 +3,19 @@
 #include <langinfo.h>
 #include <unistd.h>
 
-#include <array>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "platform/escape_sequences.h"
+
 namespace yulira::platform {
 namespace {
 
-// SGR colour digit for each PC colour 0-7: the PC order (blue before red) differs from the
-// ECMA-48 order (red before blue). Colours 8-15 are the same hues shown bold.
-constexpr std::array<char, 8> kSgrDigitOfPcColour = {'0', '4', '2', '6', '1', '5', '3', '7'};
+constexpr int kBlack = 0;  // the console's background, always
 
-std::string SgrForColour(int colour) {
-  std::string sequence = "\x1b[0;";
-  if (colour >= 8) sequence += "1;";
-  sequence += '3';
-  sequence += kSgrDigitOfPcColour[static_cast<unsigned>(colour) % 8];
-  sequence += ";40m";
-  return sequence;
-}
+std::string SgrForColour(int colour) { return SgrOfAttribute(kBlack, colour); }
 
 }  // namespace
 
@@ -45,11 +37,9 @@ void WriteErrorLine(std::string_view text) {
   std::fflush(stderr);
 }
 
-void TerminalClear(int colour) { WriteOutput(SgrForColour(colour) + "\x1b[2J\x1b[H"); }
+void TerminalClear(int colour) { WriteOutput(SgrForColour(colour) + std::string(kClearAndHome)); }
 
-void TerminalMoveCursor(int row, int column) {
-  WriteOutput("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
-}
+void TerminalMoveCursor(int row, int column) { WriteOutput(CursorTo(row, column)); }
 
 void TerminalSetColour(int colour) { WriteOutput(SgrForColour(colour)); }
 
