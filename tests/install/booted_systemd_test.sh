@@ -140,8 +140,10 @@ grep -q '^\* \* \* \* \* sbbs /usr/bin/yulira /etc/yulira/xmas.cfg' "$root/root/
 mailto=$(sed -n 's/^MAILTO=//p' "$root/root/readme-cron.sh" | tail -n 1)
 [[ $mailto =~ ^[a-z][a-z0-9-]*$ ]] ||
   fail "MAILTO=$mailto in the README's cron file is no local user whose mailbox the test can read"
-# How the sysop reads mail: the README's command, in a block of its own, and its keys.
-read_mail=$(readme_blocks '### With cron' | sed -n 's/^\(mail\b[^#]*\)#.*/\1/p' | sed 's/ *$//')
+# How the sysop reads mail: the README's command ("reads it with `mail`"), and its keys.
+read_mail=$(awk '!code && /^#/ { inside = ($0 == "### With cron"); next }
+  /^ *```/ { code = !code } inside && !code' "$readme" | tr '\n' ' ' |
+  sed -n 's/.* reads it *with `\([^`]*\)`.*/\1/p')
 [ -n "$read_mail" ] || fail "no command to read mail in the README's cron section"
 
 # What runs at boot: the steps, then the checks, each result a line in /root/results.

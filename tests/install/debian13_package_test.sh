@@ -59,13 +59,13 @@ cat > "$root/build/package.sh" << 'SCRIPT'
 set -e
 cd /build/yulira
 gcc --version | head -n 1
-DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc -b
+DPKG_COLORS=never DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc -b
 cd /build
 lintian --fail-on error,warning yulira_*.changes
 SCRIPT
 chmod 755 "$root/build/package.sh"
 timeout 1200 systemd-nspawn -q -D "$root" --register=no --keep-unit --private-network \
-  /build/package.sh > "$work/build.log" 2>&1 < /dev/null ||
+  --console=pipe /build/package.sh > "$work/build.log" 2>&1 < /dev/null ||
   { tail -n 60 "$work/build.log"; fail "the package build or lintian on Debian 13"; }
 grep -qE '100% tests passed, 0 tests failed out of [1-9]' "$work/build.log" ||
   { tail -n 60 "$work/build.log"; fail "the package build on Debian 13 ran no unit tests"; }
