@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   cmake g++ make git libgtest-dev tmux ansilove valgrind strace time python3
   groff-base man-db systemd debootstrap systemd-container
-  dpkg-dev debhelper devscripts lintian
+  dpkg-dev debhelper devscripts lintian pkgconf
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 googletest wine wine64
   qemu-user g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-s390x-linux-gnu

@@ -5,6 +5,7 @@
 
 #include "config/value_text.h"
 #include "console/pc_colours.h"
+#include "platform/error_map.h"
 
 namespace yulira {
 namespace {
@@ -77,6 +78,16 @@ std::string ErrorMessage(const RunError& error) {
   }
   // A path may hold any byte but NUL: one line, whatever it holds.
   return config::OneLineText(message);
+}
+
+std::string ErrorOutputLine(const RunError& error, bool in_service_unit) {
+  std::string line = "yulira: " + ErrorMessage(error);
+  if (in_service_unit && error.Reason().ends_with(platform::ReadOnlyFileSystemText())) {
+    line +=
+        " (the unit writes only where ProtectSystem= leaves it: add the display directory"
+        " to ReadWritePaths=)";
+  }
+  return line + " (error " + std::to_string(error.Number()) + ")";
 }
 
 }  // namespace yulira

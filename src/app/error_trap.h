@@ -29,4 +29,9 @@ int ExplainedErrorTrap(console::Console& screen, const RunError& error);
 // "value 3, the colour file: /srv/bbs/disp/xmas.bbs: directory /srv/bbs/disp does not exist"
 std::string ErrorMessage(const RunError& error);
 
+// The failed run's line for cron's mail, the journal or a pipe: "yulira: ", the message, and
+// " (error N)". A systemd unit sees a read-only file system everywhere its ReadWritePaths= does
+// not name, so under one (`in_service_unit`) that reason says where to add the directory.
+std::string ErrorOutputLine(const RunError& error, bool in_service_unit);
+
 }  // namespace yulira

@@ -92,8 +92,7 @@ int RunSequence(std::string_view raw_command_tail, std::optional<std::string_vie
   const int status = ErrorTrap(screen, failure->Number());
   // The screen stays as it always was; cron's mail, the journal or a pipe also get the reason.
   if (!platform::ErrorOutputIsTerminal()) {
-    platform::WriteErrorLine("yulira: " + ErrorMessage(*failure) + " (error " +
-                             std::to_string(failure->Number()) + ")");
+    platform::WriteErrorLine(ErrorOutputLine(*failure, platform::RunsAsServiceUnit()));
   }
   return status;
 }

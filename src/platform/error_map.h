@@ -28,6 +28,10 @@ int ErrorNumberFor(int host_error, FileAction action);
 // per code (the system's messages follow the machine's language).
 std::string HostErrorText(int host_error);
 
+// The host's words for a file system mounted read-only (a systemd unit's ProtectSystem= makes
+// one of all but its ReadWritePaths=), as HostErrorText gives them.
+std::string ReadOnlyFileSystemText();
+
 // Raises the run's error for the host's last error (errno, or GetLastError on Windows), about the
 // path, with the host's words as the reason; `where` (a component short of the whole path, or
 // the step that failed) goes before them.

@@ -33,6 +33,10 @@ std::string RawCommandTail(int argc, const char* const* argv);
 // arguments); nothing otherwise.
 std::optional<std::string> SoleArgument(int argc, const char* const* argv);
 
+// Whether systemd started the process as a service (it sets INVOCATION_ID for every unit's
+// run); never on Windows.
+bool RunsAsServiceUnit();
+
 // Flushes the console and ends the process with the given status.
 [[noreturn]] void EndProcess(int status);
 

@@ -40,6 +40,34 @@ TEST_F(ProvokedErrors, AReadOnlyFileSystemIsError75AndItsFileStays) {
   EXPECT_EQ(Entries(disk), 1u);
 }
 
+// A systemd unit's run (INVOCATION_ID set) meets a read-only file system wherever the unit's
+// ReadWritePaths= does not reach: its line in the journal says where the directory goes. By
+// hand the line is the system's words alone.
+TEST_F(ProvokedErrors, AReadOnlyFileSystemUnderAUnitNamesReadWritePaths) {
+  const fs::path disk = dir / "disk";
+  ScratchMount mount(disk, "size=64k");
+  if (!mount.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root (CI runs as root)";
+  ASSERT_TRUE(mount.MakeReadOnly());
+  const std::string hint = "add the display directory to ReadWritePaths=";
+  Configure("Test Board BBS", "WC", "disk/xmas.bbs", "");
+  const RunResult in_unit = Run(kTreeDay, "export INVOCATION_ID=5e1f0c2a9b &&");
+  ExpectError(in_unit, 75);
+  EXPECT_NE(in_unit.error_output.find("Read-only file system (the unit writes only where"),
+            std::string::npos)
+      << in_unit.error_output;
+  EXPECT_TRUE(in_unit.error_output.ends_with(hint + ") (error 75)\n")) << in_unit.error_output;
+  const RunResult by_hand = Run(kTreeDay, "unset INVOCATION_ID &&");
+  ExpectError(by_hand, 75);
+  EXPECT_TRUE(by_hand.error_output.ends_with(": Read-only file system (error 75)\n"))
+      << by_hand.error_output;
+  // Another refusal under a unit is left as the system said it.
+  Configure("Test Board BBS", "WC", "missing/xmas.bbs", "");
+  const RunResult elsewhere = Run(kTreeDay, "export INVOCATION_ID=5e1f0c2a9b &&");
+  ExpectError(elsewhere, 76);
+  EXPECT_EQ(elsewhere.error_output.find("ReadWritePaths="), std::string::npos)
+      << elsewhere.error_output;
+}
+
 TEST_F(ProvokedErrors, NoInodeLeftIsError67AndTheOldFileStays) {
   const fs::path disk = dir / "disk";
   ScratchMount mount(disk, "nr_inodes=3");  // the root directory and two files
@@ -118,8 +146,9 @@ constexpr RefusalPoint kOpeningTheConfiguration = {"opening the configuration", 
 constexpr RefusalPoint kOpeningTheDisplayFile = {"opening the display file", "openat", "xmas.bbs",
                                                  "\"xmas.bbs\"",
                                                  "value 3, the colour file: xmas.bbs: "};
-constexpr RefusalPoint kCreatingTheNewFile = {"creating the new file", "openat", "", "\".xmas.bbs.",
-                                              "value 3, the colour file: xmas.bbs: a new file in .: "};
+constexpr RefusalPoint kCreatingTheNewFile = {
+    "creating the new file", "openat", "", "\".xmas.bbs.",
+    "value 3, the colour file: xmas.bbs: a new file in .: "};
 constexpr RefusalPoint kWritingTheDisplayFile = {"writing the display file", "write", "",
                                                  "/.xmas.bbs.",
                                                  "value 3, the colour file: xmas.bbs: writing: "};

@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
-# The README's steps, taken from the README itself, in a booted Debian 12: a system made by
-# debootstrap from Debian's packages (with Debian's cron and its local-only mail system, kept
-# under /var/cache between runs and made again when missing or when its package set changes),
-# which systemd-nspawn boots. At boot a unit of the test's installs the package built here with
-# the README's own dpkg command, runs every command of "Set up a board, step by step" and of
-# "With systemd" as they stand there, and checks what a sysop would look at: the display file
-# the board user's, "Finished...." in the journal, the timer listed, a broken configuration's
-# reason in the journal, the hardened unit still writing. Then it puts the README's
-# /etc/cron.d file in place, made to fire every minute, and sees cron write the file as the
-# board's user, and a failed run's reason reach the MAILTO address's local mailbox. The
-# container powers itself off.
-# Usage: booted_systemd_test.sh BUILD_DIR SOURCE_DIR
-# The package is the one packaging_test.sh built and left in BUILD_DIR/deb (ctest runs
-# packaging_deb first). Skips (77) where it cannot run: not root, no debootstrap or
+# The README's steps, taken from the README itself, in a booted Debian 12 or 13: a minimal system
+# made by debootstrap from Debian's packages (kept under /var/cache between runs and made again
+# when missing or when its recipe changes), which systemd-nspawn boots without a network. It has
+# no cron and no mail system; the packages the README's cron section installs wait in its apt
+# cache, so the README's own apt-get line installs them offline. At boot a unit of the test's
+# installs the package built here with the README's own dpkg command, runs every command of "Set
+# up a board, step by step" and of "With systemd" as they stand there, and checks what a sysop
+# would look at: the display file the board user's, "Finished...." in the journal, the timer
+# listed, a broken configuration's reason in the journal, the hardened unit still writing. A
+# second board with a drop-in of its own for a display directory outside the unit's writable
+# paths keeps the board's user from the template's drop-in, and without its drop-in fails with
+# a reason that names ReadWritePaths=. Then it installs what the README's cron section installs,
+# puts its /etc/cron.d file in place, made to fire every minute, and sees cron write the file as
+# the board's user, and a failed run's reason reach the sysop, read with the README's own
+# command as that user. The container powers itself off.
+# Usage: booted_systemd_test.sh BUILD_DIR SOURCE_DIR [12|13]
+# Debian 12 (the default) installs the package packaging_test.sh built and left in BUILD_DIR/deb,
+# Debian 13 the one debian13_package_test.sh built there and left in BUILD_DIR/deb-debian13
+# (ctest runs the builds first). Skips (77) where it cannot run: not root, no debootstrap or
 # systemd-nspawn.
 set -euo pipefail
-build=$1 source=$2
+build=$1 source=$2 release=${3:-12}
 readme=$source/README.md
 skip() {
   echo "SKIP: $*"
@@ -28,9 +33,14 @@ fail() {
 [ "$(id -u)" -eq 0 ] || skip "needs root to make and boot a system"
 command -v debootstrap > /dev/null || skip "no debootstrap (Debian package debootstrap)"
 command -v systemd-nspawn > /dev/null || skip "no systemd-nspawn (Debian package systemd-container)"
+case "$release" in
+  12) suite=bookworm packages_from=$build/deb ;;
+  13) suite=trixie packages_from=$build/deb-debian13 ;;
+  *) fail "no Debian $release here" ;;
+esac
 arch=$(dpkg --print-architecture)
-debs=("$build"/deb/yulira_*_"$arch".deb)
-[ -f "${debs[0]}" ] || fail "no package in $build/deb: packaging_test.sh deb leaves it there"
+debs=("$packages_from"/yulira_*_"$arch".deb)
+[ -f "${debs[0]}" ] || fail "no package in $packages_from: the package's test leaves it there"
 
 # The code blocks of one section of the README (its heading line as written), the list items'
 # indentation taken off: with "sh", only the blocks the README marks as shell commands.
@@ -44,10 +54,16 @@ readme_blocks() {
     code && keep { sub(/^   /, ""); print }' "$readme"
 }
 
-# The system, once per machine and package set; another run of this test meanwhile waits.
-packages=systemd,systemd-sysv,dbus,passwd,cron,exim4-daemon-light
-recipe="bookworm minbase $packages hostname board"
-cache=${YULIRA_BOOTED_SYSTEM_CACHE:-/var/cache/yulira/debian12-systemd}
+
+# What the README's cron section installs where it is missing: the system has none of it, but
+# its apt cache holds the packages, so the README's apt-get line works without a network.
+mail_packages=$(readme_blocks '### With cron' sh | sed -n 's/^apt-get install \([^#]*[^ #]\).*/\1/p')
+[ -n "$mail_packages" ] || fail "no apt-get install line in the README's cron section"
+
+# The system, once per machine and recipe; another run of this test meanwhile waits.
+packages=systemd,systemd-sysv,dbus,passwd
+recipe="$suite minbase $packages hostname board; in its apt cache: $mail_packages"
+cache=${YULIRA_BOOTED_SYSTEM_CACHE:-/var/cache/yulira/debian$release-systemd}
 mkdir -p "$(dirname "$cache")"
 exec 9> "$cache.lock"
 flock 9
@@ -56,14 +72,20 @@ if [ "$(cat "$cache/.complete" 2> /dev/null)" != "$recipe" ]; then
     2> /dev/null | head -n 1)
   rm -rf "$cache.new"
   timeout 900 debootstrap --variant=minbase --include="$packages" \
-    bookworm "$cache.new" "${mirror:-http://deb.debian.org/debian}" > "$cache.log" 2>&1 ||
+    "$suite" "$cache.new" "${mirror:-http://deb.debian.org/debian}" > "$cache.log" 2>&1 ||
     fail "debootstrap failed: $(tail -n 3 "$cache.log")"
-  # A name of its own, whatever this machine's: the mail system takes mail for it as local.
+  # A name of its own, whatever this machine's, known to itself as an installed system's is:
+  # the mail system takes mail for it as local.
   echo board > "$cache.new/etc/hostname"
-  echo board > "$cache.new/etc/mailname"
-  sed -i "s/^dc_other_hostnames=.*/dc_other_hostnames='board'/" \
-    "$cache.new/etc/exim4/update-exim4.conf.conf"
-  chroot "$cache.new" update-exim4.conf >> "$cache.log" 2>&1 || fail "update-exim4.conf failed"
+  printf '127.0.0.1\tlocalhost\n127.0.1.1\tboard\n' > "$cache.new/etc/hosts"
+  # The package lists, and the cron section's packages fetched but not installed.
+  { chroot "$cache.new" apt-get update &&
+    chroot "$cache.new" apt-get install --download-only -y $mail_packages; } \
+    >> "$cache.log" 2>&1 || fail "fetching $mail_packages failed: $(tail -n 3 "$cache.log")"
+  for program in cron sendmail mail; do
+    [ ! -e "$cache.new/usr/sbin/$program" ] && [ ! -e "$cache.new/usr/bin/$program" ] ||
+      fail "the minimal system has $program already"
+  done
   echo "$recipe" > "$cache.new/.complete"
   rm -rf "$cache"
   mv "$cache.new" "$cache"
@@ -73,6 +95,8 @@ trap 'rm -rf "$work"' EXIT
 cp -a "$cache" "$work/root"
 flock -u 9
 root=$work/root
+# The sysop answers apt-get's question with yes, and debconf's with its defaults.
+echo 'APT::Get::Assume-Yes "true";' > "$root/etc/apt/apt.conf.d/90sysop-says-yes"
 
 # The package beside a checkout, as dpkg-buildpackage leaves it; the README's dpkg command is
 # run in that checkout.
@@ -82,17 +106,25 @@ readme_blocks '### The Debian package' sh | grep '^dpkg -i ' > "$root/root/readm
   fail "no dpkg -i in the README's Debian package section"
 
 # The README's commands, in its order, from its own code blocks. systemctl edit gets an editor
-# that writes what the README's comment says to write.
+# that writes what the README's comment beside the command says to write under [Service].
 readme_blocks '## Set up a board, step by step' sh > "$root/root/readme-setup.sh"
 readme_blocks '### With systemd' sh > "$root/root/readme-systemd.sh"
 grep -q 'useradd' "$root/root/readme-setup.sh" || fail "no steps found in the README's setup section"
 grep -q 'systemctl start yulira@xmas.service' "$root/root/readme-systemd.sh" ||
   fail "no steps found in the README's systemd section"
-cat > "$root/root/user-editor" << 'EOF'
+edits=$(grep -E '^systemctl edit ' "$root/root/readme-systemd.sh" || true)
+[ "$(wc -l <<< "$edits")" -eq 1 ] || fail "not one systemctl edit in the README's systemd section: $edits"
+second_board=$(sed -En 's/^systemctl edit yulira@([a-z0-9]+)\.service .*/\1/p' <<< "$edits")
+setting=$(sed -En 's/^systemctl edit [^#]*# under \[Service\]: *([A-Za-z]+=[^ ]+)$/\1/p' <<< "$edits")
+second_dir=$(sed -n 's/^ReadWritePaths=//p' <<< "$setting")
+[ -n "$second_board" ] && [ "$second_board" != xmas ] && [ -n "$second_dir" ] ||
+  fail "the README's per-board systemctl edit is not a second board's ReadWritePaths=: $edits"
+case "$second_dir" in /srv/* | /var/* | /home/* | /root/*) fail "$second_dir is writable anyway" ;; esac
+cat > "$root/root/board-editor" << EOF
 #!/bin/sh
-printf '[Service]\nUser=sbbs\n' > "$1"
+printf '[Service]\\n%s\\n' '$setting' > "\$1"
 EOF
-chmod 755 "$root/root/user-editor"
+chmod 755 "$root/root/board-editor"
 
 # Every crontab the README shows sets MAILTO before its lines, so a failure is mailed to the
 # sysop and not to the board's user. The /etc/cron.d file is made to fire every minute.
@@ -108,11 +140,17 @@ grep -q '^\* \* \* \* \* sbbs /usr/bin/yulira /etc/yulira/xmas.cfg' "$root/root/
 mailto=$(sed -n 's/^MAILTO=//p' "$root/root/readme-cron.sh" | tail -n 1)
 [[ $mailto =~ ^[a-z][a-z0-9-]*$ ]] ||
   fail "MAILTO=$mailto in the README's cron file is no local user whose mailbox the test can read"
+# How the sysop reads mail: the README's command ("reads it with `mail`"), and its keys.
+read_mail=$(awk '!code && /^#/ { inside = ($0 == "### With cron"); next }
+  /^ *```/ { code = !code } inside && !code' "$readme" | tr '\n' ' ' |
+  sed -n 's/.* reads it *with `\([^`]*\)`.*/\1/p')
+[ -n "$read_mail" ] || fail "no command to read mail in the README's cron section"
 
 # What runs at boot: the steps, then the checks, each result a line in /root/results.
 cat > "$root/root/boot-test.sh" << EOF
 #!/bin/bash
-mailto=$mailto
+mailto=$mailto second_board=$second_board second_dir=$second_dir
+read_mail='$read_mail'
 EOF
 cat >> "$root/root/boot-test.sh" << 'EOF'
 exec > /root/boot-test.log 2>&1
@@ -135,12 +173,17 @@ wait_for() {
   set -x
   return 1
 }
-export SYSTEMD_EDITOR=/root/user-editor
+export SYSTEMD_EDITOR=/root/board-editor DEBIAN_FRONTEND=noninteractive
 set -x
 (cd /root/checkout && bash -e /root/readme-install.sh) && [ -x /usr/bin/yulira ] &&
-  [ -f /lib/systemd/system/yulira@.service ] && result "install: the package" || give_up
+  systemctl cat yulira@.service > /dev/null && result "install: the package" || give_up
+# The second board, set up as the first but with its display directory outside /srv, /var and
+# the home directories.
+mkdir -p "$second_dir" /etc/yulira
+printf 'Second Board BBS\nWC\n%s/xmas.bbs\n\n' "$second_dir" > "/etc/yulira/$second_board.cfg"
 # On a terminal, as a sysop types them: systemctl edit wants one.
 script -qefc 'bash -e /root/readme-setup.sh' /dev/null && result "setup: ok" || give_up
+chown sbbs: "$second_dir"
 [ "$(stat -c %U /srv/bbs/disp/xmas.bbs)" = sbbs ] && result "first run: owner sbbs"
 cp /etc/yulira/xmas.cfg /root/good.cfg
 # The unit's run must write the file itself.
@@ -153,6 +196,24 @@ journalctl -u yulira@xmas.service --no-pager | grep -q 'Finished\.\.\.\.' &&
 [ "$(stat -c %U /srv/bbs/disp/xmas.bbs)" = sbbs ] && result "unit: owner sbbs"
 head -c 5 /srv/bbs/disp/xmas.bbs | grep -q '@CLS@' && result "file: WC"
 systemctl list-timers 'yulira*' --no-pager | grep -q 'yulira@xmas.timer' && result "timer: listed"
+# Both boards run as the board's user: the second's drop-in adds to the template's.
+[ "$(systemctl show -p User --value yulira@xmas.service)" = sbbs ] &&
+  [ "$(systemctl show -p User --value "yulira@$second_board.service")" = sbbs ] &&
+  result "two boards: User=sbbs"
+systemctl show -p ReadWritePaths --value "yulira@$second_board.service" | grep -qw -- "$second_dir" &&
+  result "second board: its ReadWritePaths="
+systemctl start "yulira@$second_board.service" &&
+  [ "$(stat -c %U "$second_dir/xmas.bbs")" = sbbs ] && result "second board: writes, owner sbbs"
+# Without its drop-in, the second board's run fails, and its reason says what to add.
+mv "/etc/systemd/system/yulira@$second_board.service.d" /root/second-board.d
+systemctl daemon-reload
+rm -f "$second_dir/xmas.bbs"
+! systemctl start "yulira@$second_board.service" &&
+  journalctl -u "yulira@$second_board.service" --no-pager |
+  grep -q "yulira: .*$second_dir.*Read-only file system (.*ReadWritePaths=.*(error 75)" &&
+  result "second board, no drop-in: reason names ReadWritePaths="
+mv /root/second-board.d "/etc/systemd/system/yulira@$second_board.service.d"
+systemctl daemon-reload
 # A broken configuration: the run fails, and the journal says which file and why.
 printf 'My Board BBS\nWC\n/srv/bbs/disp/xmas.bbs\n' > /etc/yulira/xmas.cfg
 systemctl start yulira@xmas.service
@@ -163,13 +224,17 @@ systemctl is-failed -q yulira@xmas.service && result "failed: shown"
 printf 'My Board BBS\n\n/srv/bbs/disp/xmas.ans\n/srv/bbs/disp/xmas.asc\n' > /etc/yulira/xmas.cfg
 systemctl start yulira@xmas.service && [ -s /srv/bbs/disp/xmas.ans ] && result "hardened: writes"
 
-# cron instead of the timer: the README's file, firing every minute, writes the file as the
-# board's user and mails nothing; then a broken configuration's reason reaches the sysop.
+# cron instead of the timer, on a system that has neither cron nor mail: the README's lines
+# install them, its file, firing every minute, writes the file as the board's user and mails
+# nothing; then a broken configuration's reason reaches the sysop, a login user of the machine.
 systemctl disable --now yulira@xmas.timer
 cp /root/good.cfg /etc/yulira/xmas.cfg
 rm -f /srv/bbs/disp/xmas.*
-id -u "$mailto" > /dev/null 2>&1 || useradd --create-home "$mailto"
-bash -e /root/readme-cron.sh && result "cron: file in place"
+! command -v cron && ! command -v mail && [ ! -e /usr/sbin/sendmail ] &&
+  result "cron: none yet, nor mail"
+useradd --create-home --shell /bin/bash "$mailto"
+bash -e /root/readme-cron.sh > /root/readme-cron.out && result "cron: installed, file in place"
+grep -qx "$mailto" /root/readme-cron.out && result "cron: the sysop among the login users"
 wait_for '[ -s /srv/bbs/disp/xmas.bbs ]' && [ "$(stat -c %U /srv/bbs/disp/xmas.bbs)" = sbbs ] &&
   result "cron: fired, owner sbbs"
 # The good run's minute is over once a new one has begun.
@@ -177,9 +242,12 @@ sleep $((61 - $(date +%-S)))
 [ ! -s "/var/mail/$mailto" ] && result "cron: a good run mails nothing"
 printf 'My Board BBS\nWC\n/srv/bbs/disp/xmas.bbs\n' > /etc/yulira/xmas.cfg
 wait_for "grep -q 'yulira: error 62' /var/mail/$mailto 2> /dev/null" && result "mail: arrived"
-grep -q '^yulira: the command line: /etc/yulira/xmas.cfg: .*(error 62)$' "/var/mail/$mailto" &&
-  result "mail: reason"
 rm -f /etc/cron.d/yulira
+# Read as the sysop reads it: logged in as that user, on a terminal, Enter and q.
+printf '\nq\n' | script -qefc "su - $mailto -c '$read_mail'" /dev/null > /root/read-mail.out
+tr -d '\r' < /root/read-mail.out |
+  grep -q '^yulira: the command line: /etc/yulira/xmas.cfg: .*(error 62)$' &&
+  result "mail: reason read by the sysop"
 result "done"
 systemctl poweroff --no-block
 EOF
@@ -198,25 +266,28 @@ ln -s /etc/systemd/system/yulira-readme-test.service \
   "$root/etc/systemd/system/multi-user.target.wants/yulira-readme-test.service"
 
 # The host runs no systemd of its own here: the container is neither registered nor given a
-# scope. It ends by powering itself off; the time limit ends it otherwise (cron's two waits
-# take up to five minutes of it).
-timeout -s KILL 480 systemd-nspawn -q -D "$root" --register=no --keep-unit -b \
+# scope, and has no network but its own loopback. It ends by powering itself off; the time
+# limit ends it otherwise (cron's two waits take up to five minutes of it).
+timeout -s KILL 480 systemd-nspawn -q -D "$root" --register=no --keep-unit --private-network -b \
   > "$work/console.log" 2>&1 < /dev/null || true
 results=$(cat "$root/root/results" 2> /dev/null || true)
 for expected in "install: the package" "setup: ok" "first run: owner sbbs" "systemd steps: ok" \
-  "journal: Finished" "unit: owner sbbs" "file: WC" "timer: listed" "journal: reason" \
-  "failed: shown" "hardened: writes" "cron: file in place" "cron: fired, owner sbbs" \
-  "cron: a good run mails nothing" "mail: arrived" "mail: reason" "done"; do
-  grep -qx "$expected" <<< "$results" || {
+  "journal: Finished" "unit: owner sbbs" "file: WC" "timer: listed" "two boards: User=sbbs" \
+  "second board: its ReadWritePaths=" "second board: writes, owner sbbs" \
+  "second board, no drop-in: reason names ReadWritePaths=" "journal: reason" \
+  "failed: shown" "hardened: writes" "cron: none yet, nor mail" "cron: installed, file in place" \
+  "cron: the sysop among the login users" "cron: fired, owner sbbs" \
+  "cron: a good run mails nothing" "mail: arrived" "mail: reason read by the sysop" "done"; do
+  grep -qx -- "$expected" <<< "$results" || {
     echo "--- seen:"
     sed 's/^/  /' <<< "$results"
     echo "--- the boot test's log:"
     tail -n 40 "$root/root/boot-test.log" 2> /dev/null || tail -n 40 "$work/console.log"
-    echo "--- the sysop's mail:"
-    cat "$root/var/mail/$mailto" 2> /dev/null || true
+    echo "--- the sysop's mail, as read:"
+    cat "$root/root/read-mail.out" 2> /dev/null || cat "$root/var/mail/$mailto" 2> /dev/null || true
     fail "not seen in the booted system: $expected"
   }
 done
-echo "the README's steps work in a booted Debian 12:"
+echo "the README's steps work in a booted Debian $release:"
 sed 's/^/  /' <<< "$results"
-grep -E '^yulira: ' "$root/var/mail/$mailto" | sed 's/^/  mail: /'
+tr -d '\r' < "$root/root/read-mail.out" | grep -E '^yulira: ' | sed 's/^/  mail: /'

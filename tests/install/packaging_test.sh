@@ -141,10 +141,15 @@ check_deb() {
   done
   [ ! -e "$work/root/usr/share/man/man1/yulira.1" ] || fail "uncompressed manual page"
   readme_pictures "$doc"
-  # The units where Debian's own are, for the packaged program; none enabled or started by the
-  # package's scripts, and no copy left among the documents.
-  installed_units "$work/root/lib/systemd/system" /usr/bin/yulira
-  [ ! -e "$work/root/usr/lib/systemd" ] && [ ! -e "$doc/systemd" ] || fail "units elsewhere too"
+  # The units where the building system's own systemd keeps its units (/lib/systemd/system on
+  # Debian 12, /usr/lib/systemd/system on 13), for the packaged program, and nowhere else (no
+  # copy among the documents); none enabled or started by the package's scripts.
+  unit_dir=$(pkg-config --variable=systemdsystemunitdir systemd)
+  [ -n "$unit_dir" ] || fail "pkg-config knows no systemdsystemunitdir"
+  installed_units "$work/root$unit_dir" /usr/bin/yulira
+  elsewhere=$(find "$work/root" -name 'yulira*.service' -o -name 'yulira*.timer' |
+    grep -v "^$work/root$unit_dir/" || true)
+  [ -z "$elsewhere" ] || fail "units elsewhere too: $elsewhere"
   # (dh_installsystemd's scripts enable a unit again on an upgrade only where the sysop had it
   # enabled, once the package knows it installed it: "debian-installed").
   dpkg-deb -e "$deb" "$work/control"

@@ -48,6 +48,8 @@ int ErrorNumberFor(int host_error, FileAction action) {
 
 std::string HostErrorText(int host_error) { return std::strerror(host_error); }
 
+std::string ReadOnlyFileSystemText() { return HostErrorText(EROFS); }
+
 void RaiseHostError(FileAction action, Concern concern, std::string path, std::string_view where) {
   const int host_error = errno;
   std::string reason = where.empty() ? std::string() : std::string(where) + ": ";

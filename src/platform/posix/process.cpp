@@ -36,6 +36,11 @@ std::string RawCommandTail(int argc, const char* const* argv) {
   return tail;
 }
 
+bool RunsAsServiceUnit() {
+  const char* invocation = std::getenv("INVOCATION_ID");
+  return invocation != nullptr && *invocation != '\0';
+}
+
 void EndProcess(int status) {
   FlushOutput();
   std::exit(status);

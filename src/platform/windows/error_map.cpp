@@ -85,6 +85,8 @@ std::string HostErrorText(int host_error) {
   }
 }
 
+std::string ReadOnlyFileSystemText() { return HostErrorText(ERROR_WRITE_PROTECT); }
+
 void RaiseHostError(FileAction action, Concern concern, std::string path, std::string_view where) {
   const int host_error = static_cast<int>(GetLastError());
   std::string reason = where.empty() ? std::string() : std::string(where) + ": ";

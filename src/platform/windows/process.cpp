@@ -43,6 +43,8 @@ std::string RawCommandTail(int, const char* const*) {
   return std::string(line.substr(end));
 }
 
+bool RunsAsServiceUnit() { return false; }
+
 void EndProcess(int status) {
   FlushOutput();
   if (console_code_page_before != 0) SetConsoleOutputCP(console_code_page_before);
