@@ -13,6 +13,11 @@
 
 namespace yulira {
 
+display::ViewTerminal ShowingTerminal() {
+  return {platform::PrepareUtf8Output() ? display::GlyphForm::Utf8 : display::GlyphForm::Cp437,
+          platform::TerminalWrapsAtFullRow()};
+}
+
 int ShowSequence(console::Console& screen, std::string_view raw_command_tail) {
   const std::string path = config::TakeCommandTail(raw_command_tail);
   std::optional<RunError> failure;
@@ -22,9 +27,8 @@ int ShowSequence(console::Console& screen, std::string_view raw_command_tail) {
       return 0;
     }
     const std::string bytes = display::ReadShownFile(path);
-    const display::GlyphForm form =
-        platform::PrepareUtf8Output() ? display::GlyphForm::Utf8 : display::GlyphForm::Cp437;
-    platform::WriteOutput(display::ViewOfDisplayFile(bytes, form));
+    platform::WriteOutput(display::ViewOfDisplayFile(bytes, display::TellDisplayKind(path, bytes),
+                                                     ShowingTerminal()));
     return 0;
   } catch (...) {
     failure = ErrorInFlight(path);

@@ -1,7 +1,10 @@
 #include "display/screen_view.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
+#include "base/ascii.h"
 #include "base/cp437_glyphs.h"
 #include "base/utf8.h"
 
@@ -9,16 +12,17 @@ namespace yulira::display {
 namespace {
 
 constexpr char kEscape = '\x1b';
+constexpr int kLastColumn = 80;
 constexpr std::string_view kClearAndHome = "\x1b[2J\x1b[H";
 
 // SGR colour digit for each PC colour 0-7: the PC order (blue before red) differs from the
 // ECMA-48 order (red before blue).
 constexpr std::array<char, 8> kSgrDigitOfPcColour = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
+// Boards read capital hex digits only: "@0c@" is text.
 int HexValue(char digit) {
   if (digit >= '0' && digit <= '9') return digit - '0';
   if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
-  if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
   return -1;
 }
 
@@ -75,6 +79,45 @@ std::string ViewOfEscapeSequence(std::string_view sequence) {
   return std::string(sequence);
 }
 
+// The number a control sequence carries at a place (counted from 0), or `absent` when it has none.
+int ParameterOf(std::string_view sequence, size_t place, int absent) {
+  std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+  for (; place > 0; --place) {
+    const size_t separator = parameters.find(';');
+    if (separator == std::string_view::npos) return absent;
+    parameters.remove_prefix(separator + 1);
+  }
+  int value = 0;
+  bool any = false;
+  for (const char digit : parameters.substr(0, parameters.find(';'))) {
+    value = std::min(value * 10 + (digit - '0'), 1000);
+    any = true;
+  }
+  return any ? value : absent;
+}
+
+// Where the cursor stands after a sequence that ViewOfEscapeSequence passed on, as far as the
+// column goes: a board's terminal stops a move at the screen's edges.
+int ColumnAfter(std::string_view sequence, int column, int& saved_column) {
+  switch (sequence.back()) {
+    case 'C':
+      return std::min(column + std::max(ParameterOf(sequence, 0, 1), 1), kLastColumn);
+    case 'D':
+      return std::max(column - std::max(ParameterOf(sequence, 0, 1), 1), 1);
+    case 'H':
+    case 'f':
+      return std::clamp(ParameterOf(sequence, 1, 1), 1, kLastColumn);
+    case 'J':
+      return ParameterOf(sequence, 0, 0) == 2 ? 1 : column;
+    case 's':
+      saved_column = column;
+      return column;
+    case 'u':
+      return saved_column;
+  }
+  return column;
+}
+
 void AppendGlyph(std::string& view, unsigned char byte, GlyphForm form) {
   if (form == GlyphForm::Cp437) {
     view += static_cast<char>(byte);
@@ -85,6 +128,17 @@ void AppendGlyph(std::string& view, unsigned char byte, GlyphForm form) {
 
 }  // namespace
 
+DisplayKind TellDisplayKind(std::string_view file_name, std::string_view bytes) {
+  const size_t dot = file_name.find_last_of("./\\");
+  if (dot != std::string_view::npos && file_name[dot] == '.') {
+    const std::string extension = base::AsciiUpper(file_name.substr(dot + 1));
+    if (extension == "BBS") return DisplayKind::Wc;
+    if (extension == "ANS") return DisplayKind::Ansi;
+    if (extension == "ASC" || extension == "TXT") return DisplayKind::Plain;
+  }
+  return TellDisplayKind(bytes);
+}
+
 DisplayKind TellDisplayKind(std::string_view bytes) {
   for (size_t at = 0; at < bytes.size(); ++at) {
     if (bytes[at] == kEscape && EscapeSequenceLength(bytes, at) > 1) return DisplayKind::Ansi;
@@ -93,27 +147,43 @@ DisplayKind TellDisplayKind(std::string_view bytes) {
   return DisplayKind::Plain;
 }
 
-std::string ViewOfDisplayFile(std::string_view bytes, GlyphForm form) {
-  const DisplayKind kind = TellDisplayKind(bytes);
+std::string ViewOfDisplayFile(std::string_view bytes, DisplayKind kind, ViewTerminal terminal) {
   std::string view;
   view.reserve(bytes.size() * 2);
+  int column = 1;
+  int saved_column = 1;
   for (size_t at = 0; at < bytes.size();) {
     const char byte = bytes[at];
     if (byte == '\r' || byte == '\n') {
       view += byte;
+      if (byte == '\r') column = 1;
       ++at;
     } else if (byte == kEscape) {
       const size_t length = EscapeSequenceLength(bytes, at);
-      view += ViewOfEscapeSequence(bytes.substr(at, length));
+      const std::string_view sequence = bytes.substr(at, length);
+      const std::string passed = ViewOfEscapeSequence(sequence);
+      if (!passed.empty()) column = ColumnAfter(sequence, column, saved_column);
+      view += passed;
       at += length;
     } else if (const size_t length =
                    kind == DisplayKind::Wc && byte == '@' ? WcCodeLength(bytes, at) : 0;
                length > 0) {
-      view += ViewOfWcCode(bytes.substr(at, length));
+      const std::string_view code = bytes.substr(at, length);
+      if (code == "@CLS@") column = 1;
+      view += ViewOfWcCode(code);
       at += length;
     } else {
-      AppendGlyph(view, static_cast<unsigned char>(byte), form);
+      AppendGlyph(view, static_cast<unsigned char>(byte), terminal.form);
       ++at;
+      // A board's terminal moves to the next row as soon as a glyph fills the last column, so
+      // the row's own line end then leaves an empty row; a VT-style terminal waits for the next
+      // glyph, and is told to move on here.
+      if (column < kLastColumn) {
+        ++column;
+      } else {
+        if (!terminal.wraps_at_full_row) view += "\r\n";
+        column = 1;
+      }
     }
   }
   view += "\x1b[0m";
