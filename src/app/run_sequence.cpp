@@ -4,6 +4,7 @@
 
 #include "app/check_sequence.h"
 #include "app/error_trap.h"
+#include "app/preview_sequence.h"
 #include "app/show_sequence.h"
 #include "base/identity_strings.h"
 #include "base/run_error.h"
@@ -52,7 +53,7 @@ void ShowSummary(console::Console& screen, double day_count) {
 int RunSequence(std::string_view raw_command_tail, std::optional<std::string_view> sole_argument) {
   // What users and help2man ask of any program, answered before the run begins, in lines that
   // end as the host's text does. Only a sole argument spelt exactly so asks, or a first word
-  // "--check"; every other command line is the configuration file's path.
+  // "--check", "--show" or "--preview"; every other command line is the configuration file's path.
   if (sole_argument == "--help") {
     console::Console screen(console::LineEnds::Host);
     config::ShowUsageScreen(screen);
@@ -71,6 +72,10 @@ int RunSequence(std::string_view raw_command_tail, std::optional<std::string_vie
   if (const auto shown_tail = config::ShownCommandTail(raw_command_tail)) {
     console::Console screen(console::LineEnds::Host);
     return ShowSequence(screen, *shown_tail);
+  }
+  if (const auto previewed_tail = config::PreviewedCommandTail(raw_command_tail)) {
+    console::Console screen(console::LineEnds::Host);
+    return PreviewSequence(screen, *previewed_tail);
   }
   const std::string command_tail = config::TakeCommandTail(raw_command_tail);
   console::Console screen(console::LineEnds::Board);

@@ -50,6 +50,10 @@ void ShowCommandLines(console::Console& screen) {
                      "yulira --check CONFIG     shows what a run would do, and writes nothing");
   console::PrintLine(
       screen, "yulira --show FILE        shows a display file as the board's callers see it");
+  console::PrintLine(screen, "yulira --preview CONFIG [YYYY-MM-DD]");
+  console::PrintLine(screen,
+                     "                          shows the colour file a run would write that day");
+  console::PrintLine(screen, "                          (today without a day), and writes nothing");
   console::PrintLine(screen, "yulira --help | --version this screen | the release");
 }
 

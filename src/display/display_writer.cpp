@@ -3,12 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "display/ansi_templates.h"
 #include "display/board_name.h"
 #include "display/day_screen.h"
 #include "display/display_path.h"
-#include "display/file_footer.h"
-#include "display/wc_templates.h"
 #include "platform/display_file.h"
 
 namespace yulira::display {
@@ -16,19 +13,6 @@ namespace {
 
 // Each file is written through a buffer of its own: one write for each of today's pictures.
 size_t BufferSizeOf(FileKind kind) { return kind == FileKind::Wc ? 8192 : 4096; }
-
-std::vector<std::string> BodyOf(FileKind kind, const DayScreen& screen,
-                                const std::string& bbs_name) {
-  switch (kind) {
-    case FileKind::Wc:
-      return WcBody(screen.design, bbs_name, screen.count_text);
-    case FileKind::Ansi:
-      return AnsiBody(screen.design, bbs_name, screen.count_text);
-    case FileKind::Plain:
-      break;
-  }
-  return PlainBody(screen.design, bbs_name, screen.count_text);
-}
 
 void WriteRows(platform::OutputFile& file, const std::vector<std::string>& rows) {
   for (const std::string& row : rows) {
@@ -53,8 +37,7 @@ void WriteDisplayFiles(const config::ConfigRecord& record, double day_count,
   const std::string bbs_name = BoardNameInCp437(record.BbsName).cp437;
   for (size_t index = 0; index < screen.files.size(); ++index) {
     const FileKind kind = screen.files[index].kind;
-    WriteRows(display.files[index], BodyOf(kind, screen, bbs_name));
-    WriteRows(display.files[index], FileFooter(kind, screen.design));
+    WriteRows(display.files[index], FileRows(screen, kind, bbs_name));
   }
   platform::FinishDisplayFiles(display);
 }

@@ -1,0 +1,62 @@
+#include "app/preview_sequence.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/error_trap.h"
+#include "app/show_sequence.h"
+#include "base/run_error.h"
+#include "calendar/day_count.h"
+#include "calendar/given_date.h"
+#include "config/command_tail.h"
+#include "config/config_reader.h"
+#include "config/usage_screen.h"
+#include "display/board_name.h"
+#include "display/day_screen.h"
+#include "display/screen_view.h"
+#include "platform/clock.h"
+#include "platform/terminal.h"
+
+namespace yulira {
+namespace {
+
+// The bytes the run would write to the colour file: the WC!3.x file or the ANSI file.
+std::string ColourFileBytes(const display::DayScreen& day_screen, std::string_view bbs_name) {
+  std::string bytes;
+  const std::string name = display::BoardNameInCp437(bbs_name).cp437;
+  for (const std::string& row : display::FileRows(day_screen, day_screen.files[0].kind, name)) {
+    bytes += row;
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+}  // namespace
+
+int PreviewSequence(console::Console& screen, std::string_view raw_command_tail) {
+  const config::PreviewTail tail = config::SplitPreviewTail(raw_command_tail);
+  std::optional<RunError> failure;
+  try {
+    // The run's own order: the day, then the configuration.
+    const double day_count = calendar::ComputeDayCount(
+        tail.date ? calendar::ReadingOfGivenDate(*tail.date) : platform::ReadLocalClock());
+    if (tail.command_tail.empty()) {
+      config::ShowUsageScreen(screen);
+      return 0;
+    }
+    const config::ConfigurationFile configuration = config::ReadConfiguration(tail.command_tail);
+    const display::DayScreen day_screen = display::PlanDayScreen(configuration.record, day_count);
+    const display::DisplayKind kind = day_screen.format == display::DisplayFormat::Wc
+                                          ? display::DisplayKind::Wc
+                                          : display::DisplayKind::Ansi;
+    platform::WriteOutput(display::ViewOfDisplayFile(
+        ColourFileBytes(day_screen, configuration.record.BbsName), kind, ShowingTerminal()));
+    return 0;
+  } catch (...) {
+    failure = ErrorInFlight(tail.command_tail);
+  }
+  return ExplainedErrorTrap(screen, *failure);
+}
+
+}  // namespace yulira
