@@ -116,7 +116,7 @@ int CheckSequence(console::Console& screen, std::string_view raw_command_tail) {
     const config::ConfigurationFile configuration = ReadAndShowConfiguration(screen, command_tail);
     const display::DayScreen day_screen = display::PlanDayScreen(configuration.record, day_count);
     ShowChoices(screen, day_screen);
-    for (const std::string& warning : CheckWarnings(configuration.record, day_screen.format)) {
+    for (const std::string& warning : CheckWarnings(configuration.record, day_screen)) {
       console::PrintLine(screen, warning);
     }
     ShowPlannedFiles(screen, day_screen, configuration.identity);

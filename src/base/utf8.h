@@ -68,4 +68,7 @@ inline std::optional<std::u32string> Decode(std::string_view text) {
   return code_points;
 }
 
+// Whether a text is valid UTF-8, as Decode takes it.
+inline bool IsValid(std::string_view text) { return Decode(text).has_value(); }
+
 }  // namespace yulira::utf8

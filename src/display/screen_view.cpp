@@ -147,6 +147,30 @@ DisplayKind TellDisplayKind(std::string_view bytes) {
   return DisplayKind::Plain;
 }
 
+int LastColumnOfRow(std::string_view row, DisplayKind kind) {
+  int column = 1;
+  int saved_column = 1;
+  int last = 0;
+  for (size_t at = 0; at < row.size();) {
+    if (row[at] == kEscape) {
+      const size_t length = EscapeSequenceLength(row, at);
+      const std::string_view sequence = row.substr(at, length);
+      if (!ViewOfEscapeSequence(sequence).empty()) {
+        column = ColumnAfter(sequence, column, saved_column);
+      }
+      at += length;
+    } else if (const size_t length =
+                   kind == DisplayKind::Wc && row[at] == '@' ? WcCodeLength(row, at) : 0;
+               length > 0) {
+      at += length;
+    } else {
+      last = std::max(last, column++);
+      ++at;
+    }
+  }
+  return last;
+}
+
 std::string ViewOfDisplayFile(std::string_view bytes, DisplayKind kind, ViewTerminal terminal) {
   std::string view;
   view.reserve(bytes.size() * 2);

@@ -34,6 +34,10 @@ struct ViewTerminal {
   bool wraps_at_full_row = false;
 };
 
+// The last column a row of a display file draws a glyph in, glyphs counted on past column 80 as
+// if the screen went on (a cursor move stops there); 0 for a row that draws none.
+int LastColumnOfRow(std::string_view row, DisplayKind kind);
+
 // What @PAUSE@ shows, where the board would wait for a key.
 inline constexpr std::string_view kPauseMark = "[PAUSE]";
 
