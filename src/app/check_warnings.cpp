@@ -65,7 +65,7 @@ void WarnOfUtf8(std::vector<std::string>& warnings, std::string_view name) {
     return;
   }
   const display::BoardName converted = display::BoardNameInCp437(name);
-  if (converted.cp437 == name) return;
+  if (!converted.converted) return;
   warnings.push_back(
       "warning: value 1, the board's name, is UTF-8 text: the run writes it in code page 437, one "
       "byte a character, as the board shows it; to keep it byte for byte, save the configuration "
@@ -105,7 +105,8 @@ display::DisplayKind ViewKindOf(display::FileKind kind) {
 void WarnOfFullRows(std::vector<std::string>& warnings, std::string_view name,
                     const display::DayScreen& day_screen) {
   constexpr int kWidest = 79;
-  const std::string cp437 = display::BoardNameInCp437(name).cp437;
+  const display::BoardName converted = display::BoardNameInCp437(name);
+  const std::string_view cp437 = display::Cp437Of(converted, name);
   int widest = 0;
   std::string first;
   for (const display::ScreenFile& file : day_screen.files) {

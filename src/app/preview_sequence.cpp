@@ -24,8 +24,9 @@ namespace {
 // The bytes the run would write to the colour file: the WC!3.x file or the ANSI file.
 std::string ColourFileBytes(const display::DayScreen& day_screen, std::string_view bbs_name) {
   std::string bytes;
-  const std::string name = display::BoardNameInCp437(bbs_name).cp437;
-  for (const std::string& row : display::FileRows(day_screen, day_screen.files[0].kind, name)) {
+  const display::BoardName converted = display::BoardNameInCp437(bbs_name);
+  for (const std::string& row : display::FileRows(day_screen, day_screen.files[0].kind,
+                                                  display::Cp437Of(converted, bbs_name))) {
     bytes += row;
     bytes += "\r\n";
   }

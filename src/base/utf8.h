@@ -44,31 +44,49 @@ inline std::optional<SequenceStart> StartOf(unsigned char lead) {
   return std::nullopt;
 }
 
-// The code points of a text that is valid UTF-8 as Unicode defines it, or nothing: a stray or
-// missing continuation byte, an overlong form, a surrogate or a value past U+10FFFF means the
-// text is not UTF-8 at all (bytes of some other code page).
+// The character whose UTF-8 sequence starts at `at`, and the sequence's length; nothing for a
+// stray or missing continuation byte, an overlong form, a surrogate or a value past U+10FFFF.
+struct Decoded {
+  char32_t code_point;
+  size_t length;
+};
+inline std::optional<Decoded> DecodeAt(std::string_view text, size_t at) {
+  const std::optional<SequenceStart> start = StartOf(static_cast<unsigned char>(text[at]));
+  if (!start || text.size() - at < start->length) return std::nullopt;
+  char32_t code_point = start->bits;
+  for (size_t next = 1; next < start->length; ++next) {
+    const auto byte = static_cast<unsigned char>(text[at + next]);
+    if ((byte & 0xC0) != 0x80) return std::nullopt;
+    code_point = (code_point << 6) | (byte & 0x3Fu);
+  }
+  if (code_point < start->lowest || code_point > 0x10FFFF ||
+      (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+    return std::nullopt;
+  }
+  return Decoded{code_point, start->length};
+}
+
+// Whether a text is valid UTF-8 as Unicode defines it; one that is not is bytes of some other
+// code page.
+inline bool IsValid(std::string_view text) {
+  for (size_t at = 0; at < text.size();) {
+    const std::optional<Decoded> decoded = DecodeAt(text, at);
+    if (!decoded) return false;
+    at += decoded->length;
+  }
+  return true;
+}
+
+// The code points of a text that is valid UTF-8, or nothing.
 inline std::optional<std::u32string> Decode(std::string_view text) {
   std::u32string code_points;
   for (size_t at = 0; at < text.size();) {
-    const std::optional<SequenceStart> start = StartOf(static_cast<unsigned char>(text[at]));
-    if (!start || text.size() - at < start->length) return std::nullopt;
-    char32_t code_point = start->bits;
-    for (size_t next = 1; next < start->length; ++next) {
-      const auto byte = static_cast<unsigned char>(text[at + next]);
-      if ((byte & 0xC0) != 0x80) return std::nullopt;
-      code_point = (code_point << 6) | (byte & 0x3Fu);
-    }
-    if (code_point < start->lowest || code_point > 0x10FFFF ||
-        (code_point >= 0xD800 && code_point <= 0xDFFF)) {
-      return std::nullopt;
-    }
-    code_points += code_point;
-    at += start->length;
+    const std::optional<Decoded> decoded = DecodeAt(text, at);
+    if (!decoded) return std::nullopt;
+    code_points += decoded->code_point;
+    at += decoded->length;
   }
   return code_points;
 }
-
-// Whether a text is valid UTF-8, as Decode takes it.
-inline bool IsValid(std::string_view text) { return Decode(text).has_value(); }
 
 }  // namespace yulira::utf8

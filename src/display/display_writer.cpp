@@ -34,7 +34,8 @@ void WriteDisplayFiles(const config::ConfigRecord& record, double day_count,
     requests.push_back({file.path, BufferSizeOf(file.kind), file.concern});
   }
   platform::DisplayFiles display = platform::OpenDisplayFiles(requests, config_file);
-  const std::string bbs_name = BoardNameInCp437(record.BbsName).cp437;
+  const BoardName converted = BoardNameInCp437(record.BbsName);
+  const std::string_view bbs_name = Cp437Of(converted, record.BbsName);
   for (size_t index = 0; index < screen.files.size(); ++index) {
     const FileKind kind = screen.files[index].kind;
     WriteRows(display.files[index], FileRows(screen, kind, bbs_name));
