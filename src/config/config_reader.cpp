@@ -65,7 +65,8 @@ ConfigurationFile ReadConfiguration(std::string_view command_tail,
   std::string plain_file_path = ReadNextValue(stream, file, values);
   return {{std::move(bbs_name), std::move(colour_code_flag), std::move(colour_file_path),
            std::move(plain_file_path)},
-          file.Identity()};
+          file.Identity(),
+          stream.form != TextForm::Bytes};
 }
 
 }  // namespace yulira::config
