@@ -110,9 +110,12 @@ std::string ReadUnquotedValue(ConfigStream& stream) {
 
 // UTF-16 code units to the ASCII bytes they hold, written from `out` on (which may be where they
 // are read from: each byte is written no later than it is read); returns how many. A code unit's
-// first byte at the end is kept for the next read.
+// first byte at the end is kept for the next read. A unit beyond ASCII becomes the byte 0x80,
+// which no ASCII unit gives: the error is raised only if the reading gets there, as it would be
+// wherever the blocks of the file fall.
 size_t NarrowUtf16(ConfigStream& stream, std::string_view units, char* out) {
   size_t narrowed = 0;
+  stream.beyond_ascii = 0;
   for (const char byte : units) {
     if (stream.odd_byte < 0) {
       stream.odd_byte = static_cast<unsigned char>(byte);
@@ -123,16 +126,18 @@ size_t NarrowUtf16(ConfigStream& stream, std::string_view units, char* out) {
     stream.odd_byte = -1;
     const unsigned unit =
         stream.form == TextForm::Utf16LittleEndian ? first | second << 8 : first << 8 | second;
-    if (unit >= 0x80) {
-      char code[16];
-      std::snprintf(code, sizeof code, "U+%04X", unit);
-      Raise(error::kPathFileAccess, Concern::CommandLine, {},
-            std::string("is saved as UTF-16 and holds a character beyond ASCII (") + code +
-                "), which the run cannot read: save it as UTF-8");
-    }
-    out[narrowed++] = static_cast<char>(unit);
+    if (unit >= 0x80 && stream.beyond_ascii == 0) stream.beyond_ascii = unit;
+    out[narrowed++] = static_cast<char>(unit >= 0x80 ? kBeyondAscii : unit);
   }
   return narrowed;
+}
+
+[[noreturn]] void RefuseBeyondAscii(const ConfigStream& stream) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(stream.beyond_ascii));
+  Raise(error::kPathFileAccess, Concern::CommandLine, {},
+        std::string("is saved as UTF-16 and holds a character beyond ASCII (") + code +
+            "), which the run cannot read: save it as UTF-8");
 }
 
 // The next block of the data into the buffer: the file's bytes, or the ASCII bytes its UTF-16
@@ -194,6 +199,9 @@ int PeekByte(ConfigStream& stream) {
     stream.ended = true;  // nothing after the end or a Ctrl-Z is read
     stream.ended_at_ctrl_z = !stream.unread.empty();
     return kEndOfData;
+  }
+  if (stream.form != TextForm::Bytes && stream.unread.front() == kBeyondAscii) {
+    RefuseBeyondAscii(stream);
   }
   return static_cast<unsigned char>(stream.unread.front());
 }

@@ -41,7 +41,11 @@ struct ConfigStream {
   TextForm form = TextForm::Bytes;
   std::string_view unnarrowed;  // UTF-16 bytes in the buffer, read but not yet narrowed
   int odd_byte = -1;            // the first byte of a code unit that the last read cut in two
+  char32_t beyond_ascii = 0;    // the first code unit beyond ASCII in the block, if any
 };
+
+// What a UTF-16 code unit beyond ASCII is narrowed to; reading it raises 75.
+inline constexpr char kBeyondAscii = '\x80';
 
 // The next byte of the data (0 to 255), or -1 when the data has ended.
 int PeekByte(ConfigStream& stream);
@@ -50,7 +54,7 @@ void SkipByte(ConfigStream& stream);
 // Drops a byte-order mark, as Windows editors write it, when the data begins with one; called
 // once, before the first value. After a UTF-8 mark (EF BB BF) the bytes are the text; after a
 // UTF-16 one (FF FE little-endian, FE FF big-endian) each code unit is narrowed to the ASCII byte
-// it holds, and one beyond ASCII raises 75.
+// it holds, and one beyond ASCII raises 75 when the reading reaches it.
 void SkipByteOrderMark(ConfigStream& stream);
 
 // Reads one value by the value rules: blanks skipped; a quoted value runs to the next quote
