@@ -6,6 +6,7 @@
 
 #include "base/ascii.h"
 #include "base/cp437_glyphs.h"
+#include "base/run_error.h"
 #include "base/utf8.h"
 #include "config/value_text.h"
 #include "display/board_name.h"
@@ -83,18 +84,6 @@ void WarnOfUtf8(std::vector<std::string>& warnings, std::string_view name) {
   }
 }
 
-const char* FileNameOf(display::FileKind kind) {
-  switch (kind) {
-    case display::FileKind::Wc:
-      return "the WC!3.x file";
-    case display::FileKind::Ansi:
-      return "the ANSI file";
-    case display::FileKind::Plain:
-      break;
-  }
-  return "the plain file";
-}
-
 display::DisplayKind ViewKindOf(display::FileKind kind) {
   if (kind == display::FileKind::Wc) return display::DisplayKind::Wc;
   return kind == display::FileKind::Ansi ? display::DisplayKind::Ansi : display::DisplayKind::Plain;
@@ -114,7 +103,8 @@ void WarnOfFullRows(std::vector<std::string>& warnings, std::string_view name,
     for (size_t index = 0; index < rows.size(); ++index) {
       const int last = display::LastColumnOfRow(rows[index], ViewKindOf(file.kind));
       if (last > kWidest && first.empty()) {
-        first = "row " + std::to_string(index + 1) + " of " + FileNameOf(file.kind) + "'s " +
+        first = "row " + std::to_string(index + 1) + " of the " +
+                (file.concern == Concern::PlainFile ? "plain" : "colour") + " file's " +
                 (day_screen.design == display::Design::Tree ? "tree" : "greeting") +
                 " reaches column " + std::to_string(last);
       }

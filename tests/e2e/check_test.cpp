@@ -205,7 +205,7 @@ TEST_F(Check, WarnsWhereARunWouldSurprise) {
       // The tree's name row starts in column 7.
       {"a name that fills column 80",
        std::string(74, 'N') + "\nWC\n" + bbs + "\n\n",
-       {"warning: value 1, the board's name, is 74 characters long: row 2 of the WC!3.x file's "
+       {"warning: value 1, the board's name, is 74 characters long: row 2 of the colour file's "
         "tree reaches column 80, and a board's terminal adds an empty row after a full row, "
         "pushing the picture down; a name of up to 73 characters keeps every row within 79 "
         "columns"}},
@@ -217,13 +217,13 @@ TEST_F(Check, WarnsWhereARunWouldSurprise) {
       {"a UTF-8 name counts its characters",
        "\xC3\xA9" + std::string(73, 'N') + "\nWC\n" + bbs + "\n\n",
        {utf8,
-        "warning: value 1, the board's name, is 74 characters long: row 2 of the WC!3.x file's "
+        "warning: value 1, the board's name, is 74 characters long: row 2 of the colour file's "
         "tree reaches column 80, and a board's terminal adds an empty row after a full row, "
         "pushing the picture down; a name of up to 73 characters keeps every row within 79 "
         "columns"}},
-      {"the plain twin's rows too",
+      {"the ANSI tree, and the widest row of its pair",
        std::string(90, 'N') + "\n\n" + Resolved("xmas.ans") + "\n" + Resolved("xmas.asc") + "\n",
-       {"warning: value 1, the board's name, is 90 characters long: row 3 of the ANSI file's "
+       {"warning: value 1, the board's name, is 90 characters long: row 3 of the colour file's "
         "tree reaches column 95, and a board's terminal adds an empty row after a full row, "
         "pushing the picture down; a name of up to 74 characters keeps every row within 79 "
         "columns"}},
