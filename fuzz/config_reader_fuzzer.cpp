@@ -3,7 +3,9 @@
 // buffer made small for this build (fuzz/CMakeLists.txt) so that it is refilled in nearly every
 // input, at every offset the fuzzer tries; read from memory in one piece they
 // must give the same values, so a refill can neither lose, repeat nor invent a byte. The reading
-// from memory drops a leading UTF-8 byte-order mark by itself, so the file's must go the same way.
+// from memory drops a leading UTF-8 byte-order mark by itself, so the file's must go the same way,
+// and narrows a UTF-16 file (after FF FE or FE FF) by itself, so that the file's code units cut
+// in two by a refill must give the same text; a unit beyond ASCII is 75, when it is reached.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -68,10 +70,32 @@ Reading ReadThroughTheFileBuffer(const uint8_t* data, size_t size) {
   return reading;
 }
 
+// Each pair of bytes after the mark as one code unit, in the mark's byte order; a last odd byte
+// is no unit.
+std::string NarrowedUtf16(std::string_view bytes, bool little_endian) {
+  std::string text;
+  for (size_t at = 2; at + 1 < bytes.size(); at += 2) {
+    const unsigned first = static_cast<unsigned char>(bytes[at]);
+    const unsigned second = static_cast<unsigned char>(bytes[at + 1]);
+    const unsigned unit = little_endian ? first | second << 8 : first << 8 | second;
+    text += unit < 0x80 ? static_cast<char>(unit) : yulira::config::kBeyondAscii;
+  }
+  return text;
+}
+
 Reading ReadFromMemory(const uint8_t* data, size_t size) {
   yulira::config::ConfigStream stream;
-  stream.unread = std::string_view(reinterpret_cast<const char*>(data), size);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::string narrowed;
+  stream.unread = bytes;
   if (stream.unread.starts_with("\xEF\xBB\xBF")) stream.unread.remove_prefix(3);
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    const bool little_endian = bytes.front() == '\xFF';
+    stream.form = little_endian ? yulira::config::TextForm::Utf16LittleEndian
+                                : yulira::config::TextForm::Utf16BigEndian;
+    narrowed = NarrowedUtf16(bytes, little_endian);
+    stream.unread = narrowed;
+  }
   Reading reading;
   try {
     while (reading.values.size() < 4) yulira::config::ReadValue(stream, reading.values);
@@ -86,7 +110,12 @@ Reading ReadFromMemory(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Reading from_file = ReadThroughTheFileBuffer(data, size);
-  if (from_file.error != 0 && from_file.error != yulira::error::kInputPastEnd) std::abort();
+  const bool utf16 =
+      size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
+  if (from_file.error != 0 && from_file.error != yulira::error::kInputPastEnd &&
+      !(utf16 && from_file.error == yulira::error::kPathFileAccess)) {
+    std::abort();
+  }
   size_t total = 0;
   for (const std::string& value : from_file.values) total += value.size();
   if (total > size) std::abort();  // a value is made of the file's own bytes

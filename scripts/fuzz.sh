@@ -11,7 +11,7 @@ cmake --preset fuzz > /dev/null
 cmake --build --preset fuzz -j "${JOBS:-$(nproc)}"
 work=$(mktemp -d /tmp/yulira-fuzz-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-for target in config_reader path_rules; do
+for target in config_reader path_rules show_view utf8 board_name; do
   mkdir -p "$work/$target"
   echo "fuzzing $target for ${seconds}s"
   (cd "$work" && "$OLDPWD/$build_dir/fuzz/${target}_fuzzer" -max_total_time="$seconds" -max_len=8192 \

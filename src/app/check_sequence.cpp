@@ -106,27 +106,27 @@ void ShowPlannedFiles(console::Console& screen, const display::DayScreen& day_sc
 
 }  // namespace
 
-int CheckSequence(console::Console& screen, std::string_view raw_command_tail) {
-  const std::string command_tail = config::TakeCommandTail(raw_command_tail);
-  const std::optional<RunError> failure = FailureOf(command_tail, [&] {
-    // The run's own order: the clock, then the configuration, then the display files.
-    const double day_count = calendar::ComputeDayCount(platform::ReadLocalClock());
-    if (command_tail.empty()) {
-      console::ShowUsageScreen(screen);  // what a run without a configuration shows
-      return;
-    }
-    const config::ConfigurationFile configuration = ReadAndShowConfiguration(screen, command_tail);
-    const display::DayScreen day_screen = display::PlanDayScreen(configuration.record, day_count);
-    ShowChoices(screen, day_screen);
-    for (const std::string& warning : CheckWarnings(configuration.record, day_screen.format)) {
-      console::PrintLine(screen, warning);
-    }
-    ShowPlannedFiles(screen, day_screen, configuration.identity);
-    console::PrintLine(screen, "configuration OK");
-  });
-  if (!failure) return 0;
-  // The reason first, then the report a run would give.
-  return ExplainedErrorTrap(screen, *failure);
+void CheckSequence(console::Console& screen, const std::string& command_tail) {
+  // The run's own order: the clock, then the configuration, then the display files.
+  const double day_count = calendar::ComputeDayCount(platform::ReadLocalClock());
+  if (command_tail.empty()) {
+    console::ShowUsageScreen(screen);  // what a run without a configuration shows
+    return;
+  }
+  const config::ConfigurationFile configuration = ReadAndShowConfiguration(screen, command_tail);
+  if (configuration.saved_as_utf16) {
+    console::PrintLine(screen,
+                       "warning: the configuration is saved as UTF-16: the run reads the ASCII "
+                       "text it holds, and a character beyond ASCII would end it in error 75; "
+                       "save it as UTF-8");
+  }
+  const display::DayScreen day_screen = display::PlanDayScreen(configuration.record, day_count);
+  ShowChoices(screen, day_screen);
+  for (const std::string& warning : CheckWarnings(configuration.record, day_screen)) {
+    console::PrintLine(screen, warning);
+  }
+  ShowPlannedFiles(screen, day_screen, configuration.identity);
+  console::PrintLine(screen, "configuration OK");
 }
 
 }  // namespace yulira

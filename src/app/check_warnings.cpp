@@ -1,12 +1,16 @@
 #include "app/check_warnings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
 #include "base/ascii.h"
+#include "base/cp437_glyphs.h"
+#include "base/run_error.h"
 #include "base/utf8.h"
 #include "config/value_text.h"
 #include "display/board_name.h"
+#include "display/screen_view.h"
 
 namespace yulira {
 namespace {
@@ -45,11 +49,24 @@ std::string CodePoint(char32_t character) {
   return text;
 }
 
-// A name the run converts from UTF-8 to code page 437: said once, and each character that has
-// no code page 437 form, which the board shows as '?'.
+// A name that is not UTF-8, as callers will see it; or a name the run converts from UTF-8 to code
+// page 437: said once, and each character that has no code page 437 form, which the board shows
+// as '?'.
 void WarnOfUtf8(std::vector<std::string>& warnings, std::string_view name) {
+  if (!utf8::IsValid(name)) {
+    // Kept byte for byte, as code page 437: right for a name written on DOS, not for one an
+    // editor saved in another code page (Windows' "ANSI").
+    std::string seen;
+    for (const char byte : name)
+      utf8::Append(seen, cp437::kGlyphs[static_cast<unsigned char>(byte)]);
+    warnings.push_back(
+        "warning: value 1, the board's name, is not UTF-8: the run writes its bytes "
+        "as they are, and callers see \"" +
+        config::OneLineText(seen) + "\"; if that is not the name, save the configuration as UTF-8");
+    return;
+  }
   const display::BoardName converted = display::BoardNameInCp437(name);
-  if (converted.cp437 == name) return;
+  if (!converted.converted) return;
   warnings.push_back(
       "warning: value 1, the board's name, is UTF-8 text: the run writes it in code page 437, one "
       "byte a character, as the board shows it; to keep it byte for byte, save the configuration "
@@ -67,10 +84,42 @@ void WarnOfUtf8(std::vector<std::string>& warnings, std::string_view name) {
   }
 }
 
+// A row that fills column 80 makes a board's terminal add an empty row and push the rest down:
+// the first such row of the day's files, and the longest name that keeps every row within 79.
+void WarnOfFullRows(std::vector<std::string>& warnings, std::string_view name,
+                    const display::DayScreen& day_screen) {
+  constexpr int kWidest = 79;
+  const display::BoardName converted = display::BoardNameInCp437(name);
+  const std::string_view cp437 = display::Cp437Of(converted, name);
+  int widest = 0;
+  std::string first;
+  for (const display::ScreenFile& file : day_screen.files) {
+    const std::vector<std::string> rows = display::FileRows(day_screen, file.kind, cp437);
+    for (size_t index = 0; index < rows.size(); ++index) {
+      const int last = display::LastColumnOfRow(rows[index], file.kind);
+      if (last > kWidest && first.empty()) {
+        first = "row " + std::to_string(index + 1) + " of the " +
+                (file.concern == Concern::PlainFile ? "plain" : "colour") + " file's " +
+                (day_screen.design == display::Design::Tree ? "tree" : "greeting") +
+                " reaches column " + std::to_string(last);
+      }
+      widest = std::max(widest, last);
+    }
+  }
+  if (first.empty()) return;
+  const long longest = std::max(0L, static_cast<long>(cp437.size()) - (widest - kWidest));
+  warnings.push_back("warning: value 1, the board's name, is " + std::to_string(cp437.size()) +
+                     " characters long: " + first +
+                     ", and a board's terminal adds an empty row after a full row, pushing the "
+                     "picture down; a name of up to " +
+                     std::to_string(longest) + " characters keeps every row within 79 columns");
+}
+
 }  // namespace
 
 std::vector<std::string> CheckWarnings(const config::ConfigRecord& record,
-                                       display::DisplayFormat format) {
+                                       const display::DayScreen& day_screen) {
+  const display::DisplayFormat format = day_screen.format;
   std::vector<std::string> warnings;
   if (record.BbsName.empty()) {
     warnings.push_back(
@@ -78,6 +127,7 @@ std::vector<std::string> CheckWarnings(const config::ConfigRecord& record,
         "the line, put the name in double quotes");
   }
   WarnOfUtf8(warnings, record.BbsName);
+  WarnOfFullRows(warnings, record.BbsName, day_screen);
   WarnOfPath(warnings, "value 3, the colour file,", record.ColourFilePath);
   if (format == display::DisplayFormat::Ansi) {
     WarnOfPath(warnings, "value 4, the plain file,", record.PlainFilePath);

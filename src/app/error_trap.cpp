@@ -40,11 +40,9 @@ const char* ConcernText(Concern concern) {
 
 }  // namespace
 
-std::optional<RunError> FailureOf(std::string_view command_file,
-                                  const std::function<void()>& steps) {
+RunError ErrorInFlight(std::string_view command_file) {
   try {
-    steps();
-    return std::nullopt;
+    throw;
   } catch (const RunError& raised) {
     return raised;
   } catch (const std::bad_alloc&) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,13 +9,10 @@
 
 namespace yulira {
 
-// The one frame of the three sequences (the run, --check, --show): runs their steps and gives
-// back the run's error that stopped them, or nothing when they ended. What it buys is one ladder
-// from what was thrown to that error: a RunError as raised; memory that ran out as 7, about the
-// command line's file, whose contents took it; anything else goes on. Each sequence then
-// reports the error its own way.
-std::optional<RunError> FailureOf(std::string_view command_file,
-                                  const std::function<void()>& steps);
+// The error a sequence's steps raised, called only in the catch block of the one frame
+// (RunSequence): a RunError as raised; memory that ran out as 7, about the command line's file,
+// whose contents took it; anything else goes on.
+RunError ErrorInFlight(std::string_view command_file);
 
 // The report of a failed run on the row under the banner; returns the status the run ends with.
 int ErrorTrap(console::Console& screen, int error_number);

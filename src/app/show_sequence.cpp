@@ -1,11 +1,7 @@
 #include "app/show_sequence.h"
 
-#include <optional>
 #include <string>
 
-#include "app/error_trap.h"
-#include "base/run_error.h"
-#include "config/command_tail.h"
 #include "console/usage_screen.h"
 #include "display/screen_view.h"
 #include "display/shown_file.h"
@@ -13,20 +9,19 @@
 
 namespace yulira {
 
-int ShowSequence(console::Console& screen, std::string_view raw_command_tail) {
-  const std::string path = config::TakeCommandTail(raw_command_tail);
-  const std::optional<RunError> failure = FailureOf(path, [&] {
-    if (path.empty()) {
-      console::ShowUsageScreen(screen);
-      return;
-    }
-    const std::string bytes = display::ReadShownFile(path);
-    const display::GlyphForm form =
-        platform::PrepareUtf8Output() ? display::GlyphForm::Utf8 : display::GlyphForm::Cp437;
-    platform::WriteOutput(display::ViewOfDisplayFile(bytes, form));
-  });
-  if (!failure) return 0;
-  return ExplainedErrorTrap(screen, *failure);
+display::ViewTerminal ShowingTerminal() {
+  return {platform::PrepareUtf8Output() ? display::GlyphForm::Utf8 : display::GlyphForm::Cp437,
+          platform::TerminalWrapsAtFullRow()};
+}
+
+void ShowSequence(console::Console& screen, const std::string& path) {
+  if (path.empty()) {
+    console::ShowUsageScreen(screen);
+    return;
+  }
+  const std::string bytes = display::ReadShownFile(path);
+  platform::WriteOutput(
+      display::ViewOfDisplayFile(bytes, display::TellFileKind(path, bytes), ShowingTerminal()));
 }
 
 }  // namespace yulira

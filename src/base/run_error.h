@@ -15,9 +15,9 @@ enum class Concern { Clock, CommandLine, BoardName, Format, ColourFile, PlainFil
 // far as the run had found it (the rest as typed), and the reason in words: the system's own
 // wording for a system error, or the rule that refused, naming the component that failed when
 // it is not the whole path. Every module raises it; it ends only in the sequences' frame
-// (FailureOf, for the run, --check and --show). On its way two places catch it and raise it
-// again: --check, to show the values read before it, and the display files' replacement, to
-// undo what it had put in place.
+// (RunSequence's, for the run, --check, --show and --preview). On its way two places catch it and
+// raise it again: --check, to show the values read before it, and the display files' replacement,
+// to undo what it had put in place.
 class RunError : public std::exception {
  public:
   RunError(int number, yulira::Concern concern, std::string path, std::string reason)

@@ -68,6 +68,17 @@ constexpr std::optional<Character> CharacterAt(std::string_view text, size_t at)
   return Character{code_point, start->length};
 }
 
+// Whether a text is valid UTF-8 as Unicode defines it; one that is not is bytes of some other
+// code page.
+inline bool IsValid(std::string_view text) {
+  for (size_t at = 0; at < text.size();) {
+    const std::optional<Character> character = CharacterAt(text, at);
+    if (!character) return false;
+    at += character->length;
+  }
+  return true;
+}
+
 // The code points of a text that is valid UTF-8, or nothing when one sequence is not (then the
 // text is not UTF-8 at all, but bytes of some other code page).
 inline std::optional<std::u32string> Decode(std::string_view text) {

@@ -36,8 +36,7 @@ bool IsDigits(std::string_view text) {
 // The supported range, as the refusal says it.
 [[noreturn]] void RaiseOutOfRange(const std::string& date) {
   Raise(error::kIllegalFunctionCall, Concern::Clock, {},
-        "the date " + date + " is outside 1 January " + std::to_string(kFirstYear) +
-            " to 31 December " + std::to_string(kLastYear));
+        "the date " + date + " is outside " + SupportedRangeText());
 }
 
 // As DateText spells a date: MM-DD-YYYY.
@@ -54,6 +53,10 @@ int NumberOf(std::string_view digits) {
 }
 
 }  // namespace
+
+std::string SupportedRangeText() {
+  return "1 January " + std::to_string(kFirstYear) + " to 31 December " + std::to_string(kLastYear);
+}
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 

@@ -13,6 +13,9 @@ namespace yulira::calendar {
 inline constexpr int kFirstYear = 1753;
 inline constexpr int kLastYear = 2078;
 
+// "1 January 1753 to 31 December 2078", as refusals name the supported range.
+std::string SupportedRangeText();
+
 bool IsLeapYear(int year);
 int MonthLength(int year, int month);
 

@@ -34,4 +34,20 @@ std::optional<std::string_view> TailAfterShow(std::string_view raw_tail) {
   return TailAfterWord(raw_tail, "--show");
 }
 
+std::optional<std::string_view> TailAfterPreview(std::string_view raw_tail) {
+  return TailAfterWord(raw_tail, "--preview");
+}
+
+PreviewTail SplitPreviewTail(std::string_view raw_tail) {
+  std::string tail = TakeCommandTail(raw_tail);
+  const size_t blank = tail.find_last_of(' ');
+  if (blank == std::string::npos || blank + 1 == tail.size() || tail[blank + 1] < '0' ||
+      tail[blank + 1] > '9') {
+    return {std::move(tail), std::nullopt};
+  }
+  std::string date = tail.substr(blank + 1);
+  tail.erase(std::min(tail.find_last_not_of(' ', blank) + 1, blank));
+  return {std::move(tail), std::move(date)};
+}
+
 }  // namespace yulira::config

@@ -20,4 +20,16 @@ std::optional<std::string_view> TailAfterCheck(std::string_view raw_tail);
 // The same for a first word "--show": the rest names a display file to show on the terminal.
 std::optional<std::string_view> TailAfterShow(std::string_view raw_tail);
 
+// The same for a first word "--preview": the rest names a configuration and, optionally, a day.
+std::optional<std::string_view> TailAfterPreview(std::string_view raw_tail);
+
+// What follows "--preview", taken by the rules of TakeCommandTail: its last word is the day when
+// it begins with a digit and blanks stand before it (those blanks belong to neither part);
+// everything else names the configuration.
+struct PreviewTail {
+  std::string command_tail;
+  std::optional<std::string> date;
+};
+PreviewTail SplitPreviewTail(std::string_view raw_tail);
+
 }  // namespace yulira::config

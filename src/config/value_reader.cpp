@@ -1,5 +1,6 @@
 #include "config/value_reader.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -131,6 +132,58 @@ std::string ReadUnquotedValue(ConfigStream& stream) {
   return TrimUnquoted(collected);
 }
 
+// UTF-16 code units to the ASCII bytes they hold, written from `out` on (which may be where they
+// are read from: each byte is written no later than it is read); returns how many. A code unit's
+// first byte at the end is kept for the next read. A unit beyond ASCII becomes the byte 0x80,
+// which no ASCII unit gives: the error is raised only if the reading gets there, as it would be
+// wherever the blocks of the file fall.
+size_t NarrowUtf16(ConfigStream& stream, std::string_view units, char* out) {
+  size_t narrowed = 0;
+  stream.beyond_ascii = 0;
+  for (const char byte : units) {
+    if (stream.odd_byte < 0) {
+      stream.odd_byte = static_cast<unsigned char>(byte);
+      continue;
+    }
+    const unsigned first = static_cast<unsigned>(stream.odd_byte);
+    const unsigned second = static_cast<unsigned char>(byte);
+    stream.odd_byte = -1;
+    const unsigned unit =
+        stream.form == TextForm::Utf16LittleEndian ? first | second << 8 : first << 8 | second;
+    if (unit >= 0x80 && stream.beyond_ascii == 0) stream.beyond_ascii = unit;
+    out[narrowed++] = static_cast<char>(unit >= 0x80 ? kBeyondAscii : unit);
+  }
+  return narrowed;
+}
+
+[[noreturn]] void RefuseBeyondAscii(const ConfigStream& stream) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(stream.beyond_ascii));
+  RaiseAboutFile(stream, error::kPathFileAccess,
+                 std::string("is saved as UTF-16 and holds a character beyond ASCII (") + code +
+                     "), which the run cannot read: save it as UTF-8");
+}
+
+// The next block of the data into the buffer: the file's bytes, or the ASCII bytes its UTF-16
+// code units hold; empty at the file's end.
+std::string_view Refill(ConfigStream& stream) {
+  char* buffer = stream.buffer.get();
+  if (!stream.unnarrowed.empty()) {
+    const std::string_view units = stream.unnarrowed;
+    stream.unnarrowed = {};
+    const size_t count = NarrowUtf16(stream, units, buffer);
+    if (count > 0) return {buffer, count};
+  }
+  while (stream.bytes_read < kConfigReadLimit) {
+    const size_t count = stream.file->Read(buffer, kConfigBufferSize);
+    stream.bytes_read += count;
+    if (stream.form == TextForm::Bytes || count == 0) return {buffer, count};
+    const size_t narrowed = NarrowUtf16(stream, {buffer, count}, buffer);
+    if (narrowed > 0) return {buffer, narrowed};
+  }
+  return {};
+}
+
 }  // namespace
 
 void SkipByteOrderMark(ConfigStream& stream) {
@@ -138,8 +191,14 @@ void SkipByteOrderMark(ConfigStream& stream) {
   // the mark is seen whole there.
   static_assert(kConfigBufferSize >= 3);
   constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-  if (PeekByte(stream) != kEndOfData && stream.unread.starts_with(kUtf8ByteOrderMark)) {
+  if (PeekByte(stream) == kEndOfData) return;
+  if (stream.unread.starts_with(kUtf8ByteOrderMark)) {
     stream.unread.remove_prefix(kUtf8ByteOrderMark.size());
+  } else if (stream.unread.starts_with("\xFF\xFE") || stream.unread.starts_with("\xFE\xFF")) {
+    stream.form =
+        stream.unread.front() == '\xFF' ? TextForm::Utf16LittleEndian : TextForm::Utf16BigEndian;
+    stream.unnarrowed = stream.unread.substr(2);
+    stream.unread = {};
   }
 }
 
@@ -148,19 +207,25 @@ int PeekByte(ConfigStream& stream) {
   if (stream.unread.empty() && stream.file != nullptr) {
     // A file that another program keeps growing, or a huge sparse one, must not hold the run:
     // the data ends at the limit, and a value not whole by then is refused.
-    if (stream.bytes_read >= kConfigReadLimit) {
+    if (stream.bytes_read >= kConfigReadLimit && stream.unnarrowed.empty()) {
       stream.ended = true;
       stream.cut_at_limit = true;
       return kEndOfData;
     }
-    const size_t count = stream.file->Read(stream.buffer.get(), kConfigBufferSize);
-    stream.bytes_read += count;
-    stream.unread = std::string_view(stream.buffer.get(), count);
+    stream.unread = Refill(stream);
+    if (stream.unread.empty() && stream.bytes_read >= kConfigReadLimit) {
+      stream.ended = true;
+      stream.cut_at_limit = true;
+      return kEndOfData;
+    }
   }
   if (stream.unread.empty() || stream.unread.front() == kCtrlZ) {
     stream.ended = true;  // nothing after the end or a Ctrl-Z is read
     stream.ended_at_ctrl_z = !stream.unread.empty();
     return kEndOfData;
+  }
+  if (stream.form != TextForm::Bytes && stream.unread.front() == kBeyondAscii) {
+    RefuseBeyondAscii(stream);
   }
   return static_cast<unsigned char>(stream.unread.front());
 }

@@ -23,6 +23,10 @@ inline constexpr size_t kConfigBufferSize = 1024 * 1024;
 // last byte within it still ends the fourth value.
 inline constexpr size_t kConfigReadLimit = size_t{256} * 1024 * 1024;
 
+// How the file's text is stored: as bytes, or as UTF-16 code units (Notepad's "Unicode"), which
+// the stream narrows to the ASCII bytes they hold.
+enum class TextForm { Bytes, Utf16LittleEndian, Utf16BigEndian };
+
 // The configuration file as one stream of bytes, read through a buffer refilled from the file
 // when it is used up. The data ends at the end of the file or at the first Ctrl-Z (0x1A),
 // whichever comes first.
@@ -35,14 +39,23 @@ struct ConfigStream {
   bool cut_at_limit = false;     // the data ended at the read limit, not at the file's end
   bool ended_at_ctrl_z = false;  // ... or at a Ctrl-Z byte
   bool quote_left_open = false;  // the data ended inside a quoted value
+  TextForm form = TextForm::Bytes;
+  std::string_view unnarrowed;  // UTF-16 bytes in the buffer, read but not yet narrowed
+  int odd_byte = -1;            // the first byte of a code unit that the last read cut in two
+  char32_t beyond_ascii = 0;    // the first code unit beyond ASCII in the block, if any
 };
+
+// What a UTF-16 code unit beyond ASCII is narrowed to; reading it raises 75.
+inline constexpr char kBeyondAscii = '\x80';
 
 // The next byte of the data (0 to 255), or -1 when the data has ended.
 int PeekByte(ConfigStream& stream);
 void SkipByte(ConfigStream& stream);
 
-// Drops a UTF-8 byte-order mark (EF BB BF), as Windows editors write it, when the data begins
-// with one; called once, before the first value.
+// Drops a byte-order mark, as Windows editors write it, when the data begins with one; called
+// once, before the first value. After a UTF-8 mark (EF BB BF) the bytes are the text; after a
+// UTF-16 one (FF FE little-endian, FE FF big-endian) each code unit is narrowed to the ASCII byte
+// it holds, and one beyond ASCII raises 75 when the reading reaches it.
 void SkipByteOrderMark(ConfigStream& stream);
 
 // Reads the next value by the value rules onto `values`, which holds those read before it:

@@ -45,6 +45,9 @@ void ShowCommandLines(Console& screen) {
   PrintLine(screen, "yulira CONFIG             the daily run: rewrites the display files it names");
   PrintLine(screen, "yulira --check CONFIG     shows what a run would do, and writes nothing");
   PrintLine(screen, "yulira --show FILE        shows a display file as the board's callers see it");
+  PrintLine(screen, "yulira --preview CONFIG [YYYY-MM-DD]");
+  PrintLine(screen, "                          shows the colour file a run would write that day");
+  PrintLine(screen, "                          (today without a day), and writes nothing");
   PrintLine(screen, "yulira --help | --version this screen | the release");
 }
 

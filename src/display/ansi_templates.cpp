@@ -12,7 +12,7 @@ namespace {
 
 std::vector<std::string> AnsiTree(std::string_view bbs_name, std::string_view count_text) {
   // clang-format off
-  return {
+  return Rows(
       Row("␛[2J"_cp437),
       Row(""_cp437),
       Row("␛[39m␛[0;1;31m     "_cp437, bbs_name),
@@ -31,15 +31,15 @@ std::vector<std::string> AnsiTree(std::string_view bbs_name, std::string_view co
       Row("␛[28C░░␛[5;37;42m ␛[D☼␛[0;1;32m░␛[0;5;31;42m ␛[D☼␛[0;1;32m░░░␛[5;34;42m ␛[D☼␛[0;1;32m░░░␛[5;31;42m ␛[D☼␛[0;1;32m░░░░␛[0;5;34;42m ␛[D☼␛[0;1;32m░␛[5;34;42m ␛[D☼␛[0;1;32m░␛[5;31;42m ␛[D☼␛[0;1;32m░"_cp437),
       Row("␛[38C␛[0;33m▓▓▓"_cp437),
       Row("␛[38C▓▓▓"_cp437),
-      Row("   ␛[19C␛[1;36mThere are ␛[5;34m"_cp437, count_text, " ␛[0;1;36mdays left till Christmas."_cp437),
-  };
+      Row("   ␛[19C␛[1;36mThere are ␛[5;34m"_cp437, count_text, " ␛[0;1;36mdays left till Christmas."_cp437)
+  );
   // clang-format on
 }
 
 // The same Santa as the WC!3.x greeting, with a third row of chimney top and an empty panel.
 std::vector<std::string> AnsiGreeting(std::string_view bbs_name, std::string_view count_text) {
   // clang-format off
-  return {
+  return Rows(
       Row("␛[39m␛[14C␛[0;31m▄███████▀▀▀▀▀▀"_cp437),
       Row("␛[12C▄██████████████▀␛[1;37m▄▄"_cp437),
       Row("␛[10C␛[0;31m▄██▀▄▄ ␛[1;37m▄████▀▀▀▀▀▀███▄     ␛[1;33mThere are only ␛[5;37m"_cp437,
@@ -62,15 +62,15 @@ std::vector<std::string> AnsiGreeting(std::string_view bbs_name, std::string_vie
       Row("␛[41m␛[37;40m████␛[1;47m▄▄␛[0m██████████████████████████████␛[1;47m▄▄▄▄▄▄▄␛[1C␛[0;32;41m█▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█␛[40m"_cp437),
       Row("␛[41m␛[2C␛[1;37m█▄▄▄▄▄▄▄█▄▄▄▄▄▄▄█▄▄▄▄▄▄▄█▄▄▄▄▄▄▄█▄▄▄▄▄␛[0;31m▄▀"_cp437),
       Row("  ␛[1;37;41m    █       █       █␛[0;31m███████␛[1;37;41m█       █␛[0;31m███"_cp437),
-      Row("  ␛[1;37;41m        ▀       █␛[0;31m███████␛[1;37;41m▄       █       ␛[0m"_cp437),
-  };
+      Row("  ␛[1;37;41m        ▀       █␛[0;31m███████␛[1;37;41m▄       █       ␛[0m"_cp437)
+  );
   // clang-format on
 }
 
 // The ANSI tree without its sequences, each character in its column.
 std::vector<std::string> PlainTree(std::string_view bbs_name, std::string_view count_text) {
   // clang-format off
-  return {
+  return Rows(
       Row(""),
       Row("     "_cp437, bbs_name),
       Row("      <<<<<<<>>>>>>>                   ¥"_cp437),
@@ -89,15 +89,15 @@ std::vector<std::string> PlainTree(std::string_view bbs_name, std::string_view c
       Row("                                      ▓▓▓"_cp437),
       Row("                                      ▓▓▓"_cp437),
       Row(""),
-      Row("                     There are "_cp437, count_text, " days left till Christmas."_cp437),
-  };
+      Row("                     There are "_cp437, count_text, " days left till Christmas."_cp437)
+  );
   // clang-format on
 }
 
 // The ANSI greeting without its sequences and without its texts; the panel says it instead.
 std::vector<std::string> PlainGreeting() {
   // clang-format off
-  return {
+  return Rows(
       Row("              ▄███████▀▀▀▀▀▀"_cp437),
       Row("            ▄██████████████▀▄▄"_cp437),
       Row("          ▄██▀▄▄ ▄████▀▀▀▀▀▀███▄"_cp437),
@@ -118,8 +118,8 @@ std::vector<std::string> PlainGreeting() {
       Row("████▄▄██████████████████████████████▄▄▄▄▄▄▄ █▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█"_cp437),
       Row("  █▄▄▄▄▄▄▄█▄▄▄▄▄▄▄█▄▄▄▄▄▄▄█▄▄▄▄▄▄▄█▄▄▄▄▄▄▀"_cp437),
       Row("      █       █       █████████       ████"_cp437),
-      Row("          ▀       ████████▄       █       "_cp437),
-  };
+      Row("          ▀       ████████▄       █       "_cp437)
+  );
   // clang-format on
 }
 

@@ -1,6 +1,7 @@
 #include "display/board_name.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -19,19 +20,47 @@ std::optional<char> Cp437ByteOf(char32_t character) {
   return static_cast<char>(found - cp437::kGlyphs.begin());
 }
 
+// Unicode's format characters (category Cf) that draw nothing and take no column: the soft
+// hyphen, the Arabic letter mark, the Mongolian vowel separator, the zero-width space, joiners
+// and direction marks, the word joiner and invisible operators, the direction isolates and
+// deprecated format controls, the byte-order mark (a zero-width no-break space mid-text), the
+// interlinear annotation marks, and the Egyptian, shorthand, musical and tag format controls.
+// (The Arabic and Kaithi number signs are left: they draw a mark.)
+bool DrawsNothing(char32_t character) {
+  static constexpr char32_t kRanges[][2] = {
+      {0x00AD, 0x00AD},   {0x061C, 0x061C},   {0x180E, 0x180E},   {0x200B, 0x200F},
+      {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},
+      {0xFFF9, 0xFFFB},   {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
+      {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+  };
+  return std::any_of(std::begin(kRanges), std::end(kRanges), [character](const auto& range) {
+    return character >= range[0] && character <= range[1];
+  });
+}
+
+bool IsAscii(std::string_view name) {
+  return std::all_of(name.begin(), name.end(),
+                     [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
 }  // namespace
 
 BoardName BoardNameInCp437(std::string_view name) {
-  const std::optional<std::u32string> characters = utf8::Decode(name);
-  if (!characters) return {std::string(name), {}};
+  // Decoded a character at a time, as it is converted: the only copy is the converted name.
+  if (IsAscii(name) || !utf8::IsValid(name)) return {};
   BoardName converted;
-  for (const char32_t character : *characters) {
+  std::string& cp437 = converted.converted.emplace();
+  cp437.reserve(name.size());  // never longer: no copy of it made on the way by growing
+  for (size_t at = 0; at < name.size();) {
+    const utf8::Character decoded = *utf8::CharacterAt(name, at);
+    at += decoded.length;
+    const char32_t character = decoded.code_point;
     if (character < 0x80) {
-      converted.cp437 += static_cast<char>(character);
+      cp437 += static_cast<char>(character);
     } else if (const std::optional<char> byte = Cp437ByteOf(character)) {
-      converted.cp437 += *byte;
-    } else {
-      converted.cp437 += '?';
+      cp437 += *byte;
+    } else if (!DrawsNothing(character)) {
+      cp437 += '?';
       std::vector<char32_t>& missing = converted.without_cp437_form;
       if (std::find(missing.begin(), missing.end(), character) == missing.end()) {
         missing.push_back(character);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/run_error.h"
@@ -28,5 +29,11 @@ struct DayScreen {
 
 // The format by the colour code flag, the design by the parity of the count.
 DayScreen PlanDayScreen(const config::ConfigRecord& record, double day_count);
+
+// Every row of one of the screen's files, the picture's and then the footer's, with the board's
+// name (already in code page 437) and the count in their places; each is written followed by
+// CR LF. The run writes them, and a preview shows them.
+std::vector<std::string> FileRows(const DayScreen& screen, FileKind kind,
+                                  std::string_view cp437_name);
 
 }  // namespace yulira::display

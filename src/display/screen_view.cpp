@@ -1,5 +1,9 @@
 #include "display/screen_view.h"
 
+#include <algorithm>
+#include <string>
+
+#include "base/ascii.h"
 #include "base/cp437_glyphs.h"
 #include "base/utf8.h"
 #include "platform/escape_sequences.h"
@@ -9,11 +13,12 @@ namespace {
 
 constexpr char kEscape = '\x1b';
 using platform::kClearAndHome;
+constexpr int kLastColumn = 80;
 
+// Boards read capital hex digits only: "@0c@" is text.
 int HexValue(char digit) {
   if (digit >= '0' && digit <= '9') return digit - '0';
   if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
-  if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
   return -1;
 }
 
@@ -57,6 +62,45 @@ std::string ViewOfEscapeSequence(std::string_view sequence) {
   return std::string(sequence);
 }
 
+// The number a control sequence carries at a place (counted from 0), or `absent` when it has none.
+int ParameterOf(std::string_view sequence, size_t place, int absent) {
+  std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+  for (; place > 0; --place) {
+    const size_t separator = parameters.find(';');
+    if (separator == std::string_view::npos) return absent;
+    parameters.remove_prefix(separator + 1);
+  }
+  int value = 0;
+  bool any = false;
+  for (const char digit : parameters.substr(0, parameters.find(';'))) {
+    value = std::min(value * 10 + (digit - '0'), 1000);
+    any = true;
+  }
+  return any ? value : absent;
+}
+
+// Where the cursor stands after a sequence that ViewOfEscapeSequence passed on, as far as the
+// column goes: a board's terminal stops a move at the screen's edges.
+int ColumnAfter(std::string_view sequence, int column, int& saved_column) {
+  switch (sequence.back()) {
+    case 'C':
+      return std::min(column + std::max(ParameterOf(sequence, 0, 1), 1), kLastColumn);
+    case 'D':
+      return std::max(column - std::max(ParameterOf(sequence, 0, 1), 1), 1);
+    case 'H':
+    case 'f':
+      return std::clamp(ParameterOf(sequence, 1, 1), 1, kLastColumn);
+    case 'J':
+      return ParameterOf(sequence, 0, 0) == 2 ? 1 : column;
+    case 's':
+      saved_column = column;
+      return column;
+    case 'u':
+      return saved_column;
+  }
+  return column;
+}
+
 void AppendGlyph(std::string& view, unsigned char byte, GlyphForm form) {
   if (form == GlyphForm::Cp437) {
     view += static_cast<char>(byte);
@@ -67,6 +111,17 @@ void AppendGlyph(std::string& view, unsigned char byte, GlyphForm form) {
 
 }  // namespace
 
+FileKind TellFileKind(std::string_view file_name, std::string_view bytes) {
+  const size_t dot = file_name.find_last_of("./\\");
+  if (dot != std::string_view::npos && file_name[dot] == '.') {
+    const std::string extension = base::AsciiUpper(file_name.substr(dot + 1));
+    if (extension == "BBS") return FileKind::Wc;
+    if (extension == "ANS") return FileKind::Ansi;
+    if (extension == "ASC" || extension == "TXT") return FileKind::Plain;
+  }
+  return TellFileKind(bytes);
+}
+
 FileKind TellFileKind(std::string_view bytes) {
   for (size_t at = 0; at < bytes.size(); ++at) {
     if (bytes[at] == kEscape && EscapeSequenceLength(bytes, at) > 1) return FileKind::Ansi;
@@ -75,27 +130,67 @@ FileKind TellFileKind(std::string_view bytes) {
   return FileKind::Plain;
 }
 
-std::string ViewOfDisplayFile(std::string_view bytes, GlyphForm form) {
-  const FileKind kind = TellFileKind(bytes);
+int LastColumnOfRow(std::string_view row, FileKind kind) {
+  int column = 1;
+  int saved_column = 1;
+  int last = 0;
+  for (size_t at = 0; at < row.size();) {
+    if (row[at] == kEscape) {
+      const size_t length = EscapeSequenceLength(row, at);
+      const std::string_view sequence = row.substr(at, length);
+      if (!ViewOfEscapeSequence(sequence).empty()) {
+        column = ColumnAfter(sequence, column, saved_column);
+      }
+      at += length;
+    } else if (const size_t length =
+                   kind == FileKind::Wc && row[at] == '@' ? WcCodeLength(row, at) : 0;
+               length > 0) {
+      at += length;
+    } else {
+      last = std::max(last, column++);
+      ++at;
+    }
+  }
+  return last;
+}
+
+std::string ViewOfDisplayFile(std::string_view bytes, FileKind kind, ViewTerminal terminal) {
   std::string view;
   view.reserve(bytes.size() * 2);
+  int column = 1;
+  int saved_column = 1;
   for (size_t at = 0; at < bytes.size();) {
     const char byte = bytes[at];
     if (byte == '\r' || byte == '\n') {
       view += byte;
+      if (byte == '\r') column = 1;
       ++at;
     } else if (byte == kEscape) {
       const size_t length = EscapeSequenceLength(bytes, at);
-      view += ViewOfEscapeSequence(bytes.substr(at, length));
+      const std::string_view sequence = bytes.substr(at, length);
+      const std::string passed = ViewOfEscapeSequence(sequence);
+      if (!passed.empty()) column = ColumnAfter(sequence, column, saved_column);
+      view += passed;
       at += length;
     } else if (const size_t length =
                    kind == FileKind::Wc && byte == '@' ? WcCodeLength(bytes, at) : 0;
                length > 0) {
-      view += ViewOfWcCode(bytes.substr(at, length));
+      const std::string_view code = bytes.substr(at, length);
+      if (code == "@CLS@") column = 1;
+      view += ViewOfWcCode(code);
       at += length;
     } else {
-      AppendGlyph(view, static_cast<unsigned char>(byte), form);
+      AppendGlyph(view, static_cast<unsigned char>(byte), terminal.form);
       ++at;
+      // A board's terminal moves to the next row as soon as a glyph fills the last column, so
+      // the row's own line end then leaves an empty row; a VT-style terminal waits for the next
+      // glyph, and is told to move on here.
+      if (column < kLastColumn) {
+        ++column;
+      } else {
+        if (!terminal.wraps_at_full_row) view += "\r\n";
+        column = 1;
+      }
     }
   }
   view += platform::kColourReset;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <concepts>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace yulira::display {
 
@@ -13,6 +16,16 @@ inline std::string Row(std::string_view prefix, std::string_view variable = {},
   row += variable;
   row += suffix;
   return row;
+}
+
+// The rows of a body, each moved in: a list in braces would copy every row, and a row holding a
+// huge board name would be in memory twice.
+template <typename... Strings>
+requires(std::same_as<Strings, std::string>&&...) std::vector<std::string> Rows(Strings&&... rows) {
+  std::vector<std::string> body;
+  body.reserve(sizeof...(rows));
+  (body.push_back(std::move(rows)), ...);
+  return body;
 }
 
 }  // namespace yulira::display

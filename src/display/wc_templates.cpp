@@ -12,7 +12,7 @@ namespace {
 // A Christmas tree with its star and ornaments, a greeting on its left, a verse on its right.
 std::vector<std::string> WcTree(std::string_view bbs_name, std::string_view count_text) {
   // clang-format off
-  return {
+  return Rows(
       Row("@CLS@"_cp437),
       Row("      @0C@"_cp437, bbs_name),
       Row("       <<<<<<<<>>>>>>>>                @8F@¥"_cp437),
@@ -30,8 +30,8 @@ std::vector<std::string> WcTree(std::string_view bbs_name, std::string_view coun
       Row("@09@                                      @06@▓▓▓"_cp437),
       Row("                                      ▓▓▓"_cp437),
       Row(""),
-      Row("                        @0B@There are @8F@"_cp437, count_text, "@0B@ days till Christmas."_cp437),
-  };
+      Row("                        @0B@There are @8F@"_cp437, count_text, "@0B@ days till Christmas."_cp437)
+  );
   // clang-format on
 }
 
@@ -39,7 +39,7 @@ std::vector<std::string> WcTree(std::string_view bbs_name, std::string_view coun
 // the count, "Merry Christmas!", "from" and the board's name stand beside him.
 std::vector<std::string> WcGreeting(std::string_view bbs_name, std::string_view count_text) {
   // clang-format off
-  return {
+  return Rows(
       Row("@CLS@              @04@▄███████▀▀▀▀▀▀   @0F@ "_cp437),
       Row("            @04@▄██████████████▀@0F@▄▄"_cp437),
       Row("          @04@▄██▀▄▄ @0F@▄████▀▀▀▀▀▀███▄     @0E@There are only @8F@"_cp437, count_text, "@0E@ days till Christmas."_cp437),
@@ -60,8 +60,8 @@ std::vector<std::string> WcGreeting(std::string_view bbs_name, std::string_view 
       Row("@07@█@7F@██@77@███@7F@█@77@██@7F@███@77@██████████@72@▄ ▀▀▀ @77@██@7F@██@77@███@7F@█@77@██████@42@█@42@▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄@42@█@02@"_cp437),
       Row("  @4F@█▄▄▄▄▄▄▄█▄▄▄▄▄▄▄█▄▄▄▄▄▄▄█▄▄▄▄▄▄▄█▄▄▄▄▀@44@@0F@"_cp437),
       Row("  @44@████@4F@█       █       @0F@█@4F@       █@44@███████@4F@█@44@█@0F@"_cp437),
-      Row("  @44@▄▄▄▄@44@▀▀▀▀@4F@█       █       █       █     "_cp437),
-  };
+      Row("  @44@▄▄▄▄@44@▀▀▀▀@4F@█       █       █       █     "_cp437)
+  );
   // clang-format on
 }
 

@@ -11,6 +11,8 @@
 namespace yulira::testing {
 namespace {
 
+using namespace std::string_literals;
+
 // A reviewed golden file with the board's name it was written for replaced.
 std::string GoldenNamed(const std::string& golden, const std::string& name) {
   std::string text = Golden(golden);
@@ -21,14 +23,30 @@ std::string GoldenNamed(const std::string& golden, const std::string& name) {
   return text;
 }
 
+// A configuration's text as an editor saves it as UTF-16 (Notepad's "Unicode"): a byte-order
+// mark, then each byte of the text as a code unit.
+std::string Utf16(const std::string& text, bool little_endian) {
+  std::string saved = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char byte : text)
+    saved += little_endian ? std::string{byte, '\0'} : std::string{'\0', byte};
+  return saved;
+}
+
+enum class Saved { AsBytes, AsUtf16LittleEndian, AsUtf16BigEndian };
+
+std::string SavedText(const std::string& text, Saved saved) {
+  if (saved == Saved::AsBytes) return text;
+  return Utf16(text, saved == Saved::AsUtf16LittleEndian);
+}
+
 class BoardName : public DisplayDirTest {
  protected:
   // Both formats on both designs' days; every file that names the board must equal its
   // reviewed golden file with `written` in the name's place.
   void ExpectWrittenAs(const std::string& typed, const std::string& written,
-                       const std::string& what) {
-    WriteFileBytes(dir / "wc.cfg", typed + "\r\nWC\r\nxmas.bbs\r\n\r\n");
-    WriteFileBytes(dir / "ansi.cfg", typed + "\r\n\r\nxmas.ans\r\nxmas.asc\r\n");
+                       const std::string& what, Saved saved = Saved::AsBytes) {
+    WriteFileBytes(dir / "wc.cfg", SavedText(typed + "\r\nWC\r\nxmas.bbs\r\n\r\n", saved));
+    WriteFileBytes(dir / "ansi.cfg", SavedText(typed + "\r\n\r\nxmas.ans\r\nxmas.asc\r\n", saved));
     for (const auto& [day, design] :
          {std::pair{kTreeDay, "tree-17"}, {kGreetingDay, "greeting-4"}}) {
       EXPECT_EQ(Run(day, "", "wc.cfg").exit_status, 0) << what;
@@ -62,8 +80,31 @@ TEST_F(BoardName, IsWrittenInCodePage437WhenTypedInUtf8AndAsItIsOtherwise) {
       {"an emoji", "Xmas \xF0\x9F\x8E\x84 BBS", "Xmas ? BBS"},
       {"invalid UTF-8 (Latin-1)", "Caf\xE9 No\xEBl BBS", "Caf\xE9 No\xEBl BBS"},
       {"a code page 437 name from DOS", "Caf\x82 No\x89l \xB1 BBS", "Caf\x82 No\x89l \xB1 BBS"},
+      // Characters that draw nothing take no column: the reviewed name's files exactly.
+      {"zero-width space, byte-order mark, joiner",
+       "Test\xE2\x80\x8B Board\xEF\xBB\xBF BBS\xE2\x80\x8D", "Test Board BBS"},
+      {"a direction mark and a soft hyphen beside é",
+       "\xE2\x80\x8F"
+       "Caf\xC3\xA9\xC2\xAD BBS",
+       "Caf\x82 BBS"},
   };
   for (const auto& c : cases) ExpectWrittenAs(c.typed, c.written, c.what);
+}
+
+// Notepad's "Unicode" and "Unicode big endian": the same text, the same files.
+TEST_F(BoardName, AConfigurationSavedAsUtf16IsReadAsTheAsciiTextItHolds) {
+  ExpectWrittenAs("Test Board BBS", "Test Board BBS", "UTF-16 LE", Saved::AsUtf16LittleEndian);
+  ExpectWrittenAs("Test Board BBS", "Test Board BBS", "UTF-16 BE", Saved::AsUtf16BigEndian);
+  ExpectWrittenAs("\"Joe, the Board\"", "Joe, the Board", "UTF-16 LE, quoted",
+                  Saved::AsUtf16LittleEndian);
+  // A character beyond ASCII is not narrowed to some byte: the run stops, and says why.
+  WriteFileBytes(dir / "wc.cfg",
+                 "\xFF\xFE"
+                 "C\0a\0f\0\xE9\0\r\0\n\0W\0C\0\r\0\n\0x\0\r\0\n\0\r\0\n\0"s);
+  const RunResult result = Run(kTreeDay, "", "wc.cfg");
+  ExpectReason(result, 75,
+               "the command line: wc.cfg: is saved as UTF-16 and holds a character beyond ASCII "
+               "(U+00E9), which the run cannot read: save it as UTF-8");
 }
 
 // "Café Noël BBS" takes the columns "Cafe Noel BBS" takes: each file is the ASCII name's file

@@ -142,6 +142,12 @@ TEST_F(Check, ACommaInTheNameShowsWhatTheRunWouldReallyDo) {
 // are run from the checkout).
 TEST_F(Check, WarnsWhereARunWouldSurprise) {
   const std::string bbs = Resolved("xmas.bbs");
+  // As Notepad saves as "Unicode": a byte-order mark, then each byte as a code unit.
+  const auto utf16 = [](const std::string& text) {
+    std::string saved = "\xFF\xFE";
+    for (const char byte : text) saved += std::string{byte, '\0'};
+    return saved;
+  };
   const std::string relative =
       "\" is relative: the file lands in whatever directory the run "
       "starts in; write the whole path, from /";
@@ -185,7 +191,42 @@ TEST_F(Check, WarnsWhereARunWouldSurprise) {
         "so the board shows \"?\" in its place; write another character",
         "warning: value 1, the board's name: \"\xF0\x9F\x8E\x84\" (U+1F384) has no code page 437 "
         "form, so the board shows \"?\" in its place; write another character"}},
-      {"a name already in code page 437", "Caf\x82\nWC\n" + bbs + "\n\n", {}},
+      // Bytes that are not UTF-8 stay as they are: right on DOS, not from Windows' "ANSI".
+      {"a name already in code page 437",
+       "Caf\x82\nWC\n" + bbs + "\n\n",
+       {"warning: value 1, the board's name, is not UTF-8: the run writes its bytes as they are, "
+        "and callers see \"Caf\xC3\xA9\"; if that is not the name, save the configuration as "
+        "UTF-8"}},
+      {"a name saved by Notepad's ANSI",
+       "Caf\xE9 No\xEBl\nWC\n" + bbs + "\n\n",
+       {"warning: value 1, the board's name, is not UTF-8: the run writes its bytes as they are, "
+        "and callers see \"Caf\xCE\x98 No\xCE\xB4l\"; if that is not the name, save the "
+        "configuration as UTF-8"}},
+      // The tree's name row starts in column 7.
+      {"a name that fills column 80",
+       std::string(74, 'N') + "\nWC\n" + bbs + "\n\n",
+       {"warning: value 1, the board's name, is 74 characters long: row 2 of the colour file's "
+        "tree reaches column 80, and a board's terminal adds an empty row after a full row, "
+        "pushing the picture down; a name of up to 73 characters keeps every row within 79 "
+        "columns"}},
+      {"a configuration saved as UTF-16",
+       utf16("My Board BBS\r\nWC\r\n" + bbs + "\r\n\r\n"),
+       {"warning: the configuration is saved as UTF-16: the run reads the ASCII text it holds, and "
+        "a character beyond ASCII would end it in error 75; save it as UTF-8"}},
+      {"a name that ends in column 79", std::string(73, 'N') + "\nWC\n" + bbs + "\n\n", {}},
+      {"a UTF-8 name counts its characters",
+       "\xC3\xA9" + std::string(73, 'N') + "\nWC\n" + bbs + "\n\n",
+       {utf8,
+        "warning: value 1, the board's name, is 74 characters long: row 2 of the colour file's "
+        "tree reaches column 80, and a board's terminal adds an empty row after a full row, "
+        "pushing the picture down; a name of up to 73 characters keeps every row within 79 "
+        "columns"}},
+      {"the ANSI tree, and the widest row of its pair",
+       std::string(90, 'N') + "\n\n" + Resolved("xmas.ans") + "\n" + Resolved("xmas.asc") + "\n",
+       {"warning: value 1, the board's name, is 90 characters long: row 3 of the colour file's "
+        "tree reaches column 95, and a board's terminal adds an empty row after a full row, "
+        "pushing the picture down; a name of up to 74 characters keeps every row within 79 "
+        "columns"}},
   };
   fs::create_directory(dir / "out");
   for (const auto& c : cases) {

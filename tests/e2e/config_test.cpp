@@ -50,6 +50,9 @@ const std::string kCommandLineRows[] = {
     "yulira CONFIG             the daily run: rewrites the display files it names",
     "yulira --check CONFIG     shows what a run would do, and writes nothing",
     "yulira --show FILE        shows a display file as the board's callers see it",
+    "yulira --preview CONFIG [YYYY-MM-DD]",
+    "                          shows the colour file a run would write that day",
+    "                          (today without a day), and writes nothing",
     "yulira --help | --version this screen | the release",
 };
 

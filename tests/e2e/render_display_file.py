@@ -50,7 +50,7 @@ def main():
         text = glyphs(file.read())
     if kind == "wc":
         text = text.replace("@CLS@", "\x1b[2J").replace("@PAUSE@", "[PAUSE]")
-        text = re.sub(r"@([0-9A-Fa-f])([0-9A-Fa-f])@", attribute, text)
+        text = re.sub(r"@([0-9A-F])([0-9A-F])@", attribute, text)
     text = "\x1b[H" + text.replace("\x1b[2J", "\x1b[2J\x1b[H") + "\x1b[0m"
     sys.stdout.buffer.write(text.encode("utf-8"))
 

@@ -63,40 +63,59 @@ Usage Measure(const std::string& config) {
   return usage;
 }
 
-std::string NameOf(size_t size) {
+std::string NameOf(size_t size, const std::string& pattern) {
   std::string name;
   name.reserve(size);
-  const std::string pattern = "Brisel Board, the biggest BBS \xB0\xB1\xB2 ";
   while (name.size() < size) name += pattern;
   name.resize(size);
   return name;
 }
 
+// The bound on the peak: the value read, the name converted and the row it is written in, each
+// no larger than the value, and 16 MiB for the program, its buffers and the C library.
 TEST(Scale, A64MiBNameIsWrittenWholeInLinearTimeAndBoundedMemory) {
   TempDir dir;
   constexpr size_t kMiB = 1024 * 1024;
-  double seconds_for_4 = 0;
-  for (const size_t mebibytes : {4, 64}) {
-    const std::string name = NameOf(mebibytes * kMiB);
-    WriteFileBytes(dir / "big.cfg",
-                   "\"" + name + "\"\r\nWC\r\n" + (dir / "big.bbs").string() + "\r\n\r\n");
-    const Usage usage = Measure((dir / "big.cfg").string());
-    ASSERT_EQ(usage.exit_status, 0) << mebibytes;
-    const std::string written = ReadFileBytes(dir / "big.bbs");
-    const std::string row = "      @0C@" + name + "\r\n";
-    ASSERT_EQ(written.compare(7, row.size(), row), 0) << mebibytes << " MiB name not written whole";
-    // The sanitizers' own memory and time would swamp what is measured here.
-    if (YULIRA_SANITIZED) continue;
-    EXPECT_LT(usage.peak_kilobytes, static_cast<long>(5 * mebibytes * 1024 + 16 * 1024))
-        << mebibytes;
-    if (mebibytes == 4) {
-      seconds_for_4 = usage.cpu_seconds;
-    } else {
-      // Sixteen times the data: linear is about 16 times the time, quadratic 256 times.
-      EXPECT_LT(usage.cpu_seconds, 40 * seconds_for_4 + 0.5) << seconds_for_4 << " s for 4 MiB";
+  const struct {
+    const char* kind;
+    std::string pattern;  // whole characters, so that any cut of it is whole too
+    std::string written;  // the pattern as the file carries it
+  } cases[] = {
+      {"ASCII", "Brisel Board, the biggest BBS ", "Brisel Board, the biggest BBS "},
+      {"code page 437", "Brisel Board, the biggest BBS \xB0\xB1\xB2 ",
+       "Brisel Board, the biggest BBS \xB0\xB1\xB2 "},
+      {"UTF-8", "Caf\xC3\xA9 No\xC3\xABl \xE2\x96\x91 ", "Caf\x82 No\x89l \xB0 "},
+  };
+  for (const auto& c : cases) {
+    double seconds_for_4 = 0;
+    for (const size_t mebibytes : {4, 64}) {
+      const std::string label = std::string(c.kind) + " " + std::to_string(mebibytes) + " MiB";
+      // A size the pattern divides, so that the name ends in a whole character.
+      const size_t size = mebibytes * kMiB / c.pattern.size() * c.pattern.size();
+      const std::string name = NameOf(size, c.pattern);
+      WriteFileBytes(dir / "big.cfg",
+                     "\"" + name + "\"\r\nWC\r\n" + (dir / "big.bbs").string() + "\r\n\r\n");
+      const Usage usage = Measure((dir / "big.cfg").string());
+      ASSERT_EQ(usage.exit_status, 0) << label;
+      const std::string written = ReadFileBytes(dir / "big.bbs");
+      const std::string row =
+          "      @0C@" + NameOf(size / c.pattern.size() * c.written.size(), c.written) + "\r\n";
+      ASSERT_EQ(written.compare(7, row.size(), row), 0) << label << ": name not written whole";
+      // The sanitizers' own memory and time would swamp what is measured here.
+      if (YULIRA_SANITIZED) continue;
+      EXPECT_LT(usage.peak_kilobytes, static_cast<long>(3 * size / 1024 + 16 * 1024)) << label;
+      if (mebibytes == 4) {
+        seconds_for_4 = usage.cpu_seconds;
+      } else {
+        // Sixteen times the data: linear is about 16 times the time, quadratic 256 times.
+        EXPECT_LT(usage.cpu_seconds, 40 * seconds_for_4 + 0.5) << seconds_for_4 << " s for 4 MiB";
+      }
+      RecordProperty(
+          std::string("peak_kilobytes_") + c.kind + "_" + std::to_string(mebibytes) + "MiB",
+          std::to_string(usage.peak_kilobytes));
+      RecordProperty(std::string("cpu_seconds_") + c.kind + "_" + std::to_string(mebibytes) + "MiB",
+                     std::to_string(usage.cpu_seconds));
     }
-    RecordProperty("cpu_seconds_" + std::to_string(mebibytes) + "MiB",
-                   std::to_string(usage.cpu_seconds));
   }
 }
 

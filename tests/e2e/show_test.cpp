@@ -12,6 +12,7 @@
 #include <string>
 
 #include "display_fixture.h"
+#include "picture.h"
 #include "run_program.h"
 #include "screen.h"
 #include "temp_dir.h"
@@ -77,29 +78,106 @@ TEST_F(Show, EachKindOfBothDesignsLooksAsTheCallersSeeIt) {
     const std::string before = c.clears ? "printf 'sysop$\\n\\n\\n'; " : "";
     const Screen shown = Shown(c.file, before);
     const Screen expected = Rendered(c.kind, c.file);
-    int differences = 0;
-    for (size_t row = 0; row < expected.size(); ++row) {
-      for (size_t column = 0; column < expected[row].size(); ++column) {
-        const Cell& want = expected[row][column];
-        const Cell& got = shown.at(row).at(column);
-        if (got.glyph == want.glyph && got.foreground == want.foreground &&
-            got.background == want.background && got.background_set == want.background_set &&
-            got.blink == want.blink) {
-          continue;
-        }
-        if (++differences <= 5) {
-          ADD_FAILURE() << label << ": row " << row + 1 << " column " << column + 1 << ": shown '"
-                        << got.glyph << "' " << got.foreground << "/" << got.background
-                        << (got.blink ? " blinking" : "") << ", expected '" << want.glyph << "' "
-                        << want.foreground << "/" << want.background
-                        << (want.blink ? " blinking" : "");
-        }
+    const std::vector<std::string> differences = CellDifferences(shown, expected);
+    for (size_t index = 0; index < differences.size() && index < 5; ++index) {
+      ADD_FAILURE() << label << ": " << differences[index];
+    }
+    EXPECT_EQ(differences.size(), 0u) << label;
+    const std::string all_rows = ScreenText(shown);
+    EXPECT_NE(all_rows.find(c.text), std::string::npos) << label << "\n" << all_rows;
+  }
+}
+
+// A plain file: every byte a glyph in the terminal's own colours.
+Picture ReadPlainRows(const std::vector<std::string>& rows) {
+  Picture picture;
+  for (const std::string& row : rows) {
+    std::vector<PictureCell>& cells = picture.emplace_back();
+    for (const char byte : row) cells.push_back({byte, 7, 0, false, true});
+  }
+  return picture;
+}
+
+// The screen a board's terminal shows for a file's picture (read by the tests' own readers): one
+// screen row a file row, and an empty one more after a row that fills column 80, since such a
+// terminal moves on at once. Rows with @PAUSE@ are left out (the view marks the pause).
+struct ExpectedRow {
+  std::vector<PictureCell> cells;
+  bool compared = true;
+};
+std::vector<ExpectedRow> BoardTerminalRows(const std::vector<std::string>& rows,
+                                           const Picture& picture) {
+  std::vector<ExpectedRow> screen;
+  for (size_t index = 0; index < picture.size(); ++index) {
+    screen.push_back({picture[index], rows[index].find("@PAUSE@") == std::string::npos});
+    if (picture[index].size() >= 80) screen.push_back({});
+  }
+  return screen;
+}
+
+// Each cell where the shown screen differs from the expected rows: the glyph, the background and
+// blink everywhere, the foreground where a glyph shows.
+std::vector<std::string> PictureDifferences(const Screen& shown,
+                                            const std::vector<ExpectedRow>& expected) {
+  std::vector<std::string> differences;
+  for (size_t row = 0; row < expected.size() && row < 25; ++row) {
+    if (!expected[row].compared) continue;
+    for (size_t column = 0; column < 80; ++column) {
+      const std::vector<PictureCell>& cells = expected[row].cells;
+      const PictureCell want = column < cells.size() ? cells[column] : PictureCell{};
+      const std::string glyph = want.written ? Cp437ToUtf8(std::string(1, want.glyph)) : " ";
+      const Cell& got = shown.at(row).at(column);
+      const bool same = got.glyph == glyph && got.background == want.background &&
+                        got.blink == want.blink &&
+                        (glyph == " " || got.foreground == want.foreground);
+      if (!same) {
+        differences.push_back(
+            "row " + std::to_string(row + 1) + " column " + std::to_string(column + 1) +
+            ": shown '" + got.glyph + "' " + std::to_string(got.foreground) + "/" +
+            std::to_string(got.background) + ", expected '" + glyph + "' " +
+            std::to_string(want.foreground) + "/" + std::to_string(want.background));
       }
     }
-    EXPECT_EQ(differences, 0) << label;
-    std::string all_rows;
-    for (int row = 1; row <= 25; ++row) all_rows += RowText(shown, row) + "\n";
-    EXPECT_NE(all_rows.find(c.text), std::string::npos) << label << "\n" << all_rows;
+  }
+  return differences;
+}
+
+// What a board does with a name that looks like a code, and with a row that fills column 80.
+TEST_F(Show, NamesThatLookLikeCodesAndFullRowsShowAsOnABoardsTerminal) {
+  const std::string full_wc_name(27, 'N');  // the WC greeting's name row then ends at column 80
+  const std::string full_ansi_name(29, 'N');
+  const struct {
+    const char* label;
+    std::string name;
+    const char* flag;
+    const char* date_time;
+    const char* file;
+    Picture (*read)(const std::vector<std::string>&);
+    bool fills_column_80;
+  } cases[] = {
+      // The plain twin carries the name as it is: no colour at all.
+      {"plain twin, name with @0C@", "Home@Port @0C@ BBS", "", kTreeDay, "xmas.asc", ReadPlainRows,
+       false},
+      {"WC tree, name with @0c@", "Home@Port @0c@ BBS", "WC", kTreeDay, "xmas.bbs", ReadWcRows,
+       false},
+      {"WC greeting, full row", full_wc_name, "WC", kGreetingDay, "xmas.bbs", ReadWcRows, true},
+      {"ANSI greeting, full row", full_ansi_name, "", kGreetingDay, "xmas.ans", ReadAnsiRows, true},
+  };
+  for (const auto& c : cases) {
+    Configure(c.name, c.flag, c.file == std::string("xmas.bbs") ? "xmas.bbs" : "xmas.ans",
+              c.flag == std::string("WC") ? "" : "xmas.asc");
+    ASSERT_EQ(Run(c.date_time).exit_status, 0) << c.label;
+    const std::vector<std::string> rows = SplitRows(File(c.file));
+    const Picture picture = c.read(rows);
+    const std::vector<ExpectedRow> expected = BoardTerminalRows(rows, picture);
+    EXPECT_EQ(expected.size() > picture.size(), c.fills_column_80) << c.label;
+    const Screen shown = Shown(c.file);
+    const std::vector<std::string> differences = PictureDifferences(shown, expected);
+    for (size_t index = 0; index < differences.size() && index < 5; ++index) {
+      ADD_FAILURE() << c.label << ": " << differences[index];
+    }
+    EXPECT_EQ(differences.size(), 0u) << c.label << "\n" << ScreenText(shown);
+    EXPECT_NE(ScreenText(shown).find(c.name), std::string::npos) << c.label;
   }
 }
 

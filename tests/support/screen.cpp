@@ -145,4 +145,41 @@ std::string RowText(const Screen& screen, int row, int first_column) {
   return last == std::string::npos ? "" : text.substr(0, last + 1);
 }
 
+std::string ScreenText(const Screen& screen) {
+  std::string text;
+  for (int row = 1; row <= static_cast<int>(screen.size()); ++row)
+    text += RowText(screen, row) + "\n";
+  return text;
+}
+
+namespace {
+
+std::string CellText(const Cell& cell) {
+  return "'" + cell.glyph + "' " + std::to_string(cell.foreground) + "/" +
+         std::to_string(cell.background) + (cell.background_set ? "" : " (terminal's)") +
+         (cell.blink ? " blinking" : "");
+}
+
+}  // namespace
+
+std::vector<std::string> CellDifferences(const Screen& shown, const Screen& expected) {
+  std::vector<std::string> differences;
+  for (size_t row = 0; row < expected.size(); ++row) {
+    for (size_t column = 0; column < expected[row].size(); ++column) {
+      const Cell& want = expected[row][column];
+      const Cell got =
+          row < shown.size() && column < shown[row].size() ? shown[row][column] : Cell{};
+      if (got.glyph == want.glyph && got.foreground == want.foreground &&
+          got.background == want.background && got.background_set == want.background_set &&
+          got.blink == want.blink) {
+        continue;
+      }
+      differences.push_back("row " + std::to_string(row + 1) + " column " +
+                            std::to_string(column + 1) + ": shown " + CellText(got) +
+                            ", expected " + CellText(want));
+    }
+  }
+  return differences;
+}
+
 }  // namespace yulira::testing

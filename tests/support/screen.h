@@ -29,4 +29,11 @@ Screen RunInTmux(const std::string& shell_command, int width = 80, int height = 
 // The glyphs of a row from a column on (1-based), with blanks at its end removed.
 std::string RowText(const Screen& screen, int row, int first_column = 1);
 
+// Every row's text, one line each.
+std::string ScreenText(const Screen& screen);
+
+// Each cell of `expected` that `shown` shows otherwise (glyph, colours, whether the background
+// was set, blink), as "row R column C: shown ..., expected ...".
+std::vector<std::string> CellDifferences(const Screen& shown, const Screen& expected);
+
 }  // namespace yulira::testing

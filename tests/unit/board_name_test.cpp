@@ -60,11 +60,25 @@ TEST(BoardNameInCp437, GivesOneCodePage437ByteACharacter) {
       {"one invalid byte keeps the whole name", "Caf\xC3\xA9 \xFF", "Caf\xC3\xA9 \xFF", {}},
       {"an overlong form keeps the name", "A\xC0\xAF", "A\xC0\xAF", {}},
       {"a byte 0x00", "A\0B"s, "A\0B"s, {}},
+      // Characters that draw nothing take no column and become no '?'.
+      {"a byte-order mark mid-name, zero-width space, joiners",
+       "Caf\xC3\xA9\xEF\xBB\xBF No\xE2\x80\x8B\xE2\x80\x8C\xE2\x80\x8D"
+       "el",
+       "Caf\x82 Noel",
+       {}},
+      {"direction marks, soft hyphen, word joiner, a tag",
+       "\xE2\x80\x8E"
+       "A\xC2\xAD"
+       "B\xE2\x81\xA0"
+       "C\xE2\x80\xAE\xF3\xA0\x80\x81",
+       "ABC",
+       {}},
+      {"a name of nothing but invisible characters", "\xE2\x80\x8B\xEF\xBB\xBF", "", {}},
       {"empty", "", "", {}},
   };
   for (const auto& c : cases) {
     const BoardName converted = BoardNameInCp437(c.typed);
-    EXPECT_EQ(converted.cp437, c.written) << c.name;
+    EXPECT_EQ(Cp437Of(converted, c.typed), c.written) << c.name;
     EXPECT_EQ(converted.without_cp437_form, c.without_form) << c.name;
   }
 }

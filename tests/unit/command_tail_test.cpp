@@ -60,5 +60,32 @@ TEST(TailAfterCheck, OnlyAFirstWordSpeltSoAsksForACheck) {
   }
 }
 
+// What follows "--preview": the configuration, and a last word that begins with a digit as the
+// day.
+TEST(SplitPreviewTail, TheLastWordIsTheDayWhenItBeginsWithADigit) {
+  const struct {
+    const char* name;
+    std::string raw;
+    std::string command_tail;
+    std::optional<std::string> date;
+  } cases[] = {
+      {"a configuration alone", "xmas.cfg", "xmas.cfg", std::nullopt},
+      {"and a day", "xmas.cfg 2026-12-24", "xmas.cfg", "2026-12-24"},
+      {"blanks between", "  xmas.cfg   2026-12-24", "xmas.cfg", "2026-12-24"},
+      {"a bad day is still the day", "xmas.cfg 24.12.2026", "xmas.cfg", "24.12.2026"},
+      {"a path with a blank", "my board.cfg", "my board.cfg", std::nullopt},
+      {"a path with a blank, and a day", "my board.cfg 2026-12-24", "my board.cfg", "2026-12-24"},
+      {"a blank at the end stays the path's", "xmas.cfg ", "xmas.cfg ", std::nullopt},
+      {"a day alone names the configuration", "2026-12-24", "2026-12-24", std::nullopt},
+      {"cut at a CR", "xmas.cfg 2026-12-24\r9", "xmas.cfg", "2026-12-24"},
+      {"nothing", "", "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const PreviewTail tail = SplitPreviewTail(c.raw);
+    EXPECT_EQ(tail.command_tail, c.command_tail) << c.name;
+    EXPECT_EQ(tail.date, c.date) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace yulira::config
