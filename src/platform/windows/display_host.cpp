@@ -32,6 +32,10 @@ namespace {
 
 using windows::NotedFile;
 
+// How long a replacement waits for another process's brief look at the old file: 20 x 5 ms.
+constexpr int kRenameAttempts = 20;
+constexpr DWORD kRenamePause = 5;
+
 // The digits of the run's names, from the C library's source of random numbers (the system's),
 // so that another user cannot foresee them and take them first.
 SuccessorDigits SeededDigits() {
@@ -228,8 +232,10 @@ class RunHost final : public DisplayHost {
 
   // The successor takes the old file's name by one rename over it, so that the name is never
   // missing; the old file is kept by a second name (a hard link) until the run is through, so
-  // that a failure can put it back. A volume without hard links (FAT) replaces by ReplaceFile,
-  // which keeps the old file under the backup name but leaves the name empty for a moment.
+  // that a failure can put it back. Windows renames over no file that another process has open,
+  // so a brief look at it (another run finding its files) is waited out for up to 100 ms; a
+  // reader that keeps it open longer, or a volume without hard links (FAT), gets ReplaceFile,
+  // which moves the old file to the backup name first and so leaves the name empty a moment.
   void ReplaceOldFile(size_t file) override {
     RunFile& run_file = *files_[file];
     const std::string& successor = run_file.successor.name.Path();
@@ -243,11 +249,6 @@ class RunHost final : public DisplayHost {
       run_file.state = RunFile::State::Created;
       return;
     }
-    // Of the run's own pattern, so that a run stopped before it is removed leaves it to be
-    // cleared.
-    const std::string directory = windows::DirectoryOf(run_file.path);
-    std::string backup = directory + SuccessorName(run_file.path.substr(directory.size()),
-                                                   NextSuccessorDigits(digits_));
     // A reader that shares all but deletion keeps the name from being replaced: said as the
     // sharing violation it is (70), before a second name is made that the reader would pin too.
     const HANDLE deletable =
@@ -258,21 +259,35 @@ class RunHost final : public DisplayHost {
                      "putting the new file in place");
     }
     CloseHandle(deletable);
-    const bool linked = CreateHardLinkA(backup.c_str(), path, nullptr);
-    if (linked) run_file.backup = NotedFile(INVALID_HANDLE_VALUE, backup);
-    const bool replaced = linked ? MoveFileExA(successor.c_str(), path,
-                                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-                                 : ReplaceFileA(path, successor.c_str(), backup.c_str(),
-                                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+    // Of the run's own pattern, so that a run stopped before it is removed leaves it to be
+    // cleared.
+    const std::string directory = windows::DirectoryOf(run_file.path);
+    std::string backup = directory + SuccessorName(run_file.path.substr(directory.size()),
+                                                   NextSuccessorDigits(digits_));
+    bool replaced = false;
+    if (CreateHardLinkA(backup.c_str(), path, nullptr)) {
+      run_file.backup = NotedFile(INVALID_HANDLE_VALUE, backup);
+      for (int attempt = 0; attempt < kRenameAttempts && !replaced; ++attempt) {
+        if (attempt > 0) Sleep(kRenamePause);
+        replaced = MoveFileExA(successor.c_str(), path,
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (!replaced && GetLastError() != ERROR_ACCESS_DENIED &&
+            GetLastError() != ERROR_SHARING_VIOLATION) {
+          break;
+        }
+      }
+      if (!replaced) run_file.backup.Remove();  // ReplaceFile makes the backup name itself
+    }
     if (!replaced) {
-      const DWORD reason = GetLastError();
-      run_file.backup.Remove();
-      SetLastError(reason);
+      replaced = ReplaceFileA(path, successor.c_str(), backup.c_str(),
+                              REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+      if (replaced) run_file.backup = NotedFile(INVALID_HANDLE_VALUE, std::move(backup));
+    }
+    if (!replaced) {
       RaiseHostError(FileAction::AddEntry, run_file.concern, run_file.path,
                      "putting the new file in place");
     }
     run_file.successor.name.Kept();
-    if (!linked) run_file.backup = NotedFile(INVALID_HANDLE_VALUE, std::move(backup));
     run_file.state = RunFile::State::Backed;
   }
 
