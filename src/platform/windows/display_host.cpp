@@ -32,7 +32,7 @@ namespace {
 
 using windows::NotedFile;
 
-// How long a replacement waits for another process's brief look at the old file: 20 x 5 ms.
+// How long a replacement waits out another process's brief look at the old file: 20 x 5 ms.
 constexpr int kRenameAttempts = 20;
 constexpr DWORD kRenamePause = 5;
 
@@ -233,9 +233,10 @@ class RunHost final : public DisplayHost {
   // The successor takes the old file's name by one rename over it, so that the name is never
   // missing; the old file is kept by a second name (a hard link) until the run is through, so
   // that a failure can put it back. Windows renames over no file that another process has open,
-  // so a brief look at it (another run finding its files) is waited out for up to 100 ms; a
-  // reader that keeps it open longer, or a volume without hard links (FAT), gets ReplaceFile,
-  // which moves the old file to the backup name first and so leaves the name empty a moment.
+  // so a brief look at it (another run finding its files) is waited out for up to 100 ms; where
+  // a reader keeps it open longer, or the volume takes no hard links (FAT), ReplaceFile puts the
+  // new file in place: it moves the old file to the backup name first, which leaves the name
+  // empty for a moment, and refuses (70) where the reader does not share deletion.
   void ReplaceOldFile(size_t file) override {
     RunFile& run_file = *files_[file];
     const std::string& successor = run_file.successor.name.Path();
@@ -249,43 +250,23 @@ class RunHost final : public DisplayHost {
       run_file.state = RunFile::State::Created;
       return;
     }
-    // A reader that shares all but deletion keeps the name from being replaced: said as the
-    // sharing violation it is (70), before a second name is made that the reader would pin too.
-    const HANDLE deletable =
-        CreateFileA(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, 0, nullptr);
-    if (deletable == INVALID_HANDLE_VALUE) {
-      RaiseHostError(FileAction::AddEntry, run_file.concern, run_file.path,
-                     "putting the new file in place");
-    }
-    CloseHandle(deletable);
-    // Of the run's own pattern, so that a run stopped before it is removed leaves it to be
-    // cleared.
-    const std::string directory = windows::DirectoryOf(run_file.path);
-    std::string backup = directory + SuccessorName(run_file.path.substr(directory.size()),
-                                                   NextSuccessorDigits(digits_));
     bool replaced = false;
-    if (CreateHardLinkA(backup.c_str(), path, nullptr)) {
-      run_file.backup = NotedFile(INVALID_HANDLE_VALUE, backup);
-      for (int attempt = 0; attempt < kRenameAttempts && !replaced; ++attempt) {
-        if (attempt > 0) Sleep(kRenamePause);
-        replaced = MoveFileExA(successor.c_str(), path,
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        if (!replaced && GetLastError() != ERROR_ACCESS_DENIED &&
-            GetLastError() != ERROR_SHARING_VIOLATION) {
-          break;
-        }
+    if (WaitUntilNoneHasItOpen(run_file) &&
+        CreateHardLinkA(BackupName(run_file).c_str(), path, nullptr)) {
+      run_file.backup = NotedFile(INVALID_HANDLE_VALUE, last_backup_);
+      replaced =
+          MoveFileExA(successor.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+      if (!replaced) run_file.backup.Remove();
+    }
+    if (!replaced) {
+      // A name of its own: a second name the reader keeps open stays until the reader lets go.
+      std::string backup = BackupName(run_file);
+      if (!ReplaceFileA(path, successor.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS,
+                        nullptr, nullptr)) {
+        RaiseHostError(FileAction::AddEntry, run_file.concern, run_file.path,
+                       "putting the new file in place");
       }
-      if (!replaced) run_file.backup.Remove();  // ReplaceFile makes the backup name itself
-    }
-    if (!replaced) {
-      replaced = ReplaceFileA(path, successor.c_str(), backup.c_str(),
-                              REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
-      if (replaced) run_file.backup = NotedFile(INVALID_HANDLE_VALUE, std::move(backup));
-    }
-    if (!replaced) {
-      RaiseHostError(FileAction::AddEntry, run_file.concern, run_file.path,
-                     "putting the new file in place");
+      run_file.backup = NotedFile(INVALID_HANDLE_VALUE, std::move(backup));
     }
     run_file.successor.name.Kept();
     run_file.state = RunFile::State::Backed;
@@ -311,10 +292,39 @@ class RunHost final : public DisplayHost {
   }
 
  private:
+  // A name for the old file beside it, of the run's own pattern, so that a run stopped before
+  // it is removed leaves it to be cleared.
+  const std::string& BackupName(const RunFile& run_file) {
+    const std::string directory = windows::DirectoryOf(run_file.path);
+    last_backup_ = directory + SuccessorName(run_file.path.substr(directory.size()),
+                                             NextSuccessorDigits(digits_));
+    return last_backup_;
+  }
+
+  // Whether no other process has the old file open now, asked by an open that shares nothing,
+  // again for up to 100 ms while one has; raises the host's error for any other refusal.
+  static bool WaitUntilNoneHasItOpen(const RunFile& run_file) {
+    for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
+      if (attempt > 0) Sleep(kRenamePause);
+      const HANDLE alone =
+          CreateFileA(run_file.path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      if (alone != INVALID_HANDLE_VALUE) {
+        CloseHandle(alone);
+        return true;
+      }
+      if (GetLastError() != ERROR_SHARING_VIOLATION) {
+        RaiseHostError(FileAction::AddEntry, run_file.concern, run_file.path,
+                       "putting the new file in place");
+      }
+    }
+    return false;
+  }
+
   // Declared first, the turns go last, after every file.
   std::vector<HANDLE> locks_;
   std::vector<std::unique_ptr<RunFile>> files_;
   SuccessorDigits digits_ = SeededDigits();
+  std::string last_backup_;
 };
 
 }  // namespace
