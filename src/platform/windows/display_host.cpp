@@ -254,8 +254,16 @@ class RunHost final : public DisplayHost {
     if (WaitUntilNoneHasItOpen(run_file) &&
         CreateHardLinkA(BackupName(run_file).c_str(), path, nullptr)) {
       run_file.backup = NotedFile(INVALID_HANDLE_VALUE, last_backup_);
-      replaced =
-          MoveFileExA(successor.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+      // A look that began since is waited out as well.
+      for (int attempt = 0; attempt < kRenameAttempts && !replaced; ++attempt) {
+        if (attempt > 0) Sleep(kRenamePause);
+        replaced = MoveFileExA(successor.c_str(), path,
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (!replaced && GetLastError() != ERROR_ACCESS_DENIED &&
+            GetLastError() != ERROR_SHARING_VIOLATION) {
+          break;
+        }
+      }
       if (!replaced) run_file.backup.Remove();
     }
     if (!replaced) {
