@@ -32,6 +32,10 @@ namespace {
 
 using windows::NotedFile;
 
+// How long a replacement waits out another process's brief look at the old file: 20 x 5 ms.
+constexpr int kRenameAttempts = 20;
+constexpr DWORD kRenamePause = 5;
+
 // The digits of the run's names, from the C library's source of random numbers (the system's),
 // so that another user cannot foresee them and take them first.
 SuccessorDigits SeededDigits() {
@@ -228,8 +232,11 @@ class RunHost final : public DisplayHost {
 
   // The successor takes the old file's name by one rename over it, so that the name is never
   // missing; the old file is kept by a second name (a hard link) until the run is through, so
-  // that a failure can put it back. A volume without hard links (FAT) replaces by ReplaceFile,
-  // which keeps the old file under the backup name but leaves the name empty for a moment.
+  // that a failure can put it back. Windows renames over no file that another process has open,
+  // so a brief look at it (another run finding its files) is waited out for up to 100 ms; where
+  // a reader keeps it open longer, or the volume takes no hard links (FAT), ReplaceFile puts the
+  // new file in place: it moves the old file to the backup name first, which leaves the name
+  // empty for a moment, and refuses (70) where the reader does not share deletion.
   void ReplaceOldFile(size_t file) override {
     RunFile& run_file = *files_[file];
     const std::string& successor = run_file.successor.name.Path();
@@ -243,36 +250,33 @@ class RunHost final : public DisplayHost {
       run_file.state = RunFile::State::Created;
       return;
     }
-    // Of the run's own pattern, so that a run stopped before it is removed leaves it to be
-    // cleared.
-    const std::string directory = windows::DirectoryOf(run_file.path);
-    std::string backup = directory + SuccessorName(run_file.path.substr(directory.size()),
-                                                   NextSuccessorDigits(digits_));
-    // A reader that shares all but deletion keeps the name from being replaced: said as the
-    // sharing violation it is (70), before a second name is made that the reader would pin too.
-    const HANDLE deletable =
-        CreateFileA(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, 0, nullptr);
-    if (deletable == INVALID_HANDLE_VALUE) {
-      RaiseHostError(FileAction::AddEntry, run_file.concern, run_file.path,
-                     "putting the new file in place");
+    bool replaced = false;
+    if (WaitUntilNoneHasItOpen(run_file) &&
+        CreateHardLinkA(BackupName(run_file).c_str(), path, nullptr)) {
+      run_file.backup = NotedFile(INVALID_HANDLE_VALUE, last_backup_);
+      // A look that began since is waited out as well.
+      for (int attempt = 0; attempt < kRenameAttempts && !replaced; ++attempt) {
+        if (attempt > 0) Sleep(kRenamePause);
+        replaced = MoveFileExA(successor.c_str(), path,
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (!replaced && GetLastError() != ERROR_ACCESS_DENIED &&
+            GetLastError() != ERROR_SHARING_VIOLATION) {
+          break;
+        }
+      }
+      if (!replaced) run_file.backup.Remove();
     }
-    CloseHandle(deletable);
-    const bool linked = CreateHardLinkA(backup.c_str(), path, nullptr);
-    if (linked) run_file.backup = NotedFile(INVALID_HANDLE_VALUE, backup);
-    const bool replaced = linked ? MoveFileExA(successor.c_str(), path,
-                                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-                                 : ReplaceFileA(path, successor.c_str(), backup.c_str(),
-                                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
     if (!replaced) {
-      const DWORD reason = GetLastError();
-      run_file.backup.Remove();
-      SetLastError(reason);
-      RaiseHostError(FileAction::AddEntry, run_file.concern, run_file.path,
-                     "putting the new file in place");
+      // A name of its own: a second name the reader keeps open stays until the reader lets go.
+      std::string backup = BackupName(run_file);
+      if (!ReplaceFileA(path, successor.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS,
+                        nullptr, nullptr)) {
+        RaiseHostError(FileAction::AddEntry, run_file.concern, run_file.path,
+                       "putting the new file in place");
+      }
+      run_file.backup = NotedFile(INVALID_HANDLE_VALUE, std::move(backup));
     }
     run_file.successor.name.Kept();
-    if (!linked) run_file.backup = NotedFile(INVALID_HANDLE_VALUE, std::move(backup));
     run_file.state = RunFile::State::Backed;
   }
 
@@ -296,10 +300,39 @@ class RunHost final : public DisplayHost {
   }
 
  private:
+  // A name for the old file beside it, of the run's own pattern, so that a run stopped before
+  // it is removed leaves it to be cleared.
+  const std::string& BackupName(const RunFile& run_file) {
+    const std::string directory = windows::DirectoryOf(run_file.path);
+    last_backup_ = directory + SuccessorName(run_file.path.substr(directory.size()),
+                                             NextSuccessorDigits(digits_));
+    return last_backup_;
+  }
+
+  // Whether no other process has the old file open now, asked by an open that shares nothing,
+  // again for up to 100 ms while one has; raises the host's error for any other refusal.
+  static bool WaitUntilNoneHasItOpen(const RunFile& run_file) {
+    for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
+      if (attempt > 0) Sleep(kRenamePause);
+      const HANDLE alone =
+          CreateFileA(run_file.path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      if (alone != INVALID_HANDLE_VALUE) {
+        CloseHandle(alone);
+        return true;
+      }
+      if (GetLastError() != ERROR_SHARING_VIOLATION) {
+        RaiseHostError(FileAction::AddEntry, run_file.concern, run_file.path,
+                       "putting the new file in place");
+      }
+    }
+    return false;
+  }
+
   // Declared first, the turns go last, after every file.
   std::vector<HANDLE> locks_;
   std::vector<std::unique_ptr<RunFile>> files_;
   SuccessorDigits digits_ = SeededDigits();
+  std::string last_backup_;
 };
 
 }  // namespace
