@@ -152,133 +152,174 @@ std::string NewFileName(const Component& component) {
   return std::string(component.last_typed && !trimmed.empty() ? trimmed : component.name);
 }
 
-}  // namespace
+// The state of one walk: where it stands, what is still to come, and how many links it took.
+struct Walk {
+  Concern concern = Concern::CommandLine;
+  std::string typed;  // the path as the configuration spells it
+  uid_t self = 0;
+  WalkedPath walked;
+  std::string directory_path;  // as far as found ("" for the current directory)
+  bool status_known = false;   // walked.directory_status holds the directory's status
+  std::deque<Component> pending;
+  int links = 0;
+};
 
-WalkedPath WalkPath(std::string_view path, Concern concern) {
-  const std::string typed(path);
-  if (path.size() >= PATH_MAX) {
+// The status of the directory at hand, read once from its descriptor; null when it cannot be.
+const struct stat* DirectoryStatus(Walk& walk) {
+  if (!walk.status_known &&
+      fstat(walk.walked.directory.Get(), &walk.walked.directory_status) == 0) {
+    walk.status_known = true;
+  }
+  return walk.status_known ? &walk.walked.directory_status : nullptr;
+}
+
+void Enter(Walk& walk, Descriptor directory, std::string shown) {
+  walk.walked.directory = std::move(directory);
+  walk.directory_path = std::move(shown);
+  walk.status_known = false;
+}
+
+// The walk ends at `name` in the directory at hand.
+void Finish(Walk& walk, std::string name) {
+  const std::string holder = walk.directory_path.empty() ? "." : walk.directory_path;
+  walk.walked.found_path = Child(walk.directory_path, name);
+  if (DirectoryStatus(walk) == nullptr) {
+    RaiseHostError(FileAction::FindPath, walk.concern, walk.walked.found_path,
+                   "directory " + holder);
+  }
+  walk.walked.directory_path = walk.directory_path;
+  walk.walked.name = std::move(name);
+}
+
+// "." stays and ".." goes up; neither may end the path.
+void StepDot(Walk& walk, const Component& component, const std::string& here) {
+  if (walk.pending.empty()) {
+    Raise(error::kPathFileAccess, walk.concern, here, "names a directory, not a file");
+  }
+  if (component.name == ".") {
+    walk.directory_path = Child(walk.directory_path, ".");
+    return;
+  }
+  // Another user who could move a directory on the way could make ".." lead anywhere.
+  if (walk.self == 0 && !walk.walked.replaceable.empty()) {
+    Raise(error::kPathFileAccess, walk.concern, here,
+          "\"..\" after " + walk.walked.replaceable +
+              ", which another user could replace, and a root run trusts only root's paths");
+  }
+  const std::string at = Child(walk.directory_path, component.name);
+  Enter(walk,
+        OpenDirectory(walk.walked.directory.Get(), "..", walk.concern, here, "directory " + at),
+        Parent(walk.directory_path));
+}
+
+// The link `name` (found as `found`, with `status`) in the directory at hand, when the trust
+// rules let it be followed: its target's components go before what is still to come.
+void FollowLink(Walk& walk, const std::string& name, const std::string& found,
+                const struct stat& status, const std::string& here) {
+  const struct stat* holder = DirectoryStatus(walk);
+  if (holder == nullptr || !LinkMayBeFollowed(*holder, status, walk.self)) {
+    Raise(error::kPathFileAccess, walk.concern, here,
+          "link " + found + " is owned by uid " + std::to_string(status.st_uid) +
+              " in a sticky directory anyone may write, where only links of the run's user "
+              "or of the directory's owner are followed");
+  }
+  if (walk.self == 0 && status.st_uid != 0) {
+    Raise(error::kPathFileAccess, walk.concern, here,
+          "link " + found + " is owned by uid " + std::to_string(status.st_uid) +
+              ", and a root run trusts only root's links");
+  }
+  if (++walk.links > kMaxLinks) {
+    Raise(error::kPathNotFound, walk.concern, here,
+          "more than " + std::to_string(kMaxLinks) + " links on the way (a loop of links)");
+  }
+  const int directory = walk.walked.directory.Get();
+  const std::string target = ReadLink(directory, name, walk.concern, here, "link " + found);
+  if (IsObjectLink(directory, target)) {
+    Raise(error::kPathFileAccess, walk.concern, here,
+          "link " + found + " stands for " + target + ", not a file");
+  }
+  Split(target, "/", false, walk.pending);
+  if (target.starts_with('/')) {
+    Enter(walk, OpenDirectory(AT_FDCWD, "/", walk.concern, here, "directory /"), "/");
+  }
+}
+
+// The path's own limits, before any lookup.
+void CheckLengths(const std::string& typed, const std::deque<Component>& components,
+                  Concern concern) {
+  if (typed.size() >= PATH_MAX) {
     Raise(error::kBadFileName, concern, typed,
           "the path is longer than the " + std::to_string(PATH_MAX - 1) + " bytes this host takes");
   }
-  std::deque<Component> pending;
-  Split(path, "/\\", true, pending);
-  for (const Component& component : pending) {
+  for (const Component& component : components) {
     if (component.name.size() > NAME_MAX) {
       Raise(
           error::kBadFileName, concern, typed,
           "a name in it is longer than the " + std::to_string(NAME_MAX) + " bytes this host takes");
     }
   }
-  const uid_t self = geteuid();
-  const bool as_root = self == 0;
+}
+
+}  // namespace
+
+WalkedPath WalkPath(std::string_view path, Concern concern) {
+  Walk walk;
+  walk.concern = concern;
+  walk.typed = path;
+  walk.self = geteuid();
+  Split(path, "/\\", true, walk.pending);
+  CheckLengths(walk.typed, walk.pending, concern);
   const bool absolute = !path.empty() && (path.front() == '/' || path.front() == '\\');
-  WalkedPath walked;
-  std::string directory_path = absolute ? "/" : "";
-  walked.directory = OpenDirectory(AT_FDCWD, absolute ? "/" : ".", concern, typed,
-                                   absolute ? "directory /" : "the current directory");
-  bool status_known = false;
-  auto directory_status = [&]() -> const struct stat* {
-    if (!status_known && fstat(walked.directory.Get(), &walked.directory_status) == 0) {
-      status_known = true;
-    }
-    return status_known ? &walked.directory_status : nullptr;
-  };
-  auto enter = [&](Descriptor directory, std::string shown) {
-    walked.directory = std::move(directory);
-    directory_path = std::move(shown);
-    status_known = false;
-  };
-  auto finish = [&](std::string name) {
-    const std::string holder = directory_path.empty() ? "." : directory_path;
-    walked.found_path = Child(directory_path, name);
-    if (directory_status() == nullptr) {
-      RaiseHostError(FileAction::FindPath, concern, walked.found_path, "directory " + holder);
-    }
-    walked.directory_path = directory_path;
-    walked.name = std::move(name);
-  };
-  int links = 0;
+  walk.directory_path = absolute ? "/" : "";
+  walk.walked.directory = OpenDirectory(AT_FDCWD, absolute ? "/" : ".", concern, walk.typed,
+                                        absolute ? "directory /" : "the current directory");
   for (;;) {
-    if (pending.empty()) {
-      Raise(error::kPathFileAccess, concern, directory_path.empty() ? typed : directory_path,
+    if (walk.pending.empty()) {
+      Raise(error::kPathFileAccess, concern,
+            walk.directory_path.empty() ? walk.typed : walk.directory_path,
             "names a directory, not a file");
     }
-    const Component component = std::move(pending.front());
-    pending.pop_front();
-    const std::string here = AsFarAsFound(directory_path, component.name, pending);
-    const std::string at = Child(directory_path, component.name);
+    const Component component = std::move(walk.pending.front());
+    walk.pending.pop_front();
+    const std::string here = AsFarAsFound(walk.directory_path, component.name, walk.pending);
     if (component.name == "." || component.name == "..") {
-      if (pending.empty())
-        Raise(error::kPathFileAccess, concern, here, "names a directory, not a file");
-      if (component.name == ".") {
-        directory_path = Child(directory_path, ".");
-        continue;
-      }
-      // Another user who could move a directory on the way could make ".." lead anywhere.
-      if (as_root && !walked.replaceable.empty()) {
-        Raise(error::kPathFileAccess, concern, here,
-              "\"..\" after " + walked.replaceable +
-                  ", which another user could replace, and a root run trusts only root's paths");
-      }
-      enter(OpenDirectory(walked.directory.Get(), "..", concern, here, "directory " + at),
-            Parent(directory_path));
+      StepDot(walk, component, here);
       continue;
     }
     struct stat status;
-    const LookupContext context{concern, here,
-                                "directory " + (directory_path.empty() ? "." : directory_path)};
+    const LookupContext context{
+        concern, here, "directory " + (walk.directory_path.empty() ? "." : walk.directory_path)};
     bool by_case = false;
-    std::string name = FindComponent(walked.directory.Get(), component, status, context, by_case);
+    std::string name =
+        FindComponent(walk.walked.directory.Get(), component, status, context, by_case);
     // A case twin the run may not take is as good as none: the name as typed is made.
-    if (by_case && !MayTakeCaseTwin(directory_status(), status, self)) name.clear();
+    if (by_case && !MayTakeCaseTwin(DirectoryStatus(walk), status, walk.self)) name.clear();
     if (name.empty()) {
-      if (!pending.empty()) {
-        Raise(error::kPathNotFound, concern, here, "directory " + at + " does not exist");
+      if (!walk.pending.empty()) {
+        Raise(error::kPathNotFound, concern, here,
+              "directory " + Child(walk.directory_path, component.name) + " does not exist");
       }
-      finish(NewFileName(component));
-      return walked;
+      Finish(walk, NewFileName(component));
+      return std::move(walk.walked);
     }
-    const std::string found = Child(directory_path, name);
-    if (as_root && walked.replaceable.empty() &&
-        AnotherUserMayReplace(directory_status(), status, self)) {
-      walked.replaceable = found;
+    const std::string found = Child(walk.directory_path, name);
+    if (walk.self == 0 && walk.walked.replaceable.empty() &&
+        AnotherUserMayReplace(DirectoryStatus(walk), status, walk.self)) {
+      walk.walked.replaceable = found;
     }
     if (S_ISLNK(status.st_mode)) {
-      const struct stat* holder = directory_status();
-      if (holder == nullptr || !LinkMayBeFollowed(*holder, status, self)) {
-        Raise(error::kPathFileAccess, concern, here,
-              "link " + found + " is owned by uid " + std::to_string(status.st_uid) +
-                  " in a sticky directory anyone may write, where only links of the run's user "
-                  "or of the directory's owner are followed");
-      }
-      if (as_root && status.st_uid != 0) {
-        Raise(error::kPathFileAccess, concern, here,
-              "link " + found + " is owned by uid " + std::to_string(status.st_uid) +
-                  ", and a root run trusts only root's links");
-      }
-      if (++links > kMaxLinks) {
-        Raise(error::kPathNotFound, concern, here,
-              "more than " + std::to_string(kMaxLinks) + " links on the way (a loop of links)");
-      }
-      const std::string target =
-          ReadLink(walked.directory.Get(), name, concern, here, "link " + found);
-      if (IsObjectLink(walked.directory.Get(), target)) {
-        Raise(error::kPathFileAccess, concern, here,
-              "link " + found + " stands for " + target + ", not a file");
-      }
-      Split(target, "/", false, pending);
-      if (target.starts_with('/')) {
-        enter(OpenDirectory(AT_FDCWD, "/", concern, here, "directory /"), "/");
-      }
+      FollowLink(walk, name, found, status, here);
       continue;
     }
-    if (pending.empty()) {
-      finish(std::move(name));
-      walked.exists = true;
-      walked.status = status;
-      return walked;
+    if (walk.pending.empty()) {
+      Finish(walk, std::move(name));
+      walk.walked.exists = true;
+      walk.walked.status = status;
+      return std::move(walk.walked);
     }
-    enter(OpenDirectory(walked.directory.Get(), name.c_str(), concern, here, "directory " + found),
+    Enter(walk,
+          OpenDirectory(walk.walked.directory.Get(), name.c_str(), concern, here,
+                        "directory " + found),
           found);
   }
 }
