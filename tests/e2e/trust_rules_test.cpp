@@ -188,7 +188,7 @@ TEST_F(WhatARunTrusts, TheBoardsUserReadsItsOwnConfiguration) {
 
 // --- Links in shared sticky directories, for every user ----------------------------------------
 
-TEST_F(WhatARunTrusts, InAStickyWorldWritableDirectoryOnlyTheRunsOrTheOwnersLinksAreFollowed) {
+TEST_F(WhatARunTrusts, InASharedDirectoryOnlyTheRunsRootsOrTheStickyOwnersLinksAreFollowed) {
   if (geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
   // The board's user runs the program. In "shared" someone planted links to the board's own
   // users.dat, to the board's directory and to the configuration.
@@ -209,10 +209,13 @@ TEST_F(WhatARunTrusts, InAStickyWorldWritableDirectoryOnlyTheRunsOrTheOwnersLink
       {"root's /tmp, the run's own link as the plain file", kSticky, kBoard, kPairsPlainFile, 0},
       {"root's /tmp, the run's own link to the configuration", kSticky, kBoard, kConfigLink, 0},
       {"root's /tmp, root's link", kSticky, kRoot, kFileLink, 0},
-      {"another user's sticky directory, that user's link", kUserSticky, kOther, kFileLink, 0},
+      // Where another user may add names, that user's links are refused too, sticky or not.
+      {"another user's sticky directory, that user's link", kUserSticky, kOther, kFileLink, 75},
       {"another user's sticky directory, root's link", kUserSticky, kRoot, kFileLink, 75},
-      {"world-writable, not sticky", kOpenDir, kOther, kFileLink, 0},
-      {"sticky, writable by a group only", kGroupSticky, kOther, kFileLink, 0},
+      {"world-writable, not sticky", kOpenDir, kOther, kFileLink, 75},
+      {"world-writable, not sticky, root's link", kOpenDir, kRoot, kFileLink, 0},
+      {"sticky, writable by a group only", kGroupSticky, kOther, kFileLink, 75},
+      {"sticky, writable by a group only, the run's own link", kGroupSticky, kBoard, kFileLink, 0},
   };
   const std::string users = "the board's users";
   for (const auto& c : cases) {
@@ -264,6 +267,78 @@ TEST_F(WhatARunTrusts, InAStickyWorldWritableDirectoryOnlyTheRunsOrTheOwnersLink
     EXPECT_EQ(Entries(dir / "home"), 1u) << c.name;
     EXPECT_EQ(Entries(dir / "shared"), 3u) << c.name;
     EXPECT_TRUE(fs::is_symlink(dir / "shared" / "xmas.bbs")) << c.name;
+  }
+}
+
+// --- Links a group member plants in the board's own directory -------------------------------
+
+// The board's display directory that its group (or anyone) may write: a member of the group, a
+// user of its own, plants xmas.bbs as a link into the board's private directory, to a file there
+// or to a name not yet made. The board's run and its --check refuse the link alike; the board's
+// own link there is followed.
+TEST_F(WhatARunTrusts, AGroupMembersLinkInTheBoardsSharedDirectoryIsRefusedByRunAndCheck) {
+  if (geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
+  constexpr gid_t kMembers = kOther;  // the group the board shares with the other user
+  const std::string precious = "the board's own private data\n";
+  const struct {
+    const char* name;
+    mode_t mode;
+    uid_t planter;
+    const char* target;  // in the board's private directory
+  } cases[] = {
+      {"775, a member's link to a private file", 0775, kOther, "precious"},
+      {"775, a member's dangling link", 0775, kOther, "new"},
+      {"777, a member's link to a private file", 0777, kOther, "precious"},
+      {"777, a member's dangling link", 0777, kOther, "new"},
+      {"775, the board's own link", 0775, kBoard, "precious"},
+      {"777, the board's own link", 0777, kBoard, "precious"},
+  };
+  fs::permissions(dir.Path(), static_cast<fs::perms>(0755));
+  Configure("Test Board BBS", "WC", (dir / "disp" / "xmas.bbs").string(), "");
+  for (const auto& c : cases) {
+    fs::remove_all(dir / "private");
+    fs::remove_all(dir / "disp");
+    fs::create_directories(dir / "private");
+    WriteFileBytes(dir / "private" / "precious", precious);
+    Own(dir / "private" / "precious", {kBoard, kBoard, 0600});
+    Own(dir / "private", {kBoard, kBoard, 0700});
+    fs::create_directories(dir / "disp");
+    Own(dir / "disp", {kBoard, kMembers, c.mode});
+    // Planted as the planter, with the rights it has there: the group's or anyone's.
+    const std::string plant = "setpriv --reuid=" + std::to_string(c.planter) +
+                              " --regid=" + std::to_string(c.planter) +
+                              " --groups=" + std::to_string(kMembers) + " -- ln -s " +
+                              ShellQuote((dir / "private" / c.target).string()) + " " +
+                              ShellQuote((dir / "disp" / "xmas.bbs").string());
+    ASSERT_EQ(std::system(plant.c_str()), 0) << c.name;
+    struct stat link;
+    ASSERT_EQ(lstat((dir / "disp" / "xmas.bbs").c_str(), &link), 0) << c.name;
+    ASSERT_EQ(link.st_uid, c.planter) << c.name;
+
+    RunOptions check;
+    check.arguments = {"--check", "xmas.cfg"};
+    check.working_directory = dir.Path().string();
+    check.as_unprivileged_user = true;
+    const RunResult checked = RunYulira(check);
+    const RunResult run = RunLimited("xmas.cfg", true);
+    if (c.planter == kBoard) {
+      EXPECT_EQ(checked.exit_status, 0) << c.name << "\n" << checked.output;
+      EXPECT_EQ(run.exit_status, 0) << c.name << "\n" << run.error_output;
+      EXPECT_EQ(File("private/precious"), Golden("wc-tree-17.bbs")) << c.name;
+      continue;
+    }
+    const std::string reason = "link " + (dir / "disp" / "xmas.bbs").string() +
+                               " is owned by uid " + std::to_string(kOther) +
+                               " in a directory another user controls (may be written by ";
+    EXPECT_EQ(checked.exit_status, 75) << c.name << "\n" << checked.output;
+    EXPECT_NE(checked.output.find(reason), std::string::npos) << c.name << "\n" << checked.output;
+    ExpectError(run, 75);
+    EXPECT_NE(run.error_output.find(reason), std::string::npos) << c.name << "\n"
+                                                                << run.error_output;
+    EXPECT_EQ(File("private/precious"), precious) << c.name;
+    EXPECT_EQ(Entries(dir / "private"), 1u) << c.name;
+    EXPECT_EQ(Entries(dir / "disp"), 1u) << c.name;
+    EXPECT_TRUE(fs::is_symlink(dir / "disp" / "xmas.bbs")) << c.name;
   }
 }
 

@@ -103,37 +103,70 @@ TEST(TrustRules, AnotherUserMayReplace) {
   }
 }
 
-TEST(TrustRules, LinkMayBeFollowed) {
+TEST(TrustRules, WhichLinksAreFollowed) {
+  // Empty `why`: followed; otherwise a word the reason must hold.
   const struct {
     const char* name;
     struct stat directory;
     uid_t link_owner;
     uid_t self;
-    bool followed;
+    const char* why;
   } cases[] = {
-      {"sticky world-writable, the run's own link", Directory(kRoot, kRootGroup, 01777), kBoard,
-       kBoard, true},
-      {"sticky world-writable, the directory owner's link", Directory(kRoot, kRootGroup, 01777),
-       kRoot, kBoard, true},
-      {"sticky world-writable, another user's link", Directory(kRoot, kRootGroup, 01777), kOther,
-       kBoard, false},
-      {"sticky world-writable, another user's link, run as root",
-       Directory(kRoot, kRootGroup, 01777), kOther, kRoot, false},
-      {"another user's sticky directory, that user's link", Directory(kOther, kRootGroup, 01777),
-       kOther, kBoard, true},
-      {"another user's sticky directory, root's link", Directory(kOther, kRootGroup, 01777), kRoot,
-       kBoard, false},
-      {"another user's sticky directory, the run's own link", Directory(kOther, kRootGroup, 01777),
-       kBoard, kBoard, true},
-      {"sticky, writable by a group only", Directory(kRoot, kOtherGroup, 01775), kOther, kBoard,
-       true},
-      {"world-writable, not sticky", Directory(kRoot, kRootGroup, 0777), kOther, kBoard, true},
-      {"neither", Directory(kRoot, kRootGroup, 0755), kOther, kBoard, true},
+      {"root's 0755, another user's link", Directory(kRoot, kRootGroup, 0755), kOther, kBoard, ""},
+      {"root's 0755, another user's link, run as root", Directory(kRoot, kRootGroup, 0755), kOther,
+       kRoot, "a root run trusts only root's links"},
+      {"root's 0755, the board's link, run as root", Directory(kRoot, kRootGroup, 0755), kBoard,
+       kRoot, "a root run trusts only root's links"},
+      {"the run's own 0755, another user's link", Directory(kBoard, kBoard, 0755), kOther, kBoard,
+       ""},
+      {"root's group may write, another user's link", Directory(kRoot, kRootGroup, 0775), kOther,
+       kBoard, ""},
+      // A directory another user may add names to: a group, anyone, its owner; sticky or not.
+      {"the run's own 0775 of another group, a member's link", Directory(kBoard, kOtherGroup, 0775),
+       kOther, kBoard, "may be written by group"},
+      {"the run's own 0775 of another group, the run's own link",
+       Directory(kBoard, kOtherGroup, 0775), kBoard, kBoard, ""},
+      {"the run's own 0775 of another group, root's link", Directory(kBoard, kOtherGroup, 0775),
+       kRoot, kBoard, ""},
+      {"the run's own 0777, another user's link", Directory(kBoard, kRootGroup, 0777), kOther,
+       kBoard, "may be written by anyone"},
+      {"the run's own 0777, the run's own link", Directory(kBoard, kRootGroup, 0777), kBoard,
+       kBoard, ""},
+      {"root's 0777, another user's link", Directory(kRoot, kRootGroup, 0777), kOther, kBoard,
+       "may be written by anyone"},
+      {"another user's 0755, that user's link", Directory(kOther, kRootGroup, 0755), kOther, kBoard,
+       "owned by uid 12345 in a directory another user controls (owned by uid 12345)"},
+      {"another user's 0755, root's link", Directory(kOther, kRootGroup, 0755), kRoot, kBoard, ""},
+      {"sticky, writable by a group only, a member's link", Directory(kRoot, kOtherGroup, 01775),
+       kOther, kBoard, "may be written by group"},
+      // The kernel's rule for sticky world-writable directories, on top.
+      {"root's /tmp, the run's own link", Directory(kRoot, kRootGroup, 01777), kBoard, kBoard, ""},
+      {"root's /tmp, root's link", Directory(kRoot, kRootGroup, 01777), kRoot, kBoard, ""},
+      {"root's /tmp, another user's link", Directory(kRoot, kRootGroup, 01777), kOther, kBoard,
+       "sticky directory anyone may write"},
+      {"root's /tmp, another user's link, run as root", Directory(kRoot, kRootGroup, 01777), kOther,
+       kRoot, "sticky directory anyone may write"},
+      {"another user's /tmp, that user's link", Directory(kOther, kRootGroup, 01777), kOther,
+       kBoard, "another user controls"},
+      {"another user's /tmp, root's link", Directory(kOther, kRootGroup, 01777), kRoot, kBoard,
+       "sticky directory anyone may write"},
+      {"another user's /tmp, the run's own link", Directory(kOther, kRootGroup, 01777), kBoard,
+       kBoard, ""},
   };
   for (const auto& c : cases) {
     const struct stat link = FileStatus(c.link_owner, kRootGroup, S_IFLNK | 0777);
-    EXPECT_EQ(LinkMayBeFollowed(c.directory, link, c.self), c.followed) << c.name;
+    const std::string why = WhyLinkIsNotFollowed(&c.directory, link, c.self);
+    if (*c.why == '\0') {
+      EXPECT_EQ(why, "") << c.name;
+    } else {
+      EXPECT_NE(why.find(c.why), std::string::npos) << c.name << ": " << why;
+      EXPECT_NE(why.find("owned by uid " + std::to_string(c.link_owner)), std::string::npos)
+          << c.name << ": " << why;
+    }
   }
+  // A directory whose status could not be read is no place to follow a link from.
+  const struct stat link = FileStatus(kBoard, kRootGroup, S_IFLNK | 0777);
+  EXPECT_NE(WhyLinkIsNotFollowed(nullptr, link, kBoard), "");
 }
 
 TEST(TrustRules, WhatAStoppedRunLeftAndWhetherItsLockShowsARunningRun) {

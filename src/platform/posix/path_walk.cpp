@@ -216,18 +216,9 @@ void StepDot(Walk& walk, const Component& component, const std::string& here) {
 // rules let it be followed: its target's components go before what is still to come.
 void FollowLink(Walk& walk, const std::string& name, const std::string& found,
                 const struct stat& status, const std::string& here) {
-  const struct stat* holder = DirectoryStatus(walk);
-  if (holder == nullptr || !LinkMayBeFollowed(*holder, status, walk.self)) {
-    Raise(error::kPathFileAccess, walk.concern, here,
-          "link " + found + " is owned by uid " + std::to_string(status.st_uid) +
-              " in a sticky directory anyone may write, where only links of the run's user "
-              "or of the directory's owner are followed");
-  }
-  if (walk.self == 0 && status.st_uid != 0) {
-    Raise(error::kPathFileAccess, walk.concern, here,
-          "link " + found + " is owned by uid " + std::to_string(status.st_uid) +
-              ", and a root run trusts only root's links");
-  }
+  const std::string refused = WhyLinkIsNotFollowed(DirectoryStatus(walk), status, walk.self);
+  if (!refused.empty())
+    Raise(error::kPathFileAccess, walk.concern, here, "link " + found + " is " + refused);
   if (++walk.links > kMaxLinks) {
     Raise(error::kPathNotFound, walk.concern, here,
           "more than " + std::to_string(kMaxLinks) + " links on the way (a loop of links)");

@@ -32,12 +32,12 @@ struct WalkedPath {
 // file gets. Links are followed to what they name, so that a link stays a link.
 //
 // Refused: a name or path too long (64); a missing directory, one that is not a directory, or
-// more than 40 links (76); a path that ends in a directory's "." or ".." (75); a link in a
-// sticky world-writable directory that neither the run's user nor the directory's owner owns
-// (75, the kernel's rule); a link of /proc that stands for a pipe, a socket or another object
-// without a path (75); and, run as root, a link another user owns, or a ".." taken after
-// a component another user could replace (75). Each error is about `concern`, with the path as
-// far as it was found.
+// more than 40 links (76); a path that ends in a directory's "." or ".." (75); a link the trust
+// rules do not follow (75, WhyLinkIsNotFollowed: another user's in a directory another user
+// controls, any but root's in a root run, and the kernel's rule for sticky world-writable
+// directories); a link of /proc that stands for a pipe, a socket or another object without a
+// path (75); and, run as root, a ".." taken after a component another user could replace (75). Each
+// error is about `concern`, with the path as far as it was found.
 WalkedPath WalkPath(std::string_view path, Concern concern);
 
 }  // namespace yulira::platform::posix

@@ -46,9 +46,24 @@ bool AnotherUserMayReplace(const struct stat* directory, const struct stat& entr
   return !sticky_protects;
 }
 
-bool LinkMayBeFollowed(const struct stat& directory, const struct stat& link, uid_t self) {
-  const bool sticky_world_writable = (directory.st_mode & S_ISVTX) && (directory.st_mode & S_IWOTH);
-  return !sticky_world_writable || link.st_uid == self || link.st_uid == directory.st_uid;
+std::string WhyLinkIsNotFollowed(const struct stat* directory, const struct stat& link,
+                                 uid_t self) {
+  const std::string owner = "owned by uid " + std::to_string(link.st_uid);
+  if (directory == nullptr) return owner + " in a directory whose owner and mode could not be read";
+  const bool sticky_world_writable =
+      (directory->st_mode & S_ISVTX) && (directory->st_mode & S_IWOTH);
+  if (sticky_world_writable && link.st_uid != self && link.st_uid != directory->st_uid) {
+    return owner +
+           " in a sticky directory anyone may write, where only links of the run's user or of "
+           "the directory's owner are followed";
+  }
+  if (self == 0 && link.st_uid != 0) return owner + ", and a root run trusts only root's links";
+  const std::string controlled = WhyControlledByAnotherUser(directory, self);
+  if (!controlled.empty() && !IsRootOrSelf(link.st_uid, self)) {
+    return owner + " in a directory another user controls (" + controlled +
+           "), where only links of the run's user or of root are followed";
+  }
+  return {};
 }
 
 bool StickyDirectoryRefusesReplacing(const struct stat& directory, const struct stat& file,

@@ -24,10 +24,15 @@ std::string WhyControlledByAnotherUser(const struct stat* status, uid_t self);
 // root's or self's and the entry is root's or self's (only they may then move it).
 bool AnotherUserMayReplace(const struct stat* directory, const struct stat& entry, uid_t self);
 
-// The kernel's rule for links in sticky world-writable directories (/tmp), for every user: a
-// link there is followed only when `self` or the directory's owner owns it; anyone else may
-// have planted it.
-bool LinkMayBeFollowed(const struct stat& directory, const struct stat& link, uid_t self);
+// Why a run of `self` does not follow `link`, found in `directory` (null: its status could not be
+// read); empty when it follows it. Whoever may add names to a directory could have planted a
+// link there to steer the run's writes into a file of the run's own user: so where a user but
+// root and `self` controls the directory (owns it, or may write it through a group that is not
+// root's, or as anyone; sticky or not), only the run's user's and root's links are followed, and
+// a root run follows root's alone, everywhere. On top of that, in a sticky world-writable
+// directory, the kernel's own rule: only links of `self` or of the directory's owner (root's
+// link in another user's /tmp is refused, though root made it).
+std::string WhyLinkIsNotFollowed(const struct stat* directory, const struct stat& link, uid_t self);
 
 // A file with more than one link in a sticky directory that anyone may write (/tmp): where the
 // kernel lets users link files they do not own (fs.protected_hardlinks=0), another user could
