@@ -309,6 +309,153 @@ TEST_F(Turns, ANewFileIsHeldAsARunningRunsUntilItsRename) {
   EXPECT_EQ(Entries(screens), 2u);
 }
 
+// Root hands its lock file in the board's directory over before the name shows it: made unnamed,
+// given to the board's user, then named. Held open at that hand-over (strace delays root's
+// fchown) while the board's run starts, the board's run takes its turn by a file of its own
+// and keeps it (its first swap held 1 s); root's run then finds that file, waits, and goes last.
+TEST_F(Turns, ARootRunsHandOverNeverLeavesTheBoardsRunALockItCannotOpen) {
+  const fs::path screens = BoardsPairIn("screens", kBoardUser, 0755);
+  using Clock = std::chrono::steady_clock;
+  for (int round = 0; round < 4; ++round) {
+    const std::string context = "round " + std::to_string(round);
+    RunResult root_run;
+    Clock::time_point root_end;
+    std::thread greeting([&] {
+      root_run = Run(kGreetingDay,
+                     "timeout -s KILL 60 " +
+                         Strace("-e trace=fchown -e inject=fchown:delay_enter=600000:when=1"));
+      root_end = Clock::now();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const RunResult board_run =
+        Run(kTreeDay,
+            "timeout -s KILL 60 " +
+                Strace("-e trace=renameat2 -e inject=renameat2:delay_enter=1000000:when=1"),
+            "xmas.cfg", true);
+    const Clock::time_point board_end = Clock::now();
+    greeting.join();
+    EXPECT_EQ(root_run.exit_status, 0) << context << "\n" << root_run.error_output;
+    EXPECT_EQ(board_run.exit_status, 0) << context << "\n" << board_run.error_output;
+    EXPECT_GT(root_end, board_end) << context << ": root's run did not wait for the board's";
+    ExpectPair(screens, kGreetingDay, context);
+    EXPECT_EQ(Entries(screens), 2u) << context;
+  }
+}
+
+// A root run killed at its hand-over leaves no lock file of root's: the board's runs after it
+// take turns there (the second waits for the first, held 1 s at its first swap), and the
+// check finds nothing to say of the lock.
+TEST_F(Turns, ARootRunKilledAtItsHandOverLeavesTheBoardsRunsTheirTurns) {
+  const fs::path screens = BoardsPairIn("screens", kBoardUser, 0755);
+  const RunResult killed =
+      Run(kGreetingDay, Strace("-e trace=fchown -e inject=fchown:signal=KILL:when=1"));
+  EXPECT_EQ(killed.exit_status, 128 + SIGKILL);
+  EXPECT_EQ(ReadFileBytes(screens / "xmas.ans"), "old ansi");
+  EXPECT_EQ(Entries(screens), 2u) << "the killed root run left a file";
+  RunOptions check;
+  check.arguments = {"--check", "xmas.cfg"};
+  check.working_directory = dir.Path().string();
+  check.as_unprivileged_user = true;
+  const RunResult checked = RunYulira(check);
+  EXPECT_EQ(checked.exit_status, 0) << checked.output;
+  EXPECT_EQ(checked.output.find(".yulira.lock"), std::string::npos) << checked.output;
+  using Clock = std::chrono::steady_clock;
+  for (int round = 0; round < 2; ++round) {
+    const std::string context = "round " + std::to_string(round);
+    RunResult first;
+    Clock::time_point first_end;
+    std::thread tree([&] {
+      first = Run(kTreeDay,
+                  "timeout -s KILL 60 " +
+                      Strace("-e trace=renameat2 -e inject=renameat2:delay_enter=1000000:when=1"),
+                  "xmas.cfg", true);
+      first_end = Clock::now();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const RunResult second = Run(kGreetingDay, "timeout -s KILL 60 ", "xmas.cfg", true);
+    const Clock::time_point second_end = Clock::now();
+    tree.join();
+    EXPECT_EQ(first.exit_status, 0) << context << "\n" << first.error_output;
+    EXPECT_EQ(second.exit_status, 0) << context << "\n" << second.error_output;
+    EXPECT_GT(second_end, first_end) << context << ": the second run did not wait";
+    ExpectPair(screens, kGreetingDay, context);
+    EXPECT_EQ(Entries(screens), 2u) << context;
+  }
+}
+
+// A lock file of root's in the board's directory (what root's runs left before they gave theirs
+// away) that the board's run may not open: waited for while a process holds it, removed where
+// none does, and where the board's run may not remove it (root's sticky directory) the run ends
+// with 70 and says why rather than take its turn elsewhere. The check names it each time.
+TEST_F(Turns, ALockFileOfRootsTheBoardsRunCannotOpenIsWaitedForMendedOrNamed) {
+  const fs::path screens = BoardsPairIn("screens", kBoardUser, 0755);
+  RunOptions check;
+  check.arguments = {"--check", "xmas.cfg"};
+  check.working_directory = dir.Path().string();
+  check.as_unprivileged_user = true;
+  const std::string unopenable =
+      "screens/.yulira.lock is owned by uid 0 and may not be opened by uid 65534";
+
+  // Held by a process of root's for 1 s.
+  {
+    const int held = HoldTurnAsARunDoes(screens);
+    ASSERT_GE(held, 0);
+    const RunResult checked = RunYulira(check);
+    EXPECT_NE(checked.output.find("warning: another run holds screens now (process " +
+                                  std::to_string(getpid()) + ", by screens/.yulira.lock)"),
+              std::string::npos)
+        << checked.output;
+    std::thread release([&] {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      ReleaseTurn(screens, held);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult run = RunAsNobody();
+    release.join();
+    EXPECT_EQ(run.exit_status, 0) << run.error_output;
+    EXPECT_GE(SecondsSince(start), 0.9) << "the board's run did not wait";
+    ExpectPair(screens, kTreeDay, "after the held lock");
+    EXPECT_EQ(Entries(screens), 2u);
+  }
+  // Left, held by none: removed.
+  {
+    const int left =
+        open((screens / ".yulira.lock").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(left, 0);
+    close(left);
+    const RunResult checked = RunYulira(check);
+    EXPECT_NE(checked.output.find("warning: " + unopenable +
+                                  ", and no run holds it: a run removes it and takes its turn "
+                                  "there\n"),
+              std::string::npos)
+        << checked.output;
+    const RunResult run = RunAsNobody(kGreetingDay);
+    EXPECT_EQ(run.exit_status, 0) << run.error_output;
+    ExpectPair(screens, kGreetingDay, "after the left lock file");
+    EXPECT_EQ(Entries(screens), 2u);
+  }
+  // Left in root's sticky directory, where the board's user may add files but not remove root's.
+  {
+    const fs::path drop = BoardsPairIn("drop", 0, 01777);
+    const int left =
+        open((drop / ".yulira.lock").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(left, 0);
+    close(left);
+    const std::string why =
+        "drop/.yulira.lock is owned by uid 0 and may not be opened by uid 65534; no run holds it, "
+        "and this run may not remove it (Operation not permitted): a run as root gives it to the "
+        "directory's owner";
+    const RunResult checked = RunYulira(check);
+    EXPECT_NE(checked.output.find("warning: " + why + ", and until then a run ends with error 70"),
+              std::string::npos)
+        << checked.output;
+    const RunResult run = RunAsNobody(kGreetingDay);
+    ExpectReason(run, 70, "value 3, the colour file: drop/xmas.ans: " + why);
+    EXPECT_EQ(ReadFileBytes(drop / "xmas.ans"), "old ansi");
+    EXPECT_EQ(Entries(drop), 3u);
+  }
+}
+
 // A drop directory of root's (733): the board's user may add files and rename over its own, but
 // not list what is there.
 TEST_F(Turns, KilledRunsLeaveNoPileInADirectoryThatCannotBeListed) {

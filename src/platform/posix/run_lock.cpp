@@ -2,17 +2,22 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "platform/error_map.h"
 #include "platform/posix/new_file_owner.h"
 #include "platform/posix/termination.h"
+#include "platform/posix/trust_rules.h"
 #include "platform/process.h"
 
 namespace yulira::platform::posix {
@@ -33,6 +38,9 @@ struct LockPlace {
   // another user owns, that user, as every new file root makes there (so that root's runs and
   // the board's take turns by the one file).
   Owner owner = {geteuid(), getegid()};
+  // The display directory's status, where the place is in it: whether the run may remove a
+  // lock file there that it may not open.
+  std::optional<struct stat> directory_status = std::nullopt;
 };
 
 std::string WhyNotTheRunsOwn(const struct stat& file, const LockPlace& place) {
@@ -63,20 +71,150 @@ pid_t LockingProcess(int file) {
   return lock.l_pid;
 }
 
+// The process that holds a POSIX lock on the file, by the kernel's list of locks (/proc/locks),
+// for a file the run may not open to ask; 0 when none does, -1 when one does that the list does
+// not name, nothing when the list cannot be read.
+std::optional<pid_t> LockingProcessByList(const struct stat& file) {
+  std::ifstream list("/proc/locks");
+  if (!list) return std::nullopt;
+  for (std::string line; std::getline(list, line);) {
+    // "1: POSIX  ADVISORY  WRITE 4126 00:2d:1234 0 EOF"; a waiter's line has "->" after "1:".
+    std::istringstream words(line);
+    std::string number, kind, mode, access, pid, where;
+    if (!(words >> number >> kind >> mode >> access >> pid >> where) || kind != "POSIX") continue;
+    unsigned major_number = 0, minor_number = 0;
+    unsigned long long inode = 0;
+    const char* at = where.data();
+    const char* const end = where.data() + where.size();
+    const auto hex_major = std::from_chars(at, end, major_number, 16);
+    if (hex_major.ec != std::errc() || hex_major.ptr == end || *hex_major.ptr != ':') continue;
+    const auto hex_minor = std::from_chars(hex_major.ptr + 1, end, minor_number, 16);
+    if (hex_minor.ec != std::errc() || hex_minor.ptr == end || *hex_minor.ptr != ':') continue;
+    const auto decimal = std::from_chars(hex_minor.ptr + 1, end, inode);
+    if (decimal.ec != std::errc() || decimal.ptr != end) continue;
+    if (major_number == major(file.st_dev) && minor_number == minor(file.st_dev) &&
+        inode == file.st_ino) {
+      pid_t process = 0;
+      std::from_chars(pid.data(), pid.data() + pid.size(), process);
+      return process > 0 ? process : -1;
+    }
+  }
+  return pid_t{0};
+}
+
 // One try at the lock, without waiting.
 struct Attempt {
-  enum class Result { Taken, Held, Unusable };
+  // Unmendable: a lock file that only a run of this user or of root could have left, that this
+  // run may not open and cannot remove; the run ends rather than take its turn elsewhere, where
+  // the runs that meet that file would not look for it.
+  enum class Result { Taken, Held, Unusable, Unmendable };
   Result result = Result::Unusable;
   Descriptor file;  // the lock, when taken
   pid_t locking_process = 0;
-  std::string why;  // when Unusable
+  std::string why;  // when Unusable or Unmendable
 };
+
+constexpr int kOpenFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// A new lock file at the place's name, or not open (errno EEXIST when another run made the name
+// first). Where the run gives it to another user (root in the board's directory), it is made
+// unnamed, given away and locked, and only then named: the name never names a file of root's,
+// which the board's runs could not open. A file system without unnamed files gets it named at
+// once and given away after.
+Descriptor MakeLockFile(const LockPlace& place) {
+  const int directory = place.directory.Get();
+  if (place.owner.user == geteuid()) {
+    return Descriptor(openat(directory, place.name.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0600));
+  }
+  Descriptor unnamed(openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (unnamed.IsOpen()) {
+    struct flock lock = WholeFile(F_WRLCK);
+    if (fchown(unnamed.Get(), place.owner.user, place.owner.group) != 0 ||
+        fchmod(unnamed.Get(), 0600) != 0 || fcntl(unnamed.Get(), F_SETLK, &lock) != 0) {
+      return Descriptor();
+    }
+    const std::string own = "/proc/self/fd/" + std::to_string(unnamed.Get());
+    if (linkat(AT_FDCWD, own.c_str(), directory, place.name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+        (errno == ENOENT &&
+         linkat(unnamed.Get(), "", directory, place.name.c_str(), AT_EMPTY_PATH) == 0)) {
+      return unnamed;
+    }
+    const int failure = errno;
+    unnamed = Descriptor();
+    errno = failure;
+    return Descriptor();
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Descriptor();
+  Descriptor named(openat(directory, place.name.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0600));
+  if (named.IsOpen() && fchown(named.Get(), place.owner.user, place.owner.group) != 0) errno = 0;
+  return named;
+}
+
+// What the run makes of a lock file at the place that it may not open (`failure`, the errno):
+// one that only a run of this user or root could have made (a root run's from before root gave
+// its lock files away) is waited for while a run holds it, and otherwise removed (`mended`, and
+// the run tries again) where the run may remove it, else Unmendable. Anyone else's is Unusable.
+// The check (`remove` false) removes nothing and says whether the run could.
+Attempt Unopenable(const LockPlace& place, int failure, bool remove, bool& mended) {
+  Attempt attempt;
+  mended = false;
+  struct stat named;
+  if (fstatat(place.directory.Get(), place.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    mended = errno == ENOENT;  // gone meanwhile: tried again
+    attempt.why = place.path + ": " + HostErrorText(errno);
+    return attempt;
+  }
+  const bool a_runs = S_ISREG(named.st_mode) && (named.st_uid == 0 || named.st_uid == geteuid() ||
+                                                 named.st_uid == place.owner.user);
+  if (!a_runs) {
+    attempt.why = place.path + ": " + HostErrorText(failure);
+    return attempt;
+  }
+  const std::string what = place.path + " is owned by uid " + std::to_string(named.st_uid) +
+                           " and may not be opened by uid " + std::to_string(geteuid());
+  attempt.result = Attempt::Result::Unmendable;
+  const std::optional<pid_t> locking = LockingProcessByList(named);
+  if (!locking) {
+    attempt.why =
+        what + ", and whether a run holds it cannot be told (/proc/locks: " + HostErrorText(errno) +
+        ")";
+    return attempt;
+  }
+  if (*locking != 0) {
+    attempt.result = Attempt::Result::Held;
+    attempt.locking_process = *locking > 0 ? *locking : 0;
+    return attempt;
+  }
+  if (!remove) {
+    mended = place.directory_status &&
+             !StickyDirectoryRefusesReplacing(*place.directory_status, named, geteuid());
+    errno = EPERM;
+  } else {
+    mended = unlinkat(place.directory.Get(), place.name.c_str(), 0) == 0;
+  }
+  if (mended) {
+    attempt.why = what + ", and no run holds it: a run removes it and takes its turn there";
+    return attempt;
+  }
+  attempt.why = what + "; no run holds it, and this run may not remove it (" +
+                HostErrorText(errno) + "): a run as root gives it to the directory's owner";
+  return attempt;
+}
 
 Attempt TryLock(const LockPlace& place) {
   for (;;) {
     Attempt attempt;
-    attempt.file = Descriptor(openat(place.directory.Get(), place.name.c_str(),
-                                     O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    attempt.file = Descriptor(openat(place.directory.Get(), place.name.c_str(), kOpenFlags));
+    if (!attempt.file.IsOpen() && errno == ENOENT) {
+      attempt.file = MakeLockFile(place);
+      if (!attempt.file.IsOpen() && errno == EEXIST) continue;  // another run's: opened next
+    }
+    if (!attempt.file.IsOpen() && (errno == EACCES || errno == EPERM)) {
+      bool mended = false;
+      Attempt unopenable = Unopenable(place, errno, true, mended);
+      if (!mended) return unopenable;
+      continue;
+    }
     struct stat opened;
     if (!attempt.file.IsOpen() || fstat(attempt.file.Get(), &opened) != 0) {
       attempt.why = place.path + ": " + HostErrorText(errno);
@@ -88,9 +226,8 @@ Attempt TryLock(const LockPlace& place) {
       attempt.file = Descriptor();
       return attempt;
     }
-    // Root's new lock file goes to the directory's owner at once: else the board's run, finding
-    // a file not its own, would take its turn elsewhere, and the two would not take turns.
-    // Should it fail (a file system without owners), the run still has its turn.
+    // A lock file root left before goes to the directory's owner, as a new one does. Should it
+    // fail (a file system without owners), the run still has its turn.
     if (opened.st_uid != place.owner.user &&
         fchown(attempt.file.Get(), place.owner.user, place.owner.group) != 0) {
       errno = 0;
@@ -142,6 +279,7 @@ std::optional<LockPlace> PlaceInDirectory(int display_directory,
   if (const std::optional<Owner> owner = NewFileOwner(directory_status, geteuid())) {
     place.owner = *owner;
   }
+  place.directory_status = directory_status;
   return place;
 }
 
@@ -193,6 +331,9 @@ Attempt TakeAt(const LockPlace& place, Clock::time_point deadline, Concern conce
       if (attempt.result == Attempt::Result::Taken) {
         noted = NotedName(place.directory.Get(), place.name);
       }
+      if (attempt.result == Attempt::Result::Unmendable) {
+        Raise(error::kFileInUse, concern, found_path, attempt.why);
+      }
       if (attempt.result != Attempt::Result::Held) return attempt;
       if (Clock::now() >= deadline) {
         const std::string process =
@@ -211,8 +352,9 @@ Attempt TakeAt(const LockPlace& place, Clock::time_point deadline, Concern conce
 // What a check finds at a place: a lock a run could take now (no locking process, no reason),
 // another run's (its process), or why it is not the run's own.
 struct LookedAt {
-  pid_t locking_process = 0;
+  pid_t locking_process = 0;  // -1: held by a process the kernel does not name
   std::string why_unusable;
+  std::string lock_file;  // what a run would say or do of a lock file there it may not open
 };
 
 LookedAt LookAt(const LockPlace& place) {
@@ -222,6 +364,22 @@ LookedAt LookAt(const LockPlace& place) {
                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat opened;
   if (!file.IsOpen() && errno == ENOENT) return found;
+  // Opened as the run opens it: for reading and writing.
+  if (faccessat(place.directory.Get(), place.name.c_str(), R_OK | W_OK,
+                AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0 &&
+      (errno == EACCES || errno == EPERM)) {
+    bool mended = false;
+    const Attempt attempt = Unopenable(place, errno, false, mended);
+    if (attempt.result == Attempt::Result::Held) {
+      found.locking_process = attempt.locking_process > 0 ? attempt.locking_process : -1;
+    } else if (attempt.result == Attempt::Result::Unmendable) {
+      found.lock_file =
+          mended ? attempt.why : attempt.why + ", and until then a run ends with error 70";
+    } else {
+      found.why_unusable = attempt.why;
+    }
+    return found;
+  }
   if (!file.IsOpen() || fstat(file.Get(), &opened) != 0) {
     found.why_unusable = place.path + ": " + HostErrorText(errno);
   } else if (const std::string why = WhyNotTheRunsOwn(opened, place); !why.empty()) {
@@ -273,14 +431,17 @@ std::string RunLockObstacle(int display_directory, const struct stat& directory_
                    : PlaceElsewhere(directory_status, false, reasons);
     if (!place) continue;
     const LookedAt found = LookAt(*place);
+    if (!found.lock_file.empty()) return found.lock_file;
     if (!found.why_unusable.empty()) {
       AddReason(reasons, found.why_unusable);
       continue;
     }
     if (found.locking_process == 0) return {};
-    return "another run holds " + Shown(directory_path) + " now (process " +
-           std::to_string(found.locking_process) + ", by " + place->path + "): a run waits up to " +
-           std::to_string(kLongestWait.count()) + " s for it, then ends with error 70";
+    const std::string process =
+        found.locking_process > 0 ? "process " + std::to_string(found.locking_process) + ", " : "";
+    return "another run holds " + Shown(directory_path) + " now (" + process + "by " + place->path +
+           "): a run waits up to " + std::to_string(kLongestWait.count()) +
+           " s for it, then ends with error 70";
   }
   return "a run can take no lock of its own on " + Shown(directory_path) + " (" + reasons +
          "): runs there do not take turns, though each still replaces whole files";

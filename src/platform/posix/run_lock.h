@@ -14,7 +14,11 @@
 //
 // The lock file is ".yulira.lock" in the display directory where the run may add files there; a
 // run as root in a directory another user owns gives it to that user, as every new file it
-// makes there, so that root's runs and the board's take turns by the one file.
+// makes there, so that root's runs and the board's take turns by the one file: it makes it
+// unnamed (O_TMPFILE), gives it away and locks it, and only then names it, so that the name never
+// names a file of root's. A lock file there that the run may not open and that only root or its
+// own user could have made (a root run's from before) is waited for while a process holds it,
+// removed where none does, and where the run may not remove it the run ends with 70, saying so.
 // Where it may not (a directory of root's, mode 711), or where the name there is not the run's
 // own file (another user made it), it is "DEVICE-INODE.lock", named by the display directory's
 // identity, in a directory of the run's user's own: /run/yulira-0 for root, /run/lock/yulira-UID
@@ -31,7 +35,8 @@ struct RunLock {
 };
 
 // Takes the turn on the display directory, waiting up to 10 s while another run holds it; then
-// raises 70, which names that run's process, about `concern` and `found_path`. Not held when the
+// raises 70, which names that run's process, about `concern` and `found_path` (70 too for a lock
+// file it can neither open nor remove). Not held when the
 // run cannot have a lock of its own there (RunLockObstacle says why): it goes on without one.
 RunLock TakeRunLock(int display_directory, const struct stat& directory_status,
                     const std::string& directory_path, Concern concern,
