@@ -28,8 +28,9 @@ void TerminalSetColour(int colour);
 bool TerminalWrapsAtFullRow();
 
 // Makes standard output take UTF-8 text (and, on a console, ANSI sequences) where the user's
-// settings allow it: whether it takes UTF-8. On POSIX that is the locale's character set; the
-// Windows console is switched to UTF-8, and a file or pipe on Windows takes code page 437.
+// settings allow it: whether it takes UTF-8. On POSIX that is the locale's character set, loaded
+// or, for a locale that is not installed, as its name gives it (LocaleNameSaysUtf8); the Windows
+// console is switched to UTF-8, and a file or pipe on Windows takes code page 437.
 bool PrepareUtf8Output();
 // Standard error, where a failed run's reason goes for cron, a service manager or a pipe: whether
 // it is a terminal, and one line written to it (with the host's line end; failures ignored).

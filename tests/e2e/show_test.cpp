@@ -6,10 +6,13 @@
 // the error report.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "display_fixture.h"
 #include "picture.h"
@@ -219,6 +222,45 @@ TEST_F(Show, ATerminalThatIsNotUtf8GetsTheCodePage437Bytes) {
   const RunResult utf8 = RunYulira(ShowOptions("xmas.bbs", "C.UTF-8"));
   EXPECT_EQ(utf8.output.find('\x0f'), std::string::npos);
   EXPECT_NE(utf8.output.find("☼"), std::string::npos);
+}
+
+// Whether the system has the locale installed, as `locale -a` lists it ("en_US.utf8").
+bool LocaleInstalled(const std::string& name) {
+  const std::string command =
+      "locale -a | tr A-Z a-z | sed 's/utf-8/utf8/' | grep -qxF " + ShellQuote([&] {
+        std::string lower;
+        for (char byte : name)
+          lower += static_cast<char>(std::tolower(static_cast<unsigned char>(byte)));
+        const size_t at = lower.find("utf-8");
+        return at == std::string::npos ? lower : lower.replace(at, 5, "utf8");
+      }());
+  return std::system(command.c_str()) == 0;
+}
+
+TEST_F(Show, ALocaleNamedUtf8ThatIsNotInstalledStillGetsUtf8) {
+  WriteTheDaysFiles(kTreeDay);
+  std::vector<std::string> names = {"xx_XX.UTF-8"};  // surely not installed
+  ASSERT_FALSE(LocaleInstalled("xx_XX.UTF-8"));
+  if (!LocaleInstalled("en_US.UTF-8")) names.push_back("en_US.UTF-8");
+  for (const std::string& name : names) {
+    // LANG alone, as a minimal system sets it; and LC_CTYPE before LANG, LC_ALL before both.
+    for (const std::string& settings :
+         {"-u LC_ALL -u LC_CTYPE LANG=" + name, "-u LC_ALL LC_CTYPE=" + name + " LANG=C",
+          "LC_ALL=" + name + " LC_CTYPE=C LANG=C"}) {
+      RunOptions options = ShowOptions("xmas.bbs", "C");
+      options.command_prefix = "timeout -s KILL 10 env " + settings;
+      const RunResult shown = RunYulira(options);
+      EXPECT_EQ(shown.exit_status, 0) << settings;
+      EXPECT_EQ(shown.output.find('\x0f'), std::string::npos) << settings;
+      EXPECT_NE(shown.output.find("☼"), std::string::npos) << settings;
+    }
+  }
+  // A locale that says nothing of UTF-8 before one that does still gets the bytes.
+  RunOptions options = ShowOptions("xmas.bbs", "C");
+  options.command_prefix = "timeout -s KILL 10 env LC_ALL=C LANG=xx_XX.UTF-8";
+  const RunResult raw = RunYulira(options);
+  EXPECT_NE(raw.output.find('\x0f'), std::string::npos);
+  EXPECT_EQ(raw.output.find("☼"), std::string::npos);
 }
 
 TEST_F(Show, SequencesABoardsTerminalWouldNotTakeAreDropped) {

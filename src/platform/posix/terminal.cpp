@@ -5,10 +5,12 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/escape_sequences.h"
+#include "platform/locale_name.h"
 
 namespace yulira::platform {
 namespace {
@@ -46,11 +48,15 @@ void TerminalSetColour(int colour) { WriteOutput(SgrForColour(colour)); }
 bool TerminalWrapsAtFullRow() { return false; }
 
 bool PrepareUtf8Output() {
-  if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
+  // By its name too: a locale that is named but not installed loads nothing, though the terminal
+  // behind it takes UTF-8.
+  const bool named = LocaleNameSaysUtf8(
+      CharacterSetLocaleName(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")));
+  if (std::setlocale(LC_CTYPE, "") == nullptr) return named;
   const char* charset = nl_langinfo(CODESET);
   const bool utf8 = charset != nullptr && std::strcmp(charset, "UTF-8") == 0;
   std::setlocale(LC_CTYPE, "C");  // nothing else of the run depends on the locale
-  return utf8;
+  return utf8 || named;
 }
 
 std::string_view TextLineEnd() { return "\n"; }
