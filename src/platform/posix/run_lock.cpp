@@ -190,7 +190,8 @@ Attempt Unopenable(const LockPlace& place, int failure, bool remove, bool& mende
              !StickyDirectoryRefusesReplacing(*place.directory_status, named, geteuid());
     errno = EPERM;
   } else {
-    mended = unlinkat(place.directory.Get(), place.name.c_str(), 0) == 0;
+    // Gone meanwhile (its run ended) is as good: tried again.
+    mended = unlinkat(place.directory.Get(), place.name.c_str(), 0) == 0 || errno == ENOENT;
   }
   if (mended) {
     attempt.why = what + ", and no run holds it: a run removes it and takes its turn there";
