@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 
 #include "display_fixture.h"
 #include "run_program.h"
+#include "scratch_mount.h"
 #include "temp_dir.h"
 
 namespace yulira::testing {
@@ -474,6 +476,216 @@ TEST_F(Turns, KilledRunsLeaveNoPileInADirectoryThatCannotBeListed) {
   EXPECT_EQ(clean.exit_status, 0) << clean.error_output;
   ExpectPair(drop, kGreetingDay, "after the clean run");
   EXPECT_EQ(Entries(drop), 2u);
+}
+
+// --- The lock file and the places for it elsewhere --------------------------------------------
+
+// A lock file of the board's that its group or anyone may open (as a careless umask leaves it):
+// another user could take its lock to keep every run waiting. The board's run takes its turn
+// elsewhere rather than wait for that user's lock.
+TEST_F(Turns, ALockFileOthersMayOpenIsNotTheRunsTurn) {
+  const fs::path screens = BoardsPairIn("screens", kBoardUser, 0755);
+  const struct {
+    const char* name;
+    gid_t group;
+    mode_t mode;
+  } cases[] = {
+      {"its group may open it", kOther, 0660},
+      {"anyone may open it", kBoardUser, 0606},
+  };
+  for (const auto& c : cases) {
+    const fs::path lock = screens / ".yulira.lock";
+    WriteFileBytes(lock, "");
+    ASSERT_EQ(chown(lock.c_str(), kBoardUser, c.group), 0);
+    ASSERT_EQ(chmod(lock.c_str(), c.mode), 0);
+    const HeldByAnotherUser held(lock, Hold::WriteLock);
+    ASSERT_TRUE(held.Held()) << c.name;
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult run = Run(kTreeDay, "timeout -s KILL 60 ", "xmas.cfg", true);
+    EXPECT_EQ(run.exit_status, 0) << c.name << "\n" << run.error_output;
+    EXPECT_LT(SecondsSince(start), 5.0) << c.name;  // another run is waited for 10 s
+    ExpectPair(screens, kTreeDay, c.name);
+    fs::remove(lock);
+  }
+}
+
+// A lock file of root's with a second link in the board's directory: where the kernel lets users
+// link files they do not own (fs.protected_hardlinks=0), the board's user could have linked any
+// file of root's there as .yulira.lock. A root run must not give that file to the board's user.
+// (Root makes the link here, as such a user could; the sysctl is not needed for that.)
+TEST_F(Turns, ARootRunGivesNoLinkedFileOfRootsAway) {
+  const fs::path screens = BoardsPairIn("screens", kBoardUser, 0755);
+  const fs::path precious = dir / "precious";
+  WriteFileBytes(precious, "root's own\n");
+  ASSERT_EQ(chmod(precious.c_str(), 0600), 0);
+  ASSERT_EQ(link(precious.c_str(), (screens / ".yulira.lock").c_str()), 0);
+  const RunResult run = Run(kTreeDay, "timeout -s KILL 60 ");
+  EXPECT_EQ(run.exit_status, 0) << run.error_output;
+  ExpectPair(screens, kTreeDay, "root's run");
+  struct stat status;
+  ASSERT_EQ(stat(precious.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 0u) << "root's file was given away";
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadFileBytes(precious), "root's own\n");
+}
+
+// Where the run may not add its lock file to the display directory (root's, 711, for the board's
+// user; a read-only file system, for root), it makes it in a directory of its user's alone: first
+// /run/lock/yulira-UID (/run/yulira-0 for root), then /tmp/yulira-UID. One another user owns, or
+// that others may enter, is passed over. The test has /run and /tmp of its own.
+TEST_F(Turns, ALockElsewhereIsMadeInTheRunsOwnDirectoryInItsOrder) {
+  const char* own = std::getenv("YULIRA_OWN_MACHINE_DIRS");
+  if (own == nullptr || std::string(own) != "yes") {
+    GTEST_SKIP() << "needs /run and /tmp of its own (tests/support/own_machine_dirs.sh)";
+  }
+  const fs::path screens = BoardsPairIn("screens", 0, 0711);
+  const fs::path run_lock = "/run/lock/yulira-" + std::to_string(kBoardUser);
+  const fs::path tmp_lock = "/tmp/yulira-" + std::to_string(kBoardUser);
+  const struct {
+    const char* name;
+    uid_t planted_owner;  // of a planted /run/lock/yulira-UID, when any
+    mode_t planted_mode;
+  } cases[] = {
+      {"nothing there before", 0, 0},
+      {"another user's, anyone may write it", kOther, 0777},
+      {"the board's, others may enter it", kBoardUser, 0755},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(run_lock);
+    fs::remove_all(tmp_lock);
+    struct timespec planted_time = {};
+    if (c.planted_mode != 0) {
+      fs::create_directory(run_lock);
+      ASSERT_EQ(chown(run_lock.c_str(), c.planted_owner, c.planted_owner), 0);
+      ASSERT_EQ(chmod(run_lock.c_str(), c.planted_mode), 0);
+      struct stat status;
+      ASSERT_EQ(stat(run_lock.c_str(), &status), 0);
+      planted_time = status.st_mtim;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const RunResult run = Run(kTreeDay, "timeout -s KILL 60 ", "xmas.cfg", true);
+    EXPECT_EQ(run.exit_status, 0) << c.name << "\n" << run.error_output;
+    ExpectPair(screens, kTreeDay, c.name);
+    const fs::path used = c.planted_mode == 0 ? run_lock : tmp_lock;
+    struct stat status;
+    ASSERT_EQ(stat(used.c_str(), &status), 0) << c.name << ": no " << used;
+    EXPECT_EQ(status.st_uid, kBoardUser) << c.name;
+    EXPECT_EQ(status.st_mode & 07777, 0700u) << c.name;
+    if (c.planted_mode == 0) {
+      EXPECT_FALSE(fs::exists(tmp_lock)) << c.name << ": /tmp before /run/lock";
+    } else {
+      ASSERT_EQ(stat(run_lock.c_str(), &status), 0);
+      EXPECT_TRUE(status.st_mtim.tv_sec == planted_time.tv_sec &&
+                  status.st_mtim.tv_nsec == planted_time.tv_nsec)
+          << c.name << ": the run made its lock file in " << run_lock;
+    }
+  }
+  // Root, on a display directory that takes no new file.
+  const fs::path read_only = dir / "read-only";
+  fs::create_directory(read_only);
+  const ScratchMount mount(read_only, "size=1m");
+  ASSERT_TRUE(mount.Mounted());
+  WriteFileBytes(read_only / "xmas.bbs", "old");
+  Configure("Test Board BBS", "WC", "read-only/xmas.bbs", "", "root.cfg");
+  ASSERT_TRUE(const_cast<ScratchMount&>(mount).MakeReadOnly());
+  for (const bool planted : {false, true}) {
+    // Planted: another user's, which root could enter whatever its mode.
+    fs::remove_all("/run/yulira-0");
+    fs::remove_all("/tmp/yulira-0");
+    struct stat status = {};
+    if (planted) {
+      fs::create_directory("/run/yulira-0");
+      ASSERT_EQ(chown("/run/yulira-0", kOther, kOther), 0);
+      ASSERT_EQ(chmod("/run/yulira-0", 0700), 0);
+      ASSERT_EQ(stat("/run/yulira-0", &status), 0);
+    }
+    const struct timespec planted_time = status.st_mtim;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const RunResult root_run = Run(kTreeDay, "timeout -s KILL 60 ", "root.cfg");
+    const char* used = planted ? "/tmp/yulira-0" : "/run/yulira-0";
+    ASSERT_EQ(stat(used, &status), 0) << "root's run: no " << used << "\n" << root_run.error_output;
+    EXPECT_EQ(status.st_uid, 0u);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    if (!planted) {
+      EXPECT_FALSE(fs::exists("/tmp/yulira-0")) << "root's run: /tmp before /run";
+    } else {
+      ASSERT_EQ(stat("/run/yulira-0", &status), 0);
+      EXPECT_TRUE(status.st_mtim.tv_sec == planted_time.tv_sec &&
+                  status.st_mtim.tv_nsec == planted_time.tv_nsec)
+          << "root's run made its lock file in another user's /run/yulira-0";
+    }
+  }
+}
+
+// --- What a sweep may take --------------------------------------------------------------------
+
+// In a directory the board's user may add to but not list (733), a run finds a killed run's
+// leftovers by the names it derives, each of them. Three of the four names are kept by files of
+// another user's (each what a killed run left, given away), so that a killed run's leftover sits
+// at the last name; the next run removes it.
+TEST_F(Turns, ASweepWhereNoListingIsAllowedTriesEveryDerivedName) {
+  const fs::path drop = BoardsPairIn("drop", 0, 0733);
+  auto strays = [&] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(drop)) {
+      const std::string name = entry.path().filename().string();
+      struct stat status;
+      if (name.starts_with(".xmas.") && lstat(entry.path().c_str(), &status) == 0 &&
+          status.st_uid != kOther) {
+        found.push_back(entry.path());
+      }
+    }
+    return found;
+  };
+  for (int kill = 0; kill < 4; ++kill) {
+    const RunResult killed = Run(
+        kTreeDay, Strace("-e trace=fsync -e inject=fsync:signal=KILL:when=2"), "xmas.cfg", true);
+    ASSERT_EQ(killed.exit_status, 128 + SIGKILL);
+    ASSERT_EQ(strays().size(), 2u) << "after kill " << kill;  // one per display file
+    if (kill == 3) break;
+    for (const fs::path& stray : strays()) ASSERT_EQ(chown(stray.c_str(), kOther, kOther), 0);
+  }
+  const RunResult clean = RunAsNobody(kGreetingDay);
+  EXPECT_EQ(clean.exit_status, 0) << clean.error_output;
+  ExpectPair(drop, kGreetingDay, "after the clean run");
+  EXPECT_EQ(strays().size(), 0u) << "the leftover at the last derived name stayed";
+  // The pair, the other user's six and the lock file the killed run left, which the clean run
+  // took and removed.
+  EXPECT_EQ(Entries(drop), 8u);
+}
+
+// A run's new files are held by it while it writes them: a second run that gets the turn
+// meanwhile (here: someone removed the first run's lock file) sweeps around them.
+TEST_F(Turns, ARunningRunsNewFilesAreNotSweptByAnotherRun) {
+  const fs::path screens = BoardsPairIn("screens", kBoardUser, 0755);
+  RunResult first;
+  // Held 4 s at the flush of its ANSI file: both new files made, both still open, while the second
+  // run sweeps (not after: once closed, a new file is not held until its rename).
+  std::thread tree([&] {
+    first = Run(
+        kTreeDay,
+        "timeout -s KILL 60 " + Strace("-e trace=fsync -e inject=fsync:delay_enter=4000000:when=1"),
+        "xmas.cfg", true);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  bool both = false;
+  for (int wait = 0; wait < 200 && !both; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    int made = 0;
+    for (const auto& entry : fs::directory_iterator(screens)) {
+      made += entry.path().filename().string().starts_with(".xmas.") ? 1 : 0;
+    }
+    both = made == 2;
+  }
+  EXPECT_TRUE(both) << "the first run's new files did not show";
+  fs::remove(screens / ".yulira.lock");
+  const RunResult second = Run(kGreetingDay, "timeout -s KILL 60 ", "xmas.cfg", true);
+  EXPECT_LT(SecondsSince(start), 3.5) << "the second run ended after the first went on";
+  tree.join();
+  EXPECT_EQ(second.exit_status, 0) << second.error_output;
+  EXPECT_EQ(first.exit_status, 0) << first.error_output;
+  ExpectPair(screens, kTreeDay, "after both runs");
+  EXPECT_EQ(Entries(screens), 2u);
 }
 
 }  // namespace

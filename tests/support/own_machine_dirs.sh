@@ -4,7 +4,8 @@
 # lock directories there (/run/lock/yulira-UID, /run/yulira-0, /tmp/yulira-UID), so a test
 # neither finds what earlier runs left on the machine nor leaves anything there. /tmp stays the
 # machine's when the build itself is in it (a package built in a temporary directory). Needs
-# root; elsewhere the test runs as it is.
+# root; elsewhere the test runs as it is. YULIRA_OWN_MACHINE_DIRS tells the test which it has:
+# "yes" (all three), "no" (/run and /run/lock alone), unset (none).
 if [ "$(id -u)" != 0 ] || ! unshare --mount --propagation private true 2> /dev/null; then
   exec "$@"
 fi
@@ -16,4 +17,4 @@ exec unshare --mount --propagation private -- sh -c '
   mount -t tmpfs -o mode=0755 yulira-test-run /run &&
     mkdir -m 1777 /run/lock &&
     { [ "$own_tmp" = no ] || mount -t tmpfs -o mode=1777 yulira-test-tmp /tmp; } &&
-    exec "$@"' own_machine_dirs "$own_tmp" "$@"
+    YULIRA_OWN_MACHINE_DIRS=$own_tmp exec "$@"' own_machine_dirs "$own_tmp" "$@"
