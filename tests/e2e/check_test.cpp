@@ -839,6 +839,24 @@ TEST_F(Check, AsRootALinkAnotherUserPlantedIsRefusedAsByTheRun) {
 }
 
 // Every call that could create, write, rename, remove or change a file, watched by strace.
+// A link whose target another user wrote with an escape sequence and line ends in it: nothing
+// the check prints carries a control byte raw, and no line of its own can be forged.
+TEST_F(Check, ALinksTargetWithControlBytesIsShownEscaped) {
+  const std::string target = "x\x1b]0;pwn\x07\nWC!3.x file: forged (exists; would be replaced)\r";
+  fs::create_directory(dir / "disp");
+  fs::create_symlink(target, dir / "disp" / "xmas.bbs");
+  Configure("Test Board BBS", "WC", (dir / "disp" / "xmas.bbs").string(), "");
+  const RunResult check = RunCheck();
+  EXPECT_EQ(check.exit_status, 0) << check.output;
+  for (const char byte : check.output) {
+    const auto value = static_cast<unsigned char>(byte);
+    EXPECT_TRUE(value == '\n' || (value >= 0x20 && value != 0x7f))
+        << static_cast<int>(value) << "\n"
+        << check.output;
+  }
+  EXPECT_EQ(check.output.find("\nWC!3.x file: forged"), std::string::npos) << check.output;
+}
+
 TEST_F(Check, WritesAndCreatesNothing) {
   fs::create_directory(dir / "screens");
   WriteFileBytes(dir / "screens" / "xmas.ans", "old");

@@ -181,11 +181,11 @@ void Enter(Walk& walk, Descriptor directory, std::string shown) {
 
 // The walk ends at `name` in the directory at hand.
 void Finish(Walk& walk, std::string name) {
-  const std::string holder = walk.directory_path.empty() ? "." : walk.directory_path;
+  const std::string shown_directory = walk.directory_path.empty() ? "." : walk.directory_path;
   walk.walked.found_path = Child(walk.directory_path, name);
   if (DirectoryStatus(walk) == nullptr) {
     RaiseHostError(FileAction::FindPath, walk.concern, walk.walked.found_path,
-                   "directory " + holder);
+                   "directory " + shown_directory);
   }
   walk.walked.directory_path = walk.directory_path;
   walk.walked.name = std::move(name);
