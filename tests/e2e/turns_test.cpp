@@ -447,9 +447,11 @@ TEST_F(Turns, ALockFileOfRootsTheBoardsRunCannotOpenIsWaitedForMendedOrNamed) {
         "drop/.yulira.lock is owned by uid 0 and may not be opened by uid 65534; no run holds it, "
         "and this run may not remove it (Operation not permitted): a run as root gives it to the "
         "directory's owner";
+    // The check ends as the run ends, with the run's reason.
     const RunResult checked = RunYulira(check);
-    EXPECT_NE(checked.output.find("warning: " + why + ", and until then a run ends with error 70"),
-              std::string::npos)
+    EXPECT_EQ(checked.exit_status, 70) << checked.output;
+    EXPECT_TRUE(checked.output.ends_with("\nvalue 3, the colour file: drop/xmas.ans: " + why +
+                                         "\nError : 70 \n"))
         << checked.output;
     const RunResult run = RunAsNobody(kGreetingDay);
     ExpectReason(run, 70, "value 3, the colour file: drop/xmas.ans: " + why);

@@ -32,14 +32,22 @@ class InspectingHost final : public DisplayHost {
  public:
   DisplayPlace Locate(size_t file, const DisplayFileRequest& request) override {
     walked_.resize(file + 1);
+    concerns_.resize(file + 1);
     walked_[file] = posix::WalkPath(request.path, request.concern);
+    concerns_[file] = request.concern;
     return posix::PlaceOf(walked_[file], request.concern);
   }
 
+  // A lock file a run may neither open nor remove ends the run with 70 about the directory's
+  // first file, as it ends the check.
   std::string TakeTurn(std::span<const size_t> files) override {
     const posix::WalkedPath& first = walked_[files.front()];
-    return posix::RunLockObstacle(first.directory.Get(), first.directory_status,
-                                  first.directory_path);
+    const posix::TurnObstacle obstacle =
+        posix::RunLockObstacle(first.directory.Get(), first.directory_status, first.directory_path);
+    if (!obstacle.refusal.empty()) {
+      Raise(error::kFileInUse, concerns_[files.front()], first.found_path, obstacle.refusal);
+    }
+    return obstacle.warning;
   }
 
   void OpenExisting(size_t file, DisplayPlace& place) override {
@@ -77,6 +85,7 @@ class InspectingHost final : public DisplayHost {
 
  private:
   std::vector<posix::WalkedPath> walked_;
+  std::vector<Concern> concerns_;
 };
 
 }  // namespace

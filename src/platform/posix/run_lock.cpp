@@ -356,6 +356,7 @@ struct LookedAt {
   pid_t locking_process = 0;  // -1: held by a process the kernel does not name
   std::string why_unusable;
   std::string lock_file;  // what a run would say or do of a lock file there it may not open
+  std::string refusal;    // why a run would end with 70 for such a file, when it would
 };
 
 LookedAt LookAt(const LockPlace& place) {
@@ -374,8 +375,11 @@ LookedAt LookAt(const LockPlace& place) {
     if (attempt.result == Attempt::Result::Held) {
       found.locking_process = attempt.locking_process > 0 ? attempt.locking_process : -1;
     } else if (attempt.result == Attempt::Result::Unmendable) {
-      found.lock_file =
-          mended ? attempt.why : attempt.why + ", and until then a run ends with error 70";
+      if (mended) {
+        found.lock_file = attempt.why;
+      } else {
+        found.refusal = attempt.why;
+      }
     } else {
       found.why_unusable = attempt.why;
     }
@@ -423,8 +427,8 @@ void ReleaseRunLock(RunLock& lock) noexcept {
   lock.file = Descriptor();
 }
 
-std::string RunLockObstacle(int display_directory, const struct stat& directory_status,
-                            const std::string& directory_path) {
+TurnObstacle RunLockObstacle(int display_directory, const struct stat& directory_status,
+                             const std::string& directory_path) {
   std::string reasons;
   for (int tried = 0; tried < 2; ++tried) {
     const std::optional<LockPlace> place =
@@ -432,7 +436,8 @@ std::string RunLockObstacle(int display_directory, const struct stat& directory_
                    : PlaceElsewhere(directory_status, false, reasons);
     if (!place) continue;
     const LookedAt found = LookAt(*place);
-    if (!found.lock_file.empty()) return found.lock_file;
+    if (!found.refusal.empty()) return {{}, found.refusal};
+    if (!found.lock_file.empty()) return {found.lock_file, {}};
     if (!found.why_unusable.empty()) {
       AddReason(reasons, found.why_unusable);
       continue;
@@ -440,12 +445,14 @@ std::string RunLockObstacle(int display_directory, const struct stat& directory_
     if (found.locking_process == 0) return {};
     const std::string process =
         found.locking_process > 0 ? "process " + std::to_string(found.locking_process) + ", " : "";
-    return "another run holds " + Shown(directory_path) + " now (" + process + "by " + place->path +
-           "): a run waits up to " + std::to_string(kLongestWait.count()) +
-           " s for it, then ends with error 70";
+    return {"another run holds " + Shown(directory_path) + " now (" + process + "by " +
+                place->path + "): a run waits up to " + std::to_string(kLongestWait.count()) +
+                " s for it, then ends with error 70",
+            {}};
   }
-  return "a run can take no lock of its own on " + Shown(directory_path) + " (" + reasons +
-         "): runs there do not take turns, though each still replaces whole files";
+  return {"a run can take no lock of its own on " + Shown(directory_path) + " (" + reasons +
+              "): runs there do not take turns, though each still replaces whole files",
+          {}};
 }
 
 }  // namespace yulira::platform::posix

@@ -46,9 +46,17 @@ RunLock TakeRunLock(int display_directory, const struct stat& directory_status,
 void ReleaseRunLock(RunLock& lock) noexcept;
 
 // What would keep a run from its turn on the display directory now, tried without waiting and
-// without making anything: another run that holds it ("another run holds ... (process 1234)"),
-// or why the run could take no lock there; empty when nothing would.
-std::string RunLockObstacle(int display_directory, const struct stat& directory_status,
-                            const std::string& directory_path);
+// without making anything or removing anything.
+struct TurnObstacle {
+  // What a run meets and gets past: another run that holds the turn ("another run holds ...
+  // (process 1234)"), a lock file it would mend, or why it could take no lock there and goes on
+  // without; empty when nothing would.
+  std::string warning;
+  // Why a run would end with error 70 at once: a lock file it may neither open nor remove, that
+  // no run holds; empty otherwise.
+  std::string refusal;
+};
+TurnObstacle RunLockObstacle(int display_directory, const struct stat& directory_status,
+                             const std::string& directory_path);
 
 }  // namespace yulira::platform::posix
