@@ -261,7 +261,7 @@ WalkedPath WalkPath(std::string_view path, Concern concern) {
   Split(path, "/\\", true, walk.pending);
   CheckLengths(walk.typed, walk.pending, concern);
   const bool absolute = !path.empty() && (path.front() == '/' || path.front() == '\\');
-  walk.directory_path = absolute ? "/" : "";
+  if (absolute) walk.directory_path.push_back('/');  // else "", the current directory
   walk.walked.directory = OpenDirectory(AT_FDCWD, absolute ? "/" : ".", concern, walk.typed,
                                         absolute ? "directory /" : "the current directory");
   for (;;) {
