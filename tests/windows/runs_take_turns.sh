@@ -297,5 +297,20 @@ echo "  before: '$before', after: '$after'"
 [ "$after" = "$before" ] || fail "the attributes '$before' became '$after'"
 cmp -s "$kept/out/xmas.ans" "$work/ref-greeting/out/xmas.ans" || fail "the system file was not replaced"
 
+echo "where the volume takes no hard links, the pair is replaced all the same"
+no_links=$work/no-links
+mkdir -p "$no_links/out"
+ansi_config "Test Board BBS" > "$no_links/xmas.cfg"
+run_in "$no_links" "$tree_day" xmas.cfg
+no_hard_links=$(dirname "$clock_library")/libno_hard_links.so
+[ -f "$no_hard_links" ] || fail "no preload $no_hard_links"
+(cd "$no_links" && TZ=UTC LD_PRELOAD="$clock_library:$no_hard_links" TEST_CLOCK=$greeting_day \
+  timeout 60 wine "$windows" xmas.cfg > console; echo $? > status) || true
+[ "$(cat "$no_links/status")" = 0 ] || fail "the run without hard links ended $(cat "$no_links/status")"
+pair_of_one_day "$no_links" && cmp -s "$no_links/out/xmas.ans" "$work/ref-greeting/out/xmas.ans" ||
+  fail "the run without hard links did not put the greeting's pair in place"
+[ "$(names_in "$no_links/out")" = "xmas.ans xmas.asc " ] ||
+  fail "the run without hard links left $(names_in "$no_links/out")"
+
 [ "$failures" -eq 0 ] && echo "windows runs: take turns, stop and clear as expected" ||
   { echo "windows runs: $failures failure(s)"; exit 1; }
