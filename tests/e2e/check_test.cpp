@@ -24,6 +24,7 @@
 #include "run_program.h"
 #include "snapshot.h"
 #include "temp_dir.h"
+#include "user_shown.h"
 
 namespace yulira::testing {
 namespace {
@@ -441,7 +442,7 @@ std::vector<Situation> Situations() {
       {.name = "a configuration another user owns, for a root run",
        .config = "B\nWC\nxmas.bbs\n\n",
        .status = 75,
-       .message = "the command line: xmas.cfg: owned by uid " + std::to_string(kBoardUser) +
+       .message = "the command line: xmas.cfg: owned by " + UserShown(kBoardUser) +
                   ", and a root run trusts only root's files",
        .prepare =
            [](const fs::path& dir) {

@@ -21,6 +21,7 @@
 #include "run_program.h"
 #include "scratch_mount.h"
 #include "temp_dir.h"
+#include "user_shown.h"
 
 namespace yulira::testing {
 namespace {
@@ -395,8 +396,8 @@ TEST_F(Turns, ALockFileOfRootsTheBoardsRunCannotOpenIsWaitedForMendedOrNamed) {
   check.arguments = {"--check", "xmas.cfg"};
   check.working_directory = dir.Path().string();
   check.as_unprivileged_user = true;
-  const std::string unopenable =
-      "screens/.yulira.lock is owned by uid 0 and may not be opened by uid 65534";
+  const std::string unopenable = "screens/.yulira.lock is owned by " + UserShown(0) +
+                                 " and may not be opened by " + UserShown(kBoardUser);
 
   // Held by a process of root's for 1 s.
   {
@@ -444,7 +445,9 @@ TEST_F(Turns, ALockFileOfRootsTheBoardsRunCannotOpenIsWaitedForMendedOrNamed) {
     ASSERT_GE(left, 0);
     close(left);
     const std::string why =
-        "drop/.yulira.lock is owned by uid 0 and may not be opened by uid 65534; no run holds it, "
+        "drop/.yulira.lock is owned by " + UserShown(0) + " and may not be opened by " +
+        UserShown(kBoardUser) +
+        "; no run holds it, "
         "and this run may not remove it (Operation not permitted): a run as root gives it to the "
         "directory's owner";
     // The check ends as the run ends, with the run's reason.

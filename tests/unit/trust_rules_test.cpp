@@ -205,5 +205,11 @@ TEST(TrustRules, WhatAStoppedRunLeftAndWhetherItsLockShowsARunningRun) {
   }
 }
 
+// Root has a name on every system; a uid no account has is shown by its number alone.
+TEST(TrustRules, AUserIsNamedBesideItsNumberWhereTheSystemKnowsIt) {
+  EXPECT_EQ(UserText(0), "uid 0 (root)");
+  EXPECT_EQ(UserText(4000000000u), "uid 4000000000");
+}
+
 }  // namespace
 }  // namespace yulira::platform::posix

@@ -47,7 +47,7 @@ std::string WhyNotTheRunsOwn(const struct stat& file, const LockPlace& place) {
   if (!S_ISREG(file.st_mode)) return "is not a regular file";
   // Root's own file too, where root gives its lock files away: one a root run left before.
   const bool owners = file.st_uid == place.owner.user || file.st_uid == geteuid();
-  if (!owners) return "is owned by uid " + std::to_string(file.st_uid);
+  if (!owners) return "is owned by " + UserText(file.st_uid);
   if ((file.st_mode & 077) != 0) return "may be opened by other users";
   if (file.st_nlink > 1) return "has " + std::to_string(file.st_nlink) + " links";
   return {};
@@ -170,8 +170,8 @@ Attempt Unopenable(const LockPlace& place, int failure, bool remove, bool& mende
     attempt.why = place.path + ": " + HostErrorText(failure);
     return attempt;
   }
-  const std::string what = place.path + " is owned by uid " + std::to_string(named.st_uid) +
-                           " and may not be opened by uid " + std::to_string(geteuid());
+  const std::string what = place.path + " is owned by " + UserText(named.st_uid) +
+                           " and may not be opened by " + UserText(geteuid());
   attempt.result = Attempt::Result::Unmendable;
   const std::optional<pid_t> locking = LockingProcessByList(named);
   if (!locking) {
@@ -309,7 +309,7 @@ std::optional<LockPlace> PlaceElsewhere(const struct stat& display_directory, bo
     if (!directory.IsOpen() || fstat(directory.Get(), &status) != 0) {
       AddReason(reasons, path + ": " + HostErrorText(errno));
     } else if (status.st_uid != self) {
-      AddReason(reasons, path + " is owned by uid " + std::to_string(status.st_uid));
+      AddReason(reasons, path + " is owned by " + UserText(status.st_uid));
     } else if ((status.st_mode & 077) != 0) {
       AddReason(reasons, path + " may be entered by other users");
     } else {

@@ -1,6 +1,7 @@
 #include "platform/posix/trust_rules.h"
 
 #include <grp.h>
+#include <pwd.h>
 
 #include <string>
 #include <vector>
@@ -23,13 +24,24 @@ std::string GroupName(gid_t group) {
 
 }  // namespace
 
+std::string UserText(uid_t user) {
+  std::vector<char> buffer(16384);
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  const std::string number = "uid " + std::to_string(user);
+  if (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+    return number + " (" + found->pw_name + ")";
+  }
+  return number;
+}
+
 bool ControlledByAnotherUser(const struct stat* status, uid_t self) {
   return !WhyControlledByAnotherUser(status, self).empty();
 }
 
 std::string WhyControlledByAnotherUser(const struct stat* status, uid_t self) {
   if (status == nullptr) return "its owner and mode could not be read";
-  if (!IsRootOrSelf(status->st_uid, self)) return "owned by uid " + std::to_string(status->st_uid);
+  if (!IsRootOrSelf(status->st_uid, self)) return "owned by " + UserText(status->st_uid);
   if ((status->st_mode & S_IWGRP) && status->st_gid != 0) {
     return "may be written by group " + GroupName(status->st_gid);
   }
@@ -48,7 +60,7 @@ bool AnotherUserMayReplace(const struct stat* directory, const struct stat& entr
 
 std::string WhyLinkIsNotFollowed(const struct stat* directory, const struct stat& link,
                                  uid_t self) {
-  const std::string owner = "owned by uid " + std::to_string(link.st_uid);
+  const std::string owner = "owned by " + UserText(link.st_uid);
   if (directory == nullptr) return owner + " in a directory whose owner and mode could not be read";
   const bool sticky_world_writable =
       (directory->st_mode & S_ISVTX) && (directory->st_mode & S_IWOTH);

@@ -19,6 +19,10 @@ bool ControlledByAnotherUser(const struct stat* status, uid_t self);
 // anyone", "its owner and mode could not be read"; empty when no other user controls it.
 std::string WhyControlledByAnotherUser(const struct stat* status, uid_t self);
 
+// A user as the run's reasons name one: "uid 1000 (sbbs)", or "uid 1000" where the system has no
+// name for it.
+std::string UserText(uid_t user);
+
 // Whether a user other than root and `self` could rename, remove or replace `entry` in
 // `directory`: the directory is controlled by another user, unless it is a sticky directory of
 // root's or self's and the entry is root's or self's (only they may then move it).
