@@ -82,6 +82,11 @@ void WarnOfUtf8(std::vector<std::string>& warnings, std::string_view name) {
         "character";
     warnings.push_back(warning);
   }
+  for (const char32_t character : converted.left_out) {
+    warnings.push_back("warning: value 1, the board's name: " + CodePoint(character) +
+                       " draws nothing (an editor may have put it there unseen), so the run "
+                       "leaves it out");
+  }
 }
 
 // A row that fills column 80 makes a board's terminal add an empty row and push the rest down:

@@ -38,6 +38,12 @@ bool DrawsNothing(char32_t character) {
   });
 }
 
+void NoteOnce(std::vector<char32_t>& characters, char32_t character) {
+  if (std::find(characters.begin(), characters.end(), character) == characters.end()) {
+    characters.push_back(character);
+  }
+}
+
 bool IsAscii(std::string_view name) {
   return std::all_of(name.begin(), name.end(),
                      [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
@@ -59,12 +65,11 @@ BoardName BoardNameInCp437(std::string_view name) {
       cp437 += static_cast<char>(character);
     } else if (const std::optional<char> byte = Cp437ByteOf(character)) {
       cp437 += *byte;
-    } else if (!DrawsNothing(character)) {
+    } else if (DrawsNothing(character)) {
+      NoteOnce(converted.left_out, character);
+    } else {
       cp437 += '?';
-      std::vector<char32_t>& missing = converted.without_cp437_form;
-      if (std::find(missing.begin(), missing.end(), character) == missing.end()) {
-        missing.push_back(character);
-      }
+      NoteOnce(converted.without_cp437_form, character);
     }
   }
   return converted;

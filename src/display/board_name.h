@@ -9,11 +9,12 @@ namespace yulira::display {
 
 // The board's name as the display files carry it: code page 437 bytes, one a character, made
 // only for a name that must be converted (the name itself otherwise: a huge one is not copied);
-// and the characters of a UTF-8 name that code page 437 has no byte for (each once, in the order
-// met).
+// the characters of a UTF-8 name that code page 437 has no byte for, and those left out since
+// they draw nothing (each once, in the order met).
 struct BoardName {
   std::optional<std::string> converted;
   std::vector<char32_t> without_cp437_form;
+  std::vector<char32_t> left_out;
 };
 
 // A name that is valid UTF-8 and holds a character from U+0080 up (as a Linux editor writes

@@ -185,6 +185,13 @@ TEST_F(Check, WarnsWhereARunWouldSurprise) {
        {"warning: value 1, the board's name, is empty: the board shows no name; if a comma began "
         "the line, put the name in double quotes"}},
       {"a UTF-8 name", "Caf\xC3\xA9 No\xC3\xABl\nWC\n" + bbs + "\n\n", {utf8}},
+      {"a UTF-8 name with characters that draw nothing, a zero-width space and a BOM",
+       "Caf\xC3\xA9\xE2\x80\x8B No\xEF\xBB\xBF\xC3\xABl\xE2\x80\x8B\nWC\n" + bbs + "\n\n",
+       {utf8,
+        "warning: value 1, the board's name: U+200B draws nothing (an editor may have put it "
+        "there unseen), so the run leaves it out",
+        "warning: value 1, the board's name: U+FEFF draws nothing (an editor may have put it "
+        "there unseen), so the run leaves it out"}},
       {"a UTF-8 name with characters code page 437 has not",
        "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\x84 \xE2\x82\xAC\nWC\n" + bbs + "\n\n",
        {utf8,
