@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "display/display_path.h"
 #include "platform/lock_order.h"
@@ -60,10 +62,9 @@ OpenFiles OpenDisplayFiles(platform::DisplayHost& host, std::span<const Sequence
   open.turn_obstacles = TakeTurns(host, open.places);
   // Every file there is opened before any successor is made: a busy file or a FIFO without a
   // reader refuses the run before any successor exists (only the lock files of its turns, which
-  // go with the host). The
-  // rules apply again to what was opened, since a name may have been pointed elsewhere since
-  // it was found (on Windows, the facts read before the turn may have been another run's
-  // moment between two names).
+  // go with the host). The rules apply again to what was opened, since a name may have been
+  // pointed elsewhere since it was found (on Windows, the facts read before the turn may have
+  // caught another run between two names).
   for (size_t index = 0; index < files.size(); ++index) {
     host.OpenExisting(index, open.places[index]);
     platform::RefusePlacement(open.places[index], configuration);
