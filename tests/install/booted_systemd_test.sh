@@ -120,9 +120,14 @@ second_dir=$(sed -n 's/^ReadWritePaths=//p' <<< "$setting")
 [ -n "$second_board" ] && [ "$second_board" != xmas ] && [ -n "$second_dir" ] ||
   fail "the README's per-board systemctl edit is not a second board's ReadWritePaths=: $edits"
 case "$second_dir" in /srv/* | /var/* | /home/* | /root/*) fail "$second_dir is writable anyway" ;; esac
+# It edits as a sysop's editor does: the file is its last argument (systemd 257 puts the line
+# for the cursor, +4, before it), and the lines go just below the marker under which systemctl
+# keeps what is typed (the unit's own text, shown below, it drops).
 cat > "$root/root/board-editor" << EOF
 #!/bin/sh
-printf '[Service]\\n%s\\n' '$setting' > "\$1"
+for file; do :; done
+grep -q '^### Anything between here' "\$file" || { echo "no marker in \$file" >&2; exit 1; }
+sed -i '/^### Anything between here/a [Service]\\n$setting' "\$file"
 EOF
 chmod 755 "$root/root/board-editor"
 
