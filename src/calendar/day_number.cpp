@@ -55,7 +55,10 @@ int NumberOf(std::string_view digits) {
 }  // namespace
 
 std::string SupportedRangeText() {
-  return "1 January " + std::to_string(kFirstYear) + " to 31 December " + std::to_string(kLastYear);
+  // Built by appending: g++ 12 for armhf warns falsely (-Wrestrict) of "literal" + a string.
+  std::string text = "1 January ";
+  text.append(std::to_string(kFirstYear)).append(" to 31 December ");
+  return text.append(std::to_string(kLastYear));
 }
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
