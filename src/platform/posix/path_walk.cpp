@@ -220,8 +220,10 @@ void FollowLink(Walk& walk, const std::string& name, const std::string& found,
   if (!refused.empty())
     Raise(error::kPathFileAccess, walk.concern, here, "link " + found + " is " + refused);
   if (++walk.links > kMaxLinks) {
-    Raise(error::kPathNotFound, walk.concern, here,
-          "more than " + std::to_string(kMaxLinks) + " links on the way (a loop of links)");
+    // Built by appending: g++ 12 for i386 warns falsely (-Wrestrict) of "literal" + a string.
+    std::string reason = "more than ";
+    reason.append(std::to_string(kMaxLinks)).append(" links on the way (a loop of links)");
+    Raise(error::kPathNotFound, walk.concern, here, std::move(reason));
   }
   const int directory = walk.walked.directory.Get();
   const std::string target = ReadLink(directory, name, walk.concern, here, "link " + found);
