@@ -31,10 +31,13 @@ JOBS=$jobs scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
 part_took fuzzing
 
 echo "== Windows"
-JOBS=$jobs scripts/windows-tests.sh
+# The scripts run the Linux build too, outside ctest: with /run and /tmp of their own, as each
+# test does, so that the runs' lock directories are made and left nowhere on the machine.
+own_machine_dirs=tests/support/own_machine_dirs.sh
+$own_machine_dirs env JOBS="$jobs" scripts/windows-tests.sh
 part_took Windows
 
 echo "== other machines"
-JOBS=$jobs scripts/cross-tests.sh
+$own_machine_dirs env JOBS="$jobs" scripts/cross-tests.sh
 part_took "other machines"
 echo "== all tests took $SECONDS s"

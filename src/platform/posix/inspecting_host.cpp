@@ -16,9 +16,10 @@
 #include "platform/posix/successor_file.h"
 #include "platform/posix/walked_place.h"
 
-// A check's display host on this host: the run's own walk of each path, then what the file
-// system says of each place, asked with faccessat as the run's user. Nothing is opened for
-// writing, made, locked or removed.
+// How --check finds what a run would meet at each display file, on POSIX: the run's walk of each
+// path, then faccessat as the run's user (may the file be written, does its directory take a new
+// file) and the lock file's holder. It opens nothing for writing and makes, locks and removes
+// nothing.
 namespace yulira::platform {
 namespace {
 
@@ -74,7 +75,7 @@ class InspectingHost final : public DisplayHost {
     return attempt;
   }
 
-  // What only writing does is left out.
+  // --check writes nothing.
   void SetWriteMode(size_t, WriteMode) override {}
   void WriteToSuccessor(size_t, std::string_view) override {}
   void CloseSuccessor(size_t) override {}

@@ -11,10 +11,10 @@
 #include "platform/windows/run_lock.h"
 #include "platform/windows/successor_file.h"
 
-// A check's display host on Windows: the run's own finding of each path, then what the file
-// system says of each place, from attributes and handles without access rights. Whether a
-// directory takes new files is not known before a file is made there: its existence is taken
-// for it. Nothing is opened for writing, made, locked or removed.
+// How --check finds what a run would meet at each display file, on Windows: the run's finding of
+// each path, then the file's attributes (a read-only file refuses the run) and the lock file's
+// holder. Windows tells whether a directory takes a new file only by making one, so an existing
+// directory is taken to. It opens nothing for writing and makes, locks and removes nothing.
 namespace yulira::platform {
 namespace {
 
@@ -47,7 +47,7 @@ class InspectingHost final : public DisplayHost {
     return attempt;
   }
 
-  // What only writing does is left out.
+  // --check writes nothing.
   void SetWriteMode(size_t, WriteMode) override {}
   void WriteToSuccessor(size_t, std::string_view) override {}
   void CloseSuccessor(size_t) override {}
