@@ -374,7 +374,10 @@ TEST_F(Turns, ARootRunKilledAtItsHandOverLeavesTheBoardsRunsTheirTurns) {
                   "xmas.cfg", true);
       first_end = Clock::now();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // The second starts once the first holds the turn, however loaded the machine is.
+    for (int wait = 0; wait < 1000 && !fs::exists(screens / ".yulira.lock"); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     const RunResult second = Run(kGreetingDay, "timeout -s KILL 60 ", "xmas.cfg", true);
     const Clock::time_point second_end = Clock::now();
     tree.join();
