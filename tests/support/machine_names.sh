@@ -5,9 +5,16 @@
 #   machine_names.sh after FILE    fails, naming it, when one is there that was not, or one
 #                                  that was has changed: a test's run made or used it.
 # Another checkout's suite running meanwhile on the machine changes them too: run alone then.
+# A build under /tmp shares /tmp with the machine (own_machine_dirs.sh keeps it there), so /tmp
+# is looked at only for a build elsewhere.
 set -eu
+case "${2:-}" in
+  /tmp/*) places="/run/lock/yulira-* /run/yulira-*" ;;
+  *) places="/run/lock/yulira-* /run/yulira-* /tmp/yulira-[0-9]*" ;;
+esac
 list() {
-  for name in /run/lock/yulira-* /run/yulira-* /tmp/yulira-[0-9]*; do
+  # shellcheck disable=SC2086 # the places are patterns
+  for name in $places; do
     [ -e "$name" ] || [ -L "$name" ] || continue
     echo "$name $(stat -c %y "$name" | tr ' ' _)"
   done | sort
