@@ -16,10 +16,11 @@
 #include "console/console.h"
 #include "console/usage_screen.h"
 #include "display/day_screen.h"
-#include "display/display_sequence.h"
+#include "display/display_path.h"
 #include "platform/clock.h"
-#include "platform/display_host.h"
 #include "platform/paths.h"
+#include "replace/display_host.h"
+#include "replace/display_sequence.h"
 
 namespace yulira {
 namespace {
@@ -72,9 +73,9 @@ const char* RoleOf(display::FileKind kind) {
 }
 
 void ShowPlannedFile(console::Console& screen, display::FileKind kind,
-                     const platform::DisplayPlace& place, platform::WriteMode mode) {
+                     const replace::DisplayPlace& place, replace::WriteMode mode) {
   const char* what = "does not exist; would be created";
-  if (mode != platform::WriteMode::Replace) {
+  if (mode != replace::WriteMode::Replace) {
     what = "exists; would be written in place";
   } else if (place.exists) {
     what = "exists; would be replaced";
@@ -88,13 +89,13 @@ void ShowPlannedFile(console::Console& screen, display::FileKind kind,
 // ends where the run would end and names what it would name; a refusal ends the list.
 void ShowPlannedFiles(console::Console& screen, const display::DayScreen& day_screen,
                       const platform::FileIdentity& config_file) {
-  std::vector<display::SequenceFile> files;
+  std::vector<replace::SequenceFile> files;
   for (const display::ScreenFile& file : day_screen.files) {
     files.push_back({file.path, file.concern, 0});
   }
-  const std::unique_ptr<platform::DisplayHost> host = platform::MakeInspectingHost();
-  display::OpenFiles open = display::OpenDisplayFiles(*host, files, config_file);
-  display::FinishDisplayFiles(*host, open);
+  display::CheckDisplayPaths(files);
+  const std::unique_ptr<replace::PlacingHost> host = replace::MakeInspectingHost();
+  const replace::OpenFiles open = replace::OpenDisplayFiles(*host, files, config_file);
   for (size_t index = 0; index < files.size(); ++index) {
     ShowPlannedFile(screen, day_screen.files[index].kind, open.places[index], open.modes[index]);
   }

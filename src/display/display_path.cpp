@@ -16,4 +16,8 @@ void CheckDisplayPath(std::string_view path, Concern concern) {
   config::CheckFileName(path, concern);
 }
 
+void CheckDisplayPaths(std::span<const replace::SequenceFile> files) {
+  for (const replace::SequenceFile& file : files) CheckDisplayPath(file.path, file.concern);
+}
+
 }  // namespace yulira::display

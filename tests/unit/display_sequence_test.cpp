@@ -1,7 +1,7 @@
 // The order of the display files' steps, over a fake host that records each verb and answers
 // from facts the test sets: the refusals' order for two files, which value a two-file failure
 // names, and the undo in reverse after a failure at each step.
-#include "display/display_sequence.h"
+#include "replace/display_sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,15 @@
 
 #include "base/run_error.h"
 
-namespace yulira::display {
+namespace yulira::replace {
 namespace {
 
-using platform::DisplayPlace;
 using platform::FileIdentity;
-using platform::NewFileAttempt;
-using platform::WriteMode;
+
+using platform::FileIdentity;
+using replace::DisplayPlace;
+using replace::NewFileAttempt;
+using replace::WriteMode;
 
 constexpr FileIdentity kConfiguration = {1, 7};
 constexpr FileIdentity kBoardDirectory = {1, 10};
@@ -59,7 +61,7 @@ NewFileAttempt Refused(const std::string& directory) {
 }
 
 // Every verb it is asked, in order ("ReplaceOldFile 1"); the verbs named in `failing` raise 61.
-struct FakeHost : platform::DisplayHost {
+struct FakeHost : replace::WritingHost {
   std::vector<FakeFile> files;
   std::vector<std::string> failing;
   std::vector<std::string> log;
@@ -73,7 +75,7 @@ struct FakeHost : platform::DisplayHost {
     }
   }
 
-  DisplayPlace Locate(size_t file, const platform::DisplayFileRequest&) override {
+  DisplayPlace Locate(size_t file, const replace::DisplayFileRequest&) override {
     Note("Locate", file);
     return files[file].found;
   }
@@ -122,7 +124,7 @@ std::string RunOn(FakeHost& host) {
     requests.push_back({file.found.found_path, file.found.concern, 4});
   }
   try {
-    OpenFiles open = OpenDisplayFiles(host, requests, kConfiguration);
+    OpenFiles open = OpenDisplayFilesToWrite(host, requests, kConfiguration);
     for (size_t index = 0; index < requests.size(); ++index) {
       WriteToDisplayFile(host, open, index, "rows");
     }
@@ -145,7 +147,7 @@ TEST(DisplaySequence, APairTakesItsStepsInTheOneOrder) {
   EXPECT_EQ(RunOn(host), "");
   EXPECT_EQ(host.log,
             Logged({"Locate 0", "Locate 1", "TakeTurn 0 1", "OpenExisting 0", "OpenExisting 1",
-                    "CreateSuccessor 0", "Replace 0", "CreateSuccessor 1", "Replace 1", "Write 0",
+                    "CreateSuccessor 0", "CreateSuccessor 1", "Replace 0", "Replace 1", "Write 0",
                     "Write 1", "CloseSuccessor 0", "CloseSuccessor 1", "ReplaceOldFile 0",
                     "ReplaceOldFile 1", "RemoveOldFile 0", "RemoveOldFile 1"}));
 }
@@ -168,7 +170,7 @@ TEST(DisplaySequence, FilesWrittenInPlaceGoOutWholeAfterEverySuccessorIsClosed) 
   EXPECT_EQ(RunOn(host), "");
   EXPECT_EQ(
       std::vector<std::string>(host.log.begin() + 5, host.log.end()),
-      Logged({"InPlace 0", "CreateSuccessor 1", "InPlace 1", "WriteInPlace 0", "WriteInPlace 1"}));
+      Logged({"CreateSuccessor 1", "InPlace 0", "InPlace 1", "WriteInPlace 0", "WriteInPlace 1"}));
 }
 
 // Two files, more than one thing wrong: the run and a check name the file the first refusing
@@ -279,7 +281,7 @@ TEST(DisplaySequence, BytesGoToTheSuccessorInBlocksOfTheBufferAndTheRestAtTheClo
   FakeHost host;
   host.files = {NewFile(kColour, "x.bbs")};
   std::vector<SequenceFile> requests = {{"x.bbs", kColour, 4}};
-  OpenFiles open = OpenDisplayFiles(host, requests, kConfiguration);
+  OpenFiles open = OpenDisplayFilesToWrite(host, requests, kConfiguration);
   WriteToDisplayFile(host, open, 0, "0123456789");  // two blocks of 4, 2 bytes left
   EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "Write 0"), 2);
   FinishDisplayFiles(host, open);
@@ -287,4 +289,4 @@ TEST(DisplaySequence, BytesGoToTheSuccessorInBlocksOfTheBufferAndTheRestAtTheClo
 }
 
 }  // namespace
-}  // namespace yulira::display
+}  // namespace yulira::replace

@@ -1,12 +1,14 @@
-#include "platform/lock_order.h"
+#include "replace/lock_order.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
-namespace yulira::platform {
+namespace yulira::replace {
 namespace {
+
+using platform::FileIdentity;
 
 // What the order gives, as (identity's number, files) pairs: the volumes here are told apart in
 // the numbers, volume 2's by 100 more.
@@ -38,4 +40,4 @@ TEST(DirectoriesInLockOrder, EachDirectoryOnceInTheOrderOfIdentitiesWhateverTheC
 }
 
 }  // namespace
-}  // namespace yulira::platform
+}  // namespace yulira::replace

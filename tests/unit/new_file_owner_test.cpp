@@ -1,4 +1,4 @@
-#include "platform/posix/new_file_owner.h"
+#include "replace/posix/new_file_owner.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "file_status.h"
 
-namespace yulira::platform::posix {
+namespace yulira::replace::posix {
 namespace {
 
 constexpr uid_t kRoot = 0;
@@ -71,4 +71,4 @@ TEST(NewFileOwner, ASuccessorGoesToWhomTheRunGivesIt) {
 }
 
 }  // namespace
-}  // namespace yulira::platform::posix
+}  // namespace yulira::replace::posix

@@ -1,4 +1,4 @@
-#include "platform/placement_rules.h"
+#include "replace/placement_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,10 @@
 
 #include "base/run_error.h"
 
-namespace yulira::platform {
+namespace yulira::replace {
 namespace {
+
+using platform::FileIdentity;
 
 constexpr FileIdentity kConfiguration = {1, 7};
 constexpr FileIdentity kBoardDirectory = {1, 10};
@@ -112,4 +114,4 @@ TEST(DisplayPlaceRules, EachPlaceThenTheFilesTogetherInOneOrder) {
 }
 
 }  // namespace
-}  // namespace yulira::platform
+}  // namespace yulira::replace

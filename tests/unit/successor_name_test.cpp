@@ -1,11 +1,11 @@
-#include "platform/successor_name.h"
+#include "replace/successor_name.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-namespace yulira::platform {
+namespace yulira::replace {
 namespace {
 
 constexpr const char* kDigits = "0123456789ab";
@@ -146,4 +146,4 @@ TEST(SuccessorDigits, TwoSeedsGiveTwoSequences) {
 }
 
 }  // namespace
-}  // namespace yulira::platform
+}  // namespace yulira::replace

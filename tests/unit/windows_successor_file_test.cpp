@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows/successor_file.h"
 #include "platform/windows/termination.h"
+#include "replace/windows/successor_file.h"
 #include "temp_dir.h"
 
-namespace yulira::platform::windows {
+namespace yulira::replace::windows {
 namespace {
 
 constexpr std::uint64_t kSeed = 0x5eed;
@@ -59,4 +59,4 @@ TEST(WindowsSuccessor, ATakenNameIsRetriedWithTheNextDigits) {
 }
 
 }  // namespace
-}  // namespace yulira::platform::windows
+}  // namespace yulira::replace::windows

@@ -1,11 +1,13 @@
-#include "platform/write_mode.h"
+#include "replace/write_mode.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-namespace yulira::platform {
+namespace yulira::replace {
 namespace {
+
+using platform::FileIdentity;
 
 DisplayPlace Place(bool exists, bool regular, bool replacing_refused = false) {
   DisplayPlace place;
@@ -53,4 +55,4 @@ TEST(WriteMode, TheModeFollowsFromTheFactsAndTheSuccessor) {
 }
 
 }  // namespace
-}  // namespace yulira::platform
+}  // namespace yulira::replace

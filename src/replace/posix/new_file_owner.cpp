@@ -1,0 +1,16 @@
+#include "replace/posix/new_file_owner.h"
+
+namespace yulira::replace::posix {
+
+std::optional<Owner> NewFileOwner(const struct stat& directory, uid_t self) {
+  if (self != 0 || directory.st_uid == 0) return std::nullopt;
+  return Owner{directory.st_uid, directory.st_gid};
+}
+
+uid_t SuccessorOwner(const struct stat* old_file, const struct stat& directory, uid_t self) {
+  if (old_file != nullptr) return self == 0 ? old_file->st_uid : self;
+  const std::optional<Owner> owner = NewFileOwner(directory, self);
+  return owner ? owner->user : self;
+}
+
+}  // namespace yulira::replace::posix
