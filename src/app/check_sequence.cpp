@@ -75,7 +75,9 @@ const char* RoleOf(display::FileKind kind) {
 void ShowPlannedFile(console::Console& screen, display::FileKind kind,
                      const replace::DisplayPlace& place, replace::WriteMode mode) {
   const char* what = "does not exist; would be created";
-  if (mode != replace::WriteMode::Replace) {
+  if (place.is_fifo) {
+    what = "a FIFO: the run writes into it and waits for a reader";
+  } else if (mode != replace::WriteMode::Replace) {
     what = "exists; would be written in place";
   } else if (place.exists) {
     what = "exists; would be replaced";

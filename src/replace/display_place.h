@@ -26,6 +26,10 @@ struct DisplayPlace {
   // Another user's file in a sticky directory (/tmp): the run may write it, never rename over
   // it.
   bool replacing_refused = false;
+  bool is_fifo = false;  // written into, the run waits for its reader
+  // Why the run does not write the FIFO or device there (one another user could have put in a
+  // directory others may add names to); empty when it may.
+  std::string not_written;
 };
 
 }  // namespace yulira::replace

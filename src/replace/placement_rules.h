@@ -16,7 +16,8 @@ namespace yulira::replace {
 // not tell the identity of is never the same as another.
 bool SameTarget(const DisplayPlace& first, const DisplayPlace& second);
 
-// 75 when the place is a directory; 68 when it is a socket; 55 when it is the configuration file
+// 75 when the place is a directory or a FIFO or device the run does not write; 68 when it is a
+// socket; 55 when it is the configuration file
 // (`configuration`), which is never written, whatever name reaches it.
 void RefusePlacement(const DisplayPlace& place, const platform::FileIdentity& configuration);
 

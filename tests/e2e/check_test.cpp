@@ -776,7 +776,7 @@ TEST_F(Check, EndsAsTheRunEndsAndChoosesAsItWrites) {
 TEST_F(Check, ARemovedCurrentDirectoryTakesNoNewFile) {
   Configure("Test Board BBS", "WC", "xmas.bbs", "");
   const std::string message =
-      "value 3, the colour file: xmas.bbs: a new file in .: " + std::string(std::strerror(ENOENT));
+      "value 3, the colour file: xmas.bbs: making ./.yulira.lock: " + std::string(std::strerror(ENOENT));
   RunOptions options;
   options.working_directory = dir.Path().string();
   options.command_prefix = "mkdir gone && cd gone && rmdir ../gone && ";

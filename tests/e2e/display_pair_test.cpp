@@ -292,7 +292,7 @@ TEST_F(DisplayPair, ARunWaitsForAnotherRunAndGivesUpAfterAWhileWithError70) {
   start = std::chrono::steady_clock::now();
   ExpectReason(
       Run(kTreeDay), 70,
-      "value 3, the colour file: xmas.ans: another run (" + process + ") has held . for 10 s");
+      "value 3, the colour file: xmas.ans: another run (" + process + ") has held . for 10 s, by ./.yulira.lock");
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(9));
   ExpectOldPair();
   EXPECT_EQ(Entries(), 4u);  // and the lock file

@@ -142,8 +142,6 @@ TEST_F(Turns, NoLockAnotherUserMayTakeHoldsARunUp) {
       {"flock -s on the ANSI file", "xmas.ans", Hold::SharedFlock},
       {"flock -x on the plain file", "xmas.asc", Hold::ExclusiveFlock},
       {"a read lock on the ANSI file", "xmas.ans", Hold::ReadLock},
-      {"the lock file's name, made first and locked", ".yulira.lock", Hold::WriteLock, true},
-      {"the lock file's name, made first and flocked", ".yulira.lock", Hold::ExclusiveFlock, true},
   };
   Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
   for (const auto& c : cases) {
@@ -168,32 +166,54 @@ TEST_F(Turns, NoLockAnotherUserMayTakeHoldsARunUp) {
   }
 }
 
-TEST_F(Turns, ARunThatCanHaveNoLockOfItsOwnGoesOnAndTheCheckSaysWhy) {
-  // The other user made the lock file's name first and locks it; the directories for a lock
-  // elsewhere cannot be opened (strace refuses /run and /tmp themselves).
-  Configure("Test Board BBS", "", "xmas.ans", "xmas.asc");
-  OldPair(dir.Path());
-  const HeldByAnotherUser held(dir / ".yulira.lock", Hold::WriteLock, true);
-  ASSERT_TRUE(held.Held());
-  const std::string no_elsewhere =
-      Strace("-e trace=openat -P /run -P /tmp -e inject=openat:error=EACCES");
-  RunOptions check;
-  check.arguments = {"--check", "xmas.cfg"};
-  check.working_directory = dir.Path().string();
-  check.command_prefix = no_elsewhere;
-  const RunResult checked = RunYulira(check);
-  EXPECT_EQ(checked.exit_status, 0);
-  EXPECT_NE(checked.output.find("\nwarning: a run can take no lock of its own on . (./.yulira.lock "
-                                "is owned by uid 12345): runs there do not take turns, though "
-                                "each still replaces whole files\nconfiguration OK\n"),
-            std::string::npos)
-      << checked.output;
-  const auto start = std::chrono::steady_clock::now();
-  const RunResult result = Run(kTreeDay, "timeout -s KILL 60 " + no_elsewhere);
-  EXPECT_EQ(result.exit_status, 0) << result.error_output;
-  EXPECT_LT(SecondsSince(start), 5.0);
-  ExpectPair(dir.Path(), kTreeDay, "without a lock");
-  EXPECT_EQ(Entries(), 4u);  // and the other user's file
+// In the board's directory that its group may write (2775, the README's layout), a group member
+// puts something else at the lock file's name: a directory, a link, or a file of her own that
+// more users may open than may add files there. It is no run's lock file, so root's run and the
+// board's both end with 70 and say why, the check the same, and nothing is removed or taken
+// elsewhere: the two never take their turns apart.
+TEST_F(Turns, ANameThatIsNotARunsLockFileEndsRootsRunAndTheBoardsWith70) {
+  const fs::path screens = BoardsPairIn("screens", kBoardUser, 02775);
+  ASSERT_EQ(chown(screens.c_str(), kBoardUser, kOther), 0);
+  ASSERT_EQ(chmod(screens.c_str(), 02775), 0);
+  const fs::path lock = screens / ".yulira.lock";
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {
+      {"a directory", "is a directory, not a run's lock file"},
+      {"a link", "is a symbolic link, not a run's lock file"},
+      {"her own file anyone may open",
+       "has mode 0666, so users who may not add files to the directory may open it"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(lock);
+    const std::string kind = c.name;
+    if (kind == "a directory") fs::create_directory(lock);
+    if (kind == "a link") fs::create_symlink("xmas.ans", lock);
+    if (kind == "her own file anyone may open") {
+      WriteFileBytes(lock, "");
+      ASSERT_EQ(chmod(lock.c_str(), 0666), 0);
+    }
+    ASSERT_EQ(lchown(lock.c_str(), kOther, kOther), 0);
+    const std::string message =
+        "value 3, the colour file: screens/xmas.ans: screens/.yulira.lock " + std::string(c.why);
+    for (const bool as_board_user : {true, false}) {
+      const std::string context = kind + (as_board_user ? ", the board's run" : ", root's run");
+      RunOptions check;
+      check.arguments = {"--check", "xmas.cfg"};
+      check.working_directory = dir.Path().string();
+      check.as_unprivileged_user = as_board_user;
+      const RunResult checked = RunYulira(check);
+      EXPECT_EQ(checked.exit_status, 70) << context << "\n" << checked.output;
+      EXPECT_TRUE(checked.output.ends_with("\n" + message + "\nError : 70 \n")) << context << "\n"
+                                                                                << checked.output;
+      const RunResult run = Run(kTreeDay, "timeout -s KILL 60 ", "xmas.cfg", as_board_user);
+      ExpectReason(run, 70, message);
+      EXPECT_EQ(ReadFileBytes(screens / "xmas.ans"), "old ansi") << context;
+      EXPECT_TRUE(fs::exists(fs::symlink_status(lock))) << context << ": removed";
+      EXPECT_EQ(Entries(screens), 3u) << context;
+    }
+  }
 }
 
 TEST_F(Turns, ALeftoverAnotherUserPinsIsRemovedByTheNextRun) {
@@ -312,158 +332,126 @@ TEST_F(Turns, ANewFileIsHeldAsARunningRunsUntilItsRename) {
   EXPECT_EQ(Entries(screens), 2u);
 }
 
-// Root hands its lock file in the board's directory over before the name shows it: made unnamed,
-// given to the board's user, then named. Held open at that hand-over (strace delays root's
-// fchown) while the board's run starts, the board's run takes its turn by a file of its own
-// and keeps it (its first swap held 1 s); root's run then finds that file, waits, and goes last.
-TEST_F(Turns, ARootRunsHandOverNeverLeavesTheBoardsRunALockItCannotOpen) {
+// A root run killed at any of its steps in the board's directory leaves nothing of root's there:
+// it makes its lock file and its new files as the board's user from their first moment. The
+// board's next run clears what is left and takes its turn as ever.
+TEST_F(Turns, ARootRunKilledAtAnyStepLeavesNothingOfRootsInTheBoardsDirectory) {
   const fs::path screens = BoardsPairIn("screens", kBoardUser, 0755);
-  using Clock = std::chrono::steady_clock;
-  for (int round = 0; round < 4; ++round) {
-    const std::string context = "round " + std::to_string(round);
-    RunResult root_run;
-    Clock::time_point root_end;
-    std::thread greeting([&] {
-      root_run = Run(kGreetingDay,
-                     "timeout -s KILL 60 " +
-                         Strace("-e trace=fchown -e inject=fchown:delay_enter=600000:when=1"));
-      root_end = Clock::now();
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const RunResult board_run =
-        Run(kTreeDay,
-            "timeout -s KILL 60 " +
-                Strace("-e trace=renameat2 -e inject=renameat2:delay_enter=1000000:when=1"),
-            "xmas.cfg", true);
-    const Clock::time_point board_end = Clock::now();
-    greeting.join();
-    EXPECT_EQ(root_run.exit_status, 0) << context << "\n" << root_run.error_output;
-    EXPECT_EQ(board_run.exit_status, 0) << context << "\n" << board_run.error_output;
-    EXPECT_GT(root_end, board_end) << context << ": root's run did not wait for the board's";
-    ExpectPair(screens, kGreetingDay, context);
-    EXPECT_EQ(Entries(screens), 2u) << context;
+  int kills = 0;
+  for (const char* call : {"openat", "fchmod", "fcntl", "linkat", "write", "fsync", "fchown",
+                           "renameat2", "unlinkat"}) {
+    for (int when = 1; when <= 3; ++when) {
+      const std::string context = std::string(call) + " #" + std::to_string(when);
+      const RunResult killed =
+          Run(kGreetingDay, "timeout -s KILL 60 " +
+                                Strace(std::string("-e trace=") + call + " -e inject=" + call +
+                                       ":signal=KILL:when=" + std::to_string(when)));
+      if (killed.exit_status != 128 + SIGKILL) continue;  // the run made fewer such calls
+      ++kills;
+      for (const auto& entry : fs::directory_iterator(screens)) {
+        struct stat status;
+        ASSERT_EQ(lstat(entry.path().c_str(), &status), 0);
+        EXPECT_NE(status.st_uid, 0u) << context << ": " << entry.path() << " is root's";
+      }
+      const RunResult board = RunAsNobody(kTreeDay);
+      EXPECT_EQ(board.exit_status, 0) << context << "\n" << board.error_output;
+      ExpectPair(screens, kTreeDay, context);
+      EXPECT_EQ(Entries(screens), 2u) << context;
+    }
+  }
+  EXPECT_GE(kills, 12) << "too few of root's steps were reached";
+}
+
+// Root's runs and the board's take turns in every layout both may add files to: the board's own
+// directory, a directory of root's that the board's group may write (2775), and root's sticky
+// one anyone may add to (1777). The first run is held just before its second exchange; the
+// second starts once the first holds the turn, waits for it, and so goes last: the pair is whole
+// and the second's, and every file is the board's.
+TEST_F(Turns, RootsRunAndTheBoardsTakeTurnsInEveryLayoutBothMayWrite) {
+  const struct {
+    const char* name;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+  } layouts[] = {
+      {"the board's own (755)", kBoardUser, kBoardUser, 0755},
+      {"root's, the board's group may write (2775)", 0, kBoardUser, 02775},
+      {"root's, anyone may add to it (1777)", 0, 0, 01777},
+  };
+  int round = 0;
+  for (const auto& layout : layouts) {
+    for (const bool root_first : {true, false}) {
+      const std::string name = "screens" + std::to_string(++round);
+      const fs::path screens = BoardsPairIn(name, layout.owner, layout.mode);
+      ASSERT_EQ(chown(screens.c_str(), layout.owner, layout.group), 0);
+      ASSERT_EQ(chmod(screens.c_str(), layout.mode), 0);
+      const std::string context =
+          std::string(layout.name) + (root_first ? ", root first" : ", the board first");
+      RunResult first;
+      std::thread held([&] {
+        first = Run(kGreetingDay,
+                    "timeout -s KILL 60 " +
+                        Strace("-e trace=renameat2 -e inject=renameat2:delay_enter=800000:when=2"),
+                    "xmas.cfg", !root_first);
+      });
+      // The second starts once the first holds the turn, however loaded the machine is.
+      bool holds = false;
+      for (int wait = 0; wait < 3000 && !holds; ++wait) {
+        const int file = open((screens / ".yulira.lock").c_str(), O_RDONLY | O_CLOEXEC);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        holds = file >= 0 && fcntl(file, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+        if (file >= 0) close(file);
+        if (!holds) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      EXPECT_TRUE(holds) << context << ": the first run never held the turn";
+      const RunResult second = Run(kTreeDay, "timeout -s KILL 60 ", "xmas.cfg", root_first);
+      held.join();
+      EXPECT_EQ(first.exit_status, 0) << context << "\n" << first.error_output;
+      EXPECT_EQ(second.exit_status, 0) << context << "\n" << second.error_output;
+      ExpectPair(screens, kTreeDay, context);
+      for (const auto& entry : fs::directory_iterator(screens)) {
+        struct stat status;
+        ASSERT_EQ(lstat(entry.path().c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, kBoardUser) << context << ": " << entry.path();
+      }
+      EXPECT_EQ(Entries(screens), 2u) << context;
+    }
   }
 }
 
-// A root run killed at its hand-over leaves no lock file of root's: the board's runs after it
-// take turns there (the second waits for the first, held 1 s at its first swap), and the
-// check finds nothing to say of the lock.
-TEST_F(Turns, ARootRunKilledAtItsHandOverLeavesTheBoardsRunsTheirTurns) {
+// A lock file of root's in the board's directory (what root's runs left when they made theirs as
+// root) that the board's run may not open: the board's run never removes it, whether a run holds
+// it or not, and ends with 70 saying what to do; the check says the same. Root's next run takes
+// it and, done, removes it, and the board's runs go on.
+TEST_F(Turns, ALockFileTheBoardsRunMayNotOpenIsNamedNeverRemoved) {
   const fs::path screens = BoardsPairIn("screens", kBoardUser, 0755);
-  const RunResult killed =
-      Run(kGreetingDay, Strace("-e trace=fchown -e inject=fchown:signal=KILL:when=1"));
-  EXPECT_EQ(killed.exit_status, 128 + SIGKILL);
-  EXPECT_EQ(ReadFileBytes(screens / "xmas.ans"), "old ansi");
-  EXPECT_EQ(Entries(screens), 2u) << "the killed root run left a file";
+  const int left =
+      open((screens / ".yulira.lock").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ASSERT_GE(left, 0);
+  close(left);
+  const std::string message =
+      "value 3, the colour file: screens/xmas.ans: screens/.yulira.lock "
+      "is owned by " +
+      UserShown(0) + " with mode 0600 and may not be opened by " + UserShown(kBoardUser) +
+      "; a run never removes a lock file it may not open: remove it once "
+      "no run is at work there";
   RunOptions check;
   check.arguments = {"--check", "xmas.cfg"};
   check.working_directory = dir.Path().string();
   check.as_unprivileged_user = true;
   const RunResult checked = RunYulira(check);
-  EXPECT_EQ(checked.exit_status, 0) << checked.output;
-  EXPECT_EQ(checked.output.find(".yulira.lock"), std::string::npos) << checked.output;
-  using Clock = std::chrono::steady_clock;
-  for (int round = 0; round < 2; ++round) {
-    const std::string context = "round " + std::to_string(round);
-    RunResult first;
-    Clock::time_point first_end;
-    std::thread tree([&] {
-      first = Run(kTreeDay,
-                  "timeout -s KILL 60 " +
-                      Strace("-e trace=renameat2 -e inject=renameat2:delay_enter=1000000:when=1"),
-                  "xmas.cfg", true);
-      first_end = Clock::now();
-    });
-    // The second starts once the first holds the turn, however loaded the machine is.
-    for (int wait = 0; wait < 1000 && !fs::exists(screens / ".yulira.lock"); ++wait) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    const RunResult second = Run(kGreetingDay, "timeout -s KILL 60 ", "xmas.cfg", true);
-    const Clock::time_point second_end = Clock::now();
-    tree.join();
-    EXPECT_EQ(first.exit_status, 0) << context << "\n" << first.error_output;
-    EXPECT_EQ(second.exit_status, 0) << context << "\n" << second.error_output;
-    EXPECT_GT(second_end, first_end) << context << ": the second run did not wait";
-    ExpectPair(screens, kGreetingDay, context);
-    EXPECT_EQ(Entries(screens), 2u) << context;
-  }
-}
-
-// A lock file of root's in the board's directory (what root's runs left before they gave theirs
-// away) that the board's run may not open: waited for while a process holds it, removed where
-// none does, and where the board's run may not remove it (root's sticky directory) the run ends
-// with 70 and says why rather than take its turn elsewhere. The check names it each time.
-TEST_F(Turns, ALockFileOfRootsTheBoardsRunCannotOpenIsWaitedForMendedOrNamed) {
-  const fs::path screens = BoardsPairIn("screens", kBoardUser, 0755);
-  RunOptions check;
-  check.arguments = {"--check", "xmas.cfg"};
-  check.working_directory = dir.Path().string();
-  check.as_unprivileged_user = true;
-  const std::string unopenable = "screens/.yulira.lock is owned by " + UserShown(0) +
-                                 " and may not be opened by " + UserShown(kBoardUser);
-
-  // Held by a process of root's for 1 s.
-  {
-    const int held = HoldTurnAsARunDoes(screens);
-    ASSERT_GE(held, 0);
-    const RunResult checked = RunYulira(check);
-    EXPECT_NE(checked.output.find("warning: another run holds screens now (process " +
-                                  std::to_string(getpid()) + ", by screens/.yulira.lock)"),
-              std::string::npos)
-        << checked.output;
-    std::thread release([&] {
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-      ReleaseTurn(screens, held);
-    });
-    const auto start = std::chrono::steady_clock::now();
-    const RunResult run = RunAsNobody();
-    release.join();
-    EXPECT_EQ(run.exit_status, 0) << run.error_output;
-    EXPECT_GE(SecondsSince(start), 0.9) << "the board's run did not wait";
-    ExpectPair(screens, kTreeDay, "after the held lock");
-    EXPECT_EQ(Entries(screens), 2u);
-  }
-  // Left, held by none: removed.
-  {
-    const int left =
-        open((screens / ".yulira.lock").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    ASSERT_GE(left, 0);
-    close(left);
-    const RunResult checked = RunYulira(check);
-    EXPECT_NE(checked.output.find("warning: " + unopenable +
-                                  ", and no run holds it: a run removes it and takes its turn "
-                                  "there\n"),
-              std::string::npos)
-        << checked.output;
-    const RunResult run = RunAsNobody(kGreetingDay);
-    EXPECT_EQ(run.exit_status, 0) << run.error_output;
-    ExpectPair(screens, kGreetingDay, "after the left lock file");
-    EXPECT_EQ(Entries(screens), 2u);
-  }
-  // Left in root's sticky directory, where the board's user may add files but not remove root's.
-  {
-    const fs::path drop = BoardsPairIn("drop", 0, 01777);
-    const int left =
-        open((drop / ".yulira.lock").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    ASSERT_GE(left, 0);
-    close(left);
-    const std::string why =
-        "drop/.yulira.lock is owned by " + UserShown(0) + " and may not be opened by " +
-        UserShown(kBoardUser) +
-        "; no run holds it, "
-        "and this run may not remove it (Operation not permitted): a run as root gives it to the "
-        "directory's owner";
-    // The check ends as the run ends, with the run's reason.
-    const RunResult checked = RunYulira(check);
-    EXPECT_EQ(checked.exit_status, 70) << checked.output;
-    EXPECT_TRUE(checked.output.ends_with("\nvalue 3, the colour file: drop/xmas.ans: " + why +
-                                         "\nError : 70 \n"))
-        << checked.output;
-    const RunResult run = RunAsNobody(kGreetingDay);
-    ExpectReason(run, 70, "value 3, the colour file: drop/xmas.ans: " + why);
-    EXPECT_EQ(ReadFileBytes(drop / "xmas.ans"), "old ansi");
-    EXPECT_EQ(Entries(drop), 3u);
-  }
+  EXPECT_EQ(checked.exit_status, 70) << checked.output;
+  EXPECT_TRUE(checked.output.ends_with("\n" + message + "\nError : 70 \n")) << checked.output;
+  ExpectReason(RunAsNobody(), 70, message);
+  EXPECT_EQ(ReadFileBytes(screens / "xmas.ans"), "old ansi");
+  EXPECT_EQ(Entries(screens), 3u);
+  EXPECT_EQ(Run(kGreetingDay).exit_status, 0);  // root's
+  EXPECT_EQ(Entries(screens), 2u);
+  EXPECT_EQ(RunAsNobody().exit_status, 0);
+  ExpectPair(screens, kTreeDay, "after root's run");
+  EXPECT_EQ(Entries(screens), 2u);
 }
 
 // A drop directory of root's (733): the board's user may add files and rename over its own, but
@@ -488,18 +476,20 @@ TEST_F(Turns, KilledRunsLeaveNoPileInADirectoryThatCannotBeListed) {
 
 // --- The lock file and the places for it elsewhere --------------------------------------------
 
-// A lock file of the board's that its group or anyone may open (as a careless umask leaves it):
-// another user could take its lock to keep every run waiting. The board's run takes its turn
-// elsewhere rather than wait for that user's lock.
-TEST_F(Turns, ALockFileOthersMayOpenIsNotTheRunsTurn) {
+// A lock file of the board's that users who may not add files to its directory may open (as a
+// careless umask or chmod leaves it): another user could take its lock to keep every run
+// waiting. It is not a run's lock file: the run ends with 70 at once, saying why, and the check
+// says the same.
+TEST_F(Turns, ALockFileWiderThanItsDirectoryEndsTheRunWith70) {
   const fs::path screens = BoardsPairIn("screens", kBoardUser, 0755);
   const struct {
     const char* name;
     gid_t group;
     mode_t mode;
+    const char* mode_text;
   } cases[] = {
-      {"its group may open it", kOther, 0660},
-      {"anyone may open it", kBoardUser, 0606},
+      {"its group may open it", kOther, 0660, "0660"},
+      {"anyone may open it", kBoardUser, 0606, "0606"},
   };
   for (const auto& c : cases) {
     const fs::path lock = screens / ".yulira.lock";
@@ -508,120 +498,102 @@ TEST_F(Turns, ALockFileOthersMayOpenIsNotTheRunsTurn) {
     ASSERT_EQ(chmod(lock.c_str(), c.mode), 0);
     const HeldByAnotherUser held(lock, Hold::WriteLock);
     ASSERT_TRUE(held.Held()) << c.name;
+    const std::string message =
+        "value 3, the colour file: screens/xmas.ans: screens/.yulira.lock has mode " +
+        std::string(c.mode_text) + ", so users who may not add files to the directory may open it";
     const auto start = std::chrono::steady_clock::now();
-    const RunResult run = Run(kTreeDay, "timeout -s KILL 60 ", "xmas.cfg", true);
-    EXPECT_EQ(run.exit_status, 0) << c.name << "\n" << run.error_output;
+    ExpectReason(Run(kTreeDay, "timeout -s KILL 60 ", "xmas.cfg", true), 70, message);
     EXPECT_LT(SecondsSince(start), 5.0) << c.name;  // another run is waited for 10 s
-    ExpectPair(screens, kTreeDay, c.name);
+    RunOptions check;
+    check.arguments = {"--check", "xmas.cfg"};
+    check.working_directory = dir.Path().string();
+    check.as_unprivileged_user = true;
+    const RunResult checked = RunYulira(check);
+    EXPECT_EQ(checked.exit_status, 70) << c.name;
+    EXPECT_TRUE(checked.output.ends_with("\n" + message + "\nError : 70 \n")) << checked.output;
+    EXPECT_EQ(ReadFileBytes(screens / "xmas.ans"), "old ansi") << c.name;
     fs::remove(lock);
   }
 }
 
-// A lock file of root's with a second link in the board's directory: where the kernel lets users
-// link files they do not own (fs.protected_hardlinks=0), the board's user could have linked any
-// file of root's there as .yulira.lock. A root run must not give that file to the board's user.
-// (Root makes the link here, as such a user could; the sysctl is not needed for that.)
-TEST_F(Turns, ARootRunGivesNoLinkedFileOfRootsAway) {
+// A file of root's with a second link at the lock file's name in the board's directory: where
+// the kernel lets users link files they do not own (fs.protected_hardlinks=0), the board's user
+// could have linked any file of root's there. Root's run takes no turn by it and changes nothing
+// of it. (Root makes the link here, as such a user could; the sysctl is not needed for that.)
+TEST_F(Turns, ARootRunTakesNoTurnByALinkedFileOfRoots) {
   const fs::path screens = BoardsPairIn("screens", kBoardUser, 0755);
   const fs::path precious = dir / "precious";
   WriteFileBytes(precious, "root's own\n");
   ASSERT_EQ(chmod(precious.c_str(), 0600), 0);
   ASSERT_EQ(link(precious.c_str(), (screens / ".yulira.lock").c_str()), 0);
-  const RunResult run = Run(kTreeDay, "timeout -s KILL 60 ");
-  EXPECT_EQ(run.exit_status, 0) << run.error_output;
-  ExpectPair(screens, kTreeDay, "root's run");
+  ExpectReason(Run(kTreeDay, "timeout -s KILL 60 "), 70,
+               "value 3, the colour file: screens/xmas.ans: screens/.yulira.lock has 2 links");
+  EXPECT_EQ(ReadFileBytes(screens / "xmas.ans"), "old ansi");
   struct stat status;
   ASSERT_EQ(stat(precious.c_str(), &status), 0);
-  EXPECT_EQ(status.st_uid, 0u) << "root's file was given away";
+  EXPECT_EQ(status.st_uid, 0u);
   EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(status.st_nlink, 2u);
   EXPECT_EQ(ReadFileBytes(precious), "root's own\n");
 }
 
-// Where the run may not add its lock file to the display directory (root's, 711, for the board's
-// user; a read-only file system, for root), it makes it in a directory of its user's alone: first
-// /run/lock/yulira-UID (/run/yulira-0 for root), then /tmp/yulira-UID. One another user owns, or
-// that others may enter, is passed over. The test has /run and /tmp of its own.
-TEST_F(Turns, ALockElsewhereIsMadeInTheRunsOwnDirectoryInItsOrder) {
-  const char* own = std::getenv("YULIRA_OWN_MACHINE_DIRS");
-  if (own == nullptr || std::string(own) != "yes") {
-    GTEST_SKIP() << "needs /run and /tmp of its own (tests/support/own_machine_dirs.sh)";
-  }
+// Where the board's user may not add files to the display directory (root's, 711), its runs
+// write in place and take their turn in a place of their user's own: its home, else the runtime
+// directory systemd makes for the unit (the tests' board user has no home; RUNTIME_DIRECTORY is
+// the test's). A place another user made, or none at all, is never taken for "no turn": the run
+// ends with 70, naming what it found, and the check says the same.
+TEST_F(Turns, InPlaceRunsTakeTheirTurnInAPlaceOfTheirUsersOwnOrEndWith70) {
   const fs::path screens = BoardsPairIn("screens", 0, 0711);
-  const fs::path run_lock = "/run/lock/yulira-" + std::to_string(kBoardUser);
-  const fs::path tmp_lock = "/tmp/yulira-" + std::to_string(kBoardUser);
+  const fs::path others = dir / "others-runtime";
+  fs::create_directory(others);
+  ASSERT_EQ(chown(others.c_str(), kOther, kOther), 0);
+  ASSERT_EQ(chmod(others.c_str(), 0700), 0);
+  const fs::path open_to_all = dir / "open-runtime";
+  fs::create_directory(open_to_all);
+  ASSERT_EQ(chown(open_to_all.c_str(), kBoardUser, kBoardUser), 0);
+  ASSERT_EQ(chmod(open_to_all.c_str(), 0757), 0);
   const struct {
     const char* name;
-    uid_t planted_owner;  // of a planted /run/lock/yulira-UID, when any
-    mode_t planted_mode;
+    std::string runtime;
+    std::string why;  // empty: the run ends well
   } cases[] = {
-      {"nothing there before", 0, 0},
-      {"another user's, anyone may write it", kOther, 0777},
-      {"the board's, others may enter it", kBoardUser, 0755},
+      {"the unit's runtime directory", "", ""},
+      {"no runtime directory", "none", "no runtime directory (RUNTIME_DIRECTORY)"},
+      {"another user's", others.string(), others.string() + " is owned by " + UserShown(kOther)},
+      {"one anyone may write", open_to_all.string(),
+       open_to_all.string() + " may be written by anyone"},
   };
   for (const auto& c : cases) {
-    fs::remove_all(run_lock);
-    fs::remove_all(tmp_lock);
-    struct timespec planted_time = {};
-    if (c.planted_mode != 0) {
-      fs::create_directory(run_lock);
-      ASSERT_EQ(chown(run_lock.c_str(), c.planted_owner, c.planted_owner), 0);
-      ASSERT_EQ(chmod(run_lock.c_str(), c.planted_mode), 0);
-      struct stat status;
-      ASSERT_EQ(stat(run_lock.c_str(), &status), 0);
-      planted_time = status.st_mtim;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    RunOptions run;
+    run.arguments = {"xmas.cfg"};
+    run.working_directory = dir.Path().string();
+    run.as_unprivileged_user = true;
+    run.runtime_directory = c.runtime;
+    RunOptions check = run;
+    check.arguments = {"--check", "xmas.cfg"};
+    const RunResult ran = RunYulira(run);
+    const RunResult checked = RunYulira(check);
+    if (c.why.empty()) {
+      EXPECT_EQ(ran.exit_status, 0) << c.name << "\n" << ran.error_output;
+      EXPECT_EQ(checked.exit_status, 0) << c.name << "\n" << checked.output;
+      ExpectPair(screens, kTreeDay, c.name);
+      continue;
     }
-    const RunResult run = Run(kTreeDay, "timeout -s KILL 60 ", "xmas.cfg", true);
-    EXPECT_EQ(run.exit_status, 0) << c.name << "\n" << run.error_output;
-    ExpectPair(screens, kTreeDay, c.name);
-    const fs::path used = c.planted_mode == 0 ? run_lock : tmp_lock;
-    struct stat status;
-    ASSERT_EQ(stat(used.c_str(), &status), 0) << c.name << ": no " << used;
-    EXPECT_EQ(status.st_uid, kBoardUser) << c.name;
-    EXPECT_EQ(status.st_mode & 07777, 0700u) << c.name;
-    if (c.planted_mode == 0) {
-      EXPECT_FALSE(fs::exists(tmp_lock)) << c.name << ": /tmp before /run/lock";
-    } else {
-      ASSERT_EQ(stat(run_lock.c_str(), &status), 0);
-      EXPECT_TRUE(status.st_mtim.tv_sec == planted_time.tv_sec &&
-                  status.st_mtim.tv_nsec == planted_time.tv_nsec)
-          << c.name << ": the run made its lock file in " << run_lock;
-    }
-  }
-  // Root, on a display directory that takes no new file.
-  const fs::path read_only = dir / "read-only";
-  fs::create_directory(read_only);
-  const ScratchMount mount(read_only, "size=1m");
-  ASSERT_TRUE(mount.Mounted());
-  WriteFileBytes(read_only / "xmas.bbs", "old");
-  Configure("Test Board BBS", "WC", "read-only/xmas.bbs", "", "root.cfg");
-  ASSERT_TRUE(const_cast<ScratchMount&>(mount).MakeReadOnly());
-  for (const bool planted : {false, true}) {
-    // Planted: another user's, which root could enter whatever its mode.
-    fs::remove_all("/run/yulira-0");
-    fs::remove_all("/tmp/yulira-0");
-    struct stat status = {};
-    if (planted) {
-      fs::create_directory("/run/yulira-0");
-      ASSERT_EQ(chown("/run/yulira-0", kOther, kOther), 0);
-      ASSERT_EQ(chmod("/run/yulira-0", 0700), 0);
-      ASSERT_EQ(stat("/run/yulira-0", &status), 0);
-    }
-    const struct timespec planted_time = status.st_mtim;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const RunResult root_run = Run(kTreeDay, "timeout -s KILL 60 ", "root.cfg");
-    const char* used = planted ? "/tmp/yulira-0" : "/run/yulira-0";
-    ASSERT_EQ(stat(used, &status), 0) << "root's run: no " << used << "\n" << root_run.error_output;
-    EXPECT_EQ(status.st_uid, 0u);
-    EXPECT_EQ(status.st_mode & 07777, 0700u);
-    if (!planted) {
-      EXPECT_FALSE(fs::exists("/tmp/yulira-0")) << "root's run: /tmp before /run";
-    } else {
-      ASSERT_EQ(stat("/run/yulira-0", &status), 0);
-      EXPECT_TRUE(status.st_mtim.tv_sec == planted_time.tv_sec &&
-                  status.st_mtim.tv_nsec == planted_time.tv_nsec)
-          << "root's run made its lock file in another user's /run/yulira-0";
-    }
+    EXPECT_EQ(ran.exit_status, 70) << c.name << "\n" << ran.error_output;
+    const std::string start =
+        "yulira: value 3, the colour file: screens/xmas.ans: a run that may "
+        "not add files to screens takes its turn in a place of its user's "
+        "own, and " +
+        UserShown(kBoardUser) + " has none: ";
+    EXPECT_TRUE(ran.error_output.starts_with(start)) << c.name << "\n" << ran.error_output;
+    EXPECT_TRUE(ran.error_output.ends_with(c.why + " (error 70)\n")) << c.name << "\n"
+                                                                     << ran.error_output;
+    EXPECT_EQ(checked.exit_status, 70) << c.name << "\n" << checked.output;
+    EXPECT_NE(checked.output.find(ran.error_output.substr(8, ran.error_output.size() - 20)),
+              std::string::npos)
+        << c.name << "\n"
+        << checked.output;
+    EXPECT_EQ(Entries(others), 0u) << c.name;
   }
 }
 

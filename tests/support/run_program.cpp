@@ -54,6 +54,23 @@ std::string CopyForEveryone(const fs::path& file, const fs::path& copy) {
   return copy.string();
 }
 
+// The runtime directory systemd would make for the board's unit: the place of that user's own
+// (it has no home) where its runs that write in place take their turns. One for the test, so
+// that its runs meet there; removed when the test ends.
+std::string BoardUsersRuntimeDirectory() {
+  static const TempDir holder;
+  static const std::string path = [] {
+    const fs::path runtime = holder / "runtime";
+    fs::create_directory(runtime);
+    if (chown(runtime.c_str(), kBoardUser, kBoardUser) != 0) {
+      throw std::runtime_error("could not give " + runtime.string() + " to the board's user");
+    }
+    fs::permissions(runtime, fs::perms::owner_all);
+    return runtime.string();
+  }();
+  return path;
+}
+
 }  // namespace
 
 std::string ShellQuote(std::string_view text) {
@@ -106,8 +123,12 @@ RunResult RunYulira(const RunOptions& options) {
     // read the clock's library: it is copied too.
     program = CopyForEveryone(YULIRA_BINARY, run_dir / "yulira");
     clock_library = CopyForEveryone(TEST_CLOCK_LIBRARY, run_dir / "test_clock.so");
-    user_switch = "setpriv --reuid=" + std::to_string(kBoardUser) +
-                  " --regid=" + std::to_string(kBoardUser) + " --clear-groups";
+    const std::string runtime = options.runtime_directory.empty() ? BoardUsersRuntimeDirectory()
+                                                                  : options.runtime_directory;
+    user_switch =
+        "setpriv --reuid=" + std::to_string(kBoardUser) + " --regid=" + std::to_string(kBoardUser) +
+        " --clear-groups env " +
+        (runtime == "none" ? "-u RUNTIME_DIRECTORY" : ShellQuote("RUNTIME_DIRECTORY=" + runtime));
   }
   std::string command = "( ";
   command += CommandLineOf(options, program, clock_library, user_switch);

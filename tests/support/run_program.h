@@ -27,6 +27,10 @@ struct RunOptions {
   // Root passes every permission check, so a root test runner starts the program as the
   // unprivileged user kBoardUser, from a copy of its own (see RunYulira).
   bool as_unprivileged_user = false;
+  // As that user, the runtime directory systemd would make for its unit (RUNTIME_DIRECTORY),
+  // where its runs that write in place take their turns: empty for the test's own, "none" for
+  // none, or a path.
+  std::string runtime_directory;
 };
 
 struct RunResult {

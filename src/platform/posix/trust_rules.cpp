@@ -36,7 +36,9 @@ std::string UserText(uid_t user) {
 }
 
 bool ControlledByAnotherUser(const struct stat* status, uid_t self) {
-  return !WhyControlledByAnotherUser(status, self).empty();
+  // Decided without the names the reason would show: no user database is asked.
+  return status == nullptr || !IsRootOrSelf(status->st_uid, self) ||
+         ((status->st_mode & S_IWGRP) && status->st_gid != 0) || (status->st_mode & S_IWOTH);
 }
 
 std::string WhyControlledByAnotherUser(const struct stat* status, uid_t self) {
@@ -60,22 +62,36 @@ bool AnotherUserMayReplace(const struct stat* directory, const struct stat& entr
 
 std::string WhyLinkIsNotFollowed(const struct stat* directory, const struct stat& link,
                                  uid_t self) {
-  const std::string owner = "owned by " + UserText(link.st_uid);
-  if (directory == nullptr) return owner + " in a directory whose owner and mode could not be read";
+  const auto owner = [&link] { return "owned by " + UserText(link.st_uid); };
+  if (directory == nullptr) {
+    return owner() + " in a directory whose owner and mode could not be read";
+  }
   const bool sticky_world_writable =
       (directory->st_mode & S_ISVTX) && (directory->st_mode & S_IWOTH);
   if (sticky_world_writable && link.st_uid != self && link.st_uid != directory->st_uid) {
-    return owner +
+    return owner() +
            " in a sticky directory anyone may write, where only links of the run's user or of "
            "the directory's owner are followed";
   }
-  if (self == 0 && link.st_uid != 0) return owner + ", and a root run trusts only root's links";
+  if (self == 0 && link.st_uid != 0) return owner() + ", and a root run trusts only root's links";
   const std::string controlled = WhyControlledByAnotherUser(directory, self);
   if (!controlled.empty() && !IsRootOrSelf(link.st_uid, self)) {
-    return owner + " in a directory another user controls (" + controlled +
+    return owner() + " in a directory another user controls (" + controlled +
            "), where only links of the run's user or of root are followed";
   }
   return {};
+}
+
+std::string WhyDeviceIsNotWritten(const struct stat* directory, const struct stat& file,
+                                  uid_t self) {
+  const bool fifo = S_ISFIFO(file.st_mode);
+  if (!fifo && !S_ISCHR(file.st_mode) && !S_ISBLK(file.st_mode)) return {};
+  if (IsRootOrSelf(file.st_uid, self)) return {};
+  const std::string controlled = WhyControlledByAnotherUser(directory, self);
+  if (controlled.empty()) return {};
+  return std::string(fifo ? "a FIFO" : "a device") + " owned by " + UserText(file.st_uid) +
+         " in a directory another user controls (" + controlled +
+         "), where only FIFOs and devices of the run's user or of root are written";
 }
 
 bool StickyDirectoryRefusesReplacing(const struct stat& directory, const struct stat& file,

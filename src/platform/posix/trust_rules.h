@@ -38,6 +38,13 @@ bool AnotherUserMayReplace(const struct stat* directory, const struct stat& entr
 // link in another user's /tmp is refused, though root made it).
 std::string WhyLinkIsNotFollowed(const struct stat* directory, const struct stat& link, uid_t self);
 
+// Why a run of `self` does not write the FIFO or device `file`, found in `directory`; empty when
+// it does (or `file` is neither). As a link is followed: where a user but root and `self`
+// controls the directory, another user could have put a FIFO there to hold the run for ever, or
+// a device to take the picture, so only the run's user's and root's are written.
+std::string WhyDeviceIsNotWritten(const struct stat* directory, const struct stat& file,
+                                  uid_t self);
+
 // A file with more than one link in a sticky directory that anyone may write (/tmp): where the
 // kernel lets users link files they do not own (fs.protected_hardlinks=0), another user could
 // have linked one of root's there. Says so ("has 2 links in a directory anyone may add to"), or

@@ -20,8 +20,9 @@
 #include "platform/posix/wide_types.h"
 #include "replace/posix/carried_metadata.h"
 #include "replace/posix/leftovers.h"
-#include "replace/posix/run_lock.h"
+#include "replace/posix/new_file_owner.h"
 #include "replace/posix/successor_file.h"
+#include "replace/posix/turn.h"
 #include "replace/posix/walked_place.h"
 
 // The run's display files on this host: each written into a successor beside it and renamed over
@@ -63,7 +64,8 @@ struct RunFile {
   Descriptor existing;  // the file at the path, open for writing, when there is one
   struct stat existing_status = {};
   posix::Successor successor;
-  // The successor's write lock, held from its close to its rename: no sweep takes it meanwhile.
+  // The successor's write lock, held from its close until every file is in place: no sweep
+  // takes it meanwhile.
   Descriptor successor_held;
   NotedName backup;
   State state = State::Open;
@@ -102,7 +104,7 @@ class RunHost final : public WritingHost {
  public:
   ~RunHost() override {
     files_.clear();  // every unfinished successor removed before the turns end
-    for (posix::RunLock& lock : locks_) posix::ReleaseRunLock(lock);
+    turns_.clear();
   }
 
   DisplayPlace Locate(size_t file, const DisplayFileRequest& request) override {
@@ -113,15 +115,13 @@ class RunHost final : public WritingHost {
     return posix::PlaceOf(located.walked, request.concern);
   }
 
-  // Only while the run holds the turn is no other run of its user between a successor and its
-  // rename there: only then are the leftovers cleared.
+  // Only while the run holds the display directory's own turn is no other run between a
+  // successor and its rename there: only then are the leftovers cleared.
   std::string TakeTurn(std::span<const size_t> files) override {
     const platform::posix::WalkedPath& first = files_[files.front()].walked;
-    posix::RunLock lock =
-        posix::TakeRunLock(first.directory.Get(), first.directory_status, first.directory_path,
-                           files_[files.front()].concern, first.found_path);
-    const bool locked = lock.file.IsOpen();
-    locks_.push_back(std::move(lock));
+    posix::Turn turn = posix::TakeTurn(
+        posix::TurnRequestFor(files_[files.front()].concern, first, ExistingOwners(files)),
+        posix::TurnActs::Take);
     const std::optional<std::vector<std::string>> listing =
         platform::posix::EntryNames(first.directory.Get());
     std::vector<const platform::posix::WalkedPath*> group;
@@ -129,8 +129,9 @@ class RunHost final : public WritingHost {
       files_[file].listable = listing.has_value();
       group.push_back(&files_[file].walked);
     }
-    if (locked) posix::ClearLeftBehind(group, listing);
-    return {};  // the run goes on without a turn where it can have none; a check says why
+    if (turn.holds_directory) posix::ClearLeftBehind(group, listing);
+    turns_.push_back(std::move(turn));
+    return {};
   }
 
   void OpenExisting(size_t file, DisplayPlace& place) override {
@@ -149,7 +150,11 @@ class RunHost final : public WritingHost {
   NewFileAttempt CreateSuccessor(size_t file) override {
     RunFile& run_file = files_[file];
     run_file.namer = posix::NamerFor(run_file.walked.name, run_file.listable);
-    run_file.successor = posix::CreateSuccessor(run_file.walked, run_file.concern, run_file.namer);
+    const std::vector<posix::Owner> makers = posix::MakersOfNewFile(
+        run_file.walked.directory_status,
+        run_file.old_file_exists ? &run_file.existing_status : nullptr, geteuid());
+    run_file.successor =
+        posix::CreateSuccessor(run_file.walked, run_file.concern, run_file.namer, makers);
     NewFileAttempt attempt;
     attempt.made = run_file.successor.file.IsOpen();
     if (attempt.made) return attempt;
@@ -223,6 +228,9 @@ class RunHost final : public WritingHost {
     // Exchanged, the old file is under the successor's name.
     if (run_file.state == RunFile::State::Exchanged) run_file.successor.name.Remove();
     run_file.backup.Remove();
+    // Held until every file is in place: a close between two renames would only lengthen the
+    // moment in which a reader finds the pair half renewed.
+    run_file.successor_held = Descriptor();
     run_file.state = RunFile::State::Done;
   }
 
@@ -235,8 +243,16 @@ class RunHost final : public WritingHost {
     if (close(descriptor.Release()) != 0 && errno != EINTR) RaiseWriteError(file, "closing");
   }
 
+  std::vector<uid_t> ExistingOwners(std::span<const size_t> files) const {
+    std::vector<uid_t> owners;
+    for (const size_t file : files) {
+      if (files_[file].walked.exists) owners.push_back(files_[file].walked.status.st_uid);
+    }
+    return owners;
+  }
+
   // Declared first, the turns go last, after every file.
-  std::vector<posix::RunLock> locks_;
+  std::vector<posix::Turn> turns_;
   std::vector<RunFile> files_;
 };
 
@@ -251,7 +267,6 @@ void RunHost::ReplaceOldFile(size_t file) {
     // Swapped, the old file survives under the successor's name until the run is through.
     if (renameat2(directory, successor, directory, name, RENAME_EXCHANGE) == 0) {
       run_file.state = State::Exchanged;
-      run_file.successor_held = Descriptor();
       return;
     }
     const bool no_exchange = errno == EINVAL || errno == ENOSYS || errno == ENOTSUP;
@@ -279,7 +294,6 @@ void RunHost::ReplaceOldFile(size_t file) {
                    "putting the new file in place");
   }
   run_file.successor.name.Kept();  // its name is the display file's now
-  run_file.successor_held = Descriptor();
   if (run_file.backup.IsNoted()) {
     run_file.state = State::Linked;
   } else {

@@ -12,8 +12,8 @@
 #include "platform/posix/descriptor.h"
 #include "platform/posix/path_walk.h"
 #include "replace/display_host.h"
-#include "replace/posix/run_lock.h"
 #include "replace/posix/successor_file.h"
+#include "replace/posix/turn.h"
 #include "replace/posix/walked_place.h"
 
 // How --check finds what a run would meet at each display file, on POSIX: the run's walk of each
@@ -42,16 +42,16 @@ class InspectingHost final : public PlacingHost {
     return posix::PlaceOf(walked_[file], request.concern);
   }
 
-  // A lock file a run may neither open nor remove ends the run with 70 about the directory's
-  // first file, as it ends the check.
+  // The run's own turn, with its acts left out: what would end the run ends the check.
   std::string TakeTurn(std::span<const size_t> files) override {
-    const platform::posix::WalkedPath& first = walked_[files.front()];
-    const posix::TurnObstacle obstacle =
-        posix::RunLockObstacle(first.directory.Get(), first.directory_status, first.directory_path);
-    if (!obstacle.refusal.empty()) {
-      Raise(error::kFileInUse, concerns_[files.front()], first.found_path, obstacle.refusal);
+    std::vector<uid_t> owners;
+    for (const size_t file : files) {
+      if (walked_[file].exists) owners.push_back(walked_[file].status.st_uid);
     }
-    return obstacle.warning;
+    return posix::TakeTurn(
+               posix::TurnRequestFor(concerns_[files.front()], walked_[files.front()], owners),
+               posix::TurnActs::Look)
+        .note;
   }
 
   void OpenExisting(size_t file, DisplayPlace& place) override {

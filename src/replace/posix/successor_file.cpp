@@ -4,11 +4,13 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <utility>
 
 #include "platform/error_map.h"
+#include "platform/posix/acting_as.h"
 #include "platform/posix/termination.h"
 #include "platform/process.h"
 
@@ -41,6 +43,14 @@ std::string RandomHexDigits(Concern concern, const std::string& path) {
   return digits;
 }
 
+// The new file, made as `maker` where there is one; not open, with errno, when it could not be.
+Descriptor MakeNewFile(int directory, const std::string& name, const Owner* maker) {
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  if (maker == nullptr) return Descriptor(openat(directory, name.c_str(), flags, 0600));
+  const ActingAs acting(maker->user, maker->group);
+  return Descriptor(openat(directory, name.c_str(), flags, 0600));
+}
+
 }  // namespace
 
 bool HeldByARun(int file) {
@@ -65,13 +75,17 @@ std::string NextSuccessorName(SuccessorNamer& namer, const std::string& name, Co
   return SuccessorName(name, RandomHexDigits(concern, path));
 }
 
-Successor CreateSuccessor(const WalkedPath& walked, Concern concern, SuccessorNamer& namer) {
+Successor CreateSuccessor(const WalkedPath& walked, Concern concern, SuccessorNamer& namer,
+                          std::span<const Owner> makers) {
   const int directory = walked.directory.Get();
   for (int attempt = 0; attempt < kSuccessorAttempts; ++attempt) {
     std::string name = NextSuccessorName(namer, walked.name, concern, walked.found_path);
     const TerminationHold hold;
-    Descriptor file(openat(directory, name.c_str(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    Descriptor file;
+    for (size_t maker = 0; maker < std::max<size_t>(makers.size(), 1); ++maker) {
+      file = MakeNewFile(directory, name, makers.empty() ? nullptr : &makers[maker]);
+      if (file.IsOpen() || errno != EACCES) break;
+    }
     if (file.IsOpen()) {
       Successor successor{NotedName(directory, std::move(name)), std::move(file)};
       HoldAsARun(successor.file.Get());

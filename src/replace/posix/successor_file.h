@@ -1,11 +1,13 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "base/run_error.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/path_walk.h"
 #include "platform/posix/termination.h"
+#include "replace/posix/new_file_owner.h"
 #include "replace/successor_name.h"
 
 // A display file's successor on this host, from its name to its making. It is made and noted
@@ -38,9 +40,10 @@ struct Successor {
 
 // A new file under an unused name beside the display file (a planted link or file of that name
 // is never opened), readable by the owner alone until its mode is set, and held as a run holds
-// it.
+// it. A run as root makes it as the first of `makers` that may (MakersOfNewFile), or as itself
+// where there are none.
 Successor CreateSuccessor(const platform::posix::WalkedPath& walked, Concern concern,
-                          SuccessorNamer& namer);
+                          SuccessorNamer& namer, std::span<const Owner> makers);
 
 // Whether a failure to create a file means that the run may not add files to the directory.
 bool MayNotAddFiles(int host_error);

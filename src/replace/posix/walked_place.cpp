@@ -30,6 +30,9 @@ void ReadWhatIsThere(DisplayPlace& place, const WalkedPath& walked, const struct
   if (opened) place.file = IdentityOf(*opened);
   place.replacing_refused =
       opened && StickyDirectoryRefusesReplacing(walked.directory_status, *opened, geteuid());
+  place.is_fifo = opened && S_ISFIFO(opened->st_mode);
+  place.not_written =
+      opened ? WhyDeviceIsNotWritten(&walked.directory_status, *opened, geteuid()) : "";
 }
 
 }  // namespace yulira::replace::posix
