@@ -18,8 +18,8 @@
 
 // How --check finds what a run would meet at each display file, on POSIX: the run's walk of each
 // path, then faccessat as the run's user (may the file be written, does its directory take a new
-// file) and the lock file's holder. It opens nothing for writing and makes, locks and removes
-// nothing.
+// file) and the run's own turn with its acts left out (TurnActs::Look). It opens nothing for
+// writing and makes, locks and removes nothing.
 namespace yulira::replace {
 
 using namespace platform;

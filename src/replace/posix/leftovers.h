@@ -7,9 +7,9 @@
 #include "platform/posix/descriptor.h"
 #include "platform/posix/path_walk.h"
 
-// What stopped runs left beside the display files, cleared by the next run while it holds its
-// turn on the directory (only then is no other run of its user between a successor and its
-// rename there).
+// What stopped runs left beside the display files, cleared by the next run while it holds the
+// display directory's own turn (only then is no other run, of any user, between a successor and
+// its rename there).
 namespace yulira::replace::posix {
 
 // Clears the directory of the run's display files there (`files`, found in one directory) of
