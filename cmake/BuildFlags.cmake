@@ -49,3 +49,8 @@ check_linker_flag(CXX "LINKER:-z,relro,-z,now" YULIRA_HAVE_RELRO_NOW)
 if(YULIRA_HAVE_RELRO_NOW)
   target_link_options(yulira_build_flags INTERFACE "LINKER:-z,relro,-z,now")
 endif()
+
+# Each function and object in a section of its own, so that the program's link keeps only what
+# it calls (CMakeLists.txt links it with --gc-sections): the statically linked C++ runtime brings
+# much that a run never uses.
+target_compile_options(yulira_build_flags INTERFACE -ffunction-sections -fdata-sections)

@@ -20,6 +20,10 @@ enum class FileAction {
   WriteData,          // a display file's bytes, flushed and closed: no room is 61, a full disk
 };
 
+// The error number for no room on the volume during the given action, on every host: no room
+// for a new name is a full directory (67), no room for the data a full disk (61).
+int NoRoomErrorNumber(FileAction action);
+
 // The error number for the host's error code (errno, or GetLastError on Windows) met during the
 // given action.
 int ErrorNumberFor(int host_error, FileAction action);

@@ -59,6 +59,14 @@ inline bool WriteAll(int descriptor, std::string_view bytes) {
 }
 
 // Which file a status is of, whatever name reaches it.
+// A lock record over the whole file, of `type` (F_WRLCK, F_RDLCK or F_UNLCK).
+inline struct flock WholeFileLock(short type) {
+  struct flock lock = {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  return lock;
+}
+
 inline FileIdentity IdentityOf(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }

@@ -33,11 +33,7 @@ int ErrorNumberFor(int host_error, FileAction action) {
       return error::kDeviceUnavailable;
     case ENOSPC:
     case EDQUOT:
-      // No room for a new name is a full directory; no room for the data, a full disk.
-      return action == FileAction::AddEntry || action == FileAction::FindPath ||
-                     action == FileAction::OpenDisplayFile
-                 ? error::kTooManyFiles
-                 : error::kDiskFull;
+      return NoRoomErrorNumber(action);
     case EFBIG:
       return error::kDiskFull;
     default:

@@ -32,13 +32,6 @@ void FlushOutput() { std::fflush(stdout); }
 
 bool ErrorOutputIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
-void WriteErrorLine(std::string_view text) {
-  std::string line(text);
-  line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
-}
-
 void TerminalClear(int colour) { WriteOutput(SgrForColour(colour) + std::string(kClearAndHome)); }
 
 void TerminalMoveCursor(int row, int column) { WriteOutput(CursorTo(row, column)); }

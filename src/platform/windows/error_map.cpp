@@ -32,10 +32,7 @@ int ErrorNumberFor(int host_error, FileAction action) {
       return error::kDeviceUnavailable;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return action == FileAction::AddEntry || action == FileAction::FindPath ||
-                     action == FileAction::OpenDisplayFile
-                 ? error::kTooManyFiles
-                 : error::kDiskFull;
+      return NoRoomErrorNumber(action);
     default:
       return action == FileAction::OpenConfiguration ? error::kFileNotFound
                                                      : error::kPathFileAccess;

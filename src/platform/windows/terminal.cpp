@@ -38,14 +38,6 @@ bool ErrorOutputIsTerminal() {
   return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
-void WriteErrorLine(std::string_view text) {
-  // Standard error is in text mode: the C library writes the line end as CR LF.
-  std::string line(text);
-  line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
-}
-
 // The Windows console has the sixteen PC colours natively: the attribute is the colour number
 // (background black).
 void TerminalClear(int colour) {

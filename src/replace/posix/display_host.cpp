@@ -18,6 +18,7 @@
 #include "platform/posix/path_walk.h"
 #include "platform/posix/termination.h"
 #include "platform/posix/wide_types.h"
+#include "replace/new_file_attempt.h"
 #include "replace/posix/carried_metadata.h"
 #include "replace/posix/leftovers.h"
 #include "replace/posix/new_file_owner.h"
@@ -155,14 +156,9 @@ class RunHost final : public WritingHost {
         run_file.old_file_exists ? &run_file.existing_status : nullptr, geteuid());
     run_file.successor =
         posix::CreateSuccessor(run_file.walked, run_file.concern, run_file.namer, makers);
-    NewFileAttempt attempt;
-    attempt.made = run_file.successor.file.IsOpen();
-    if (attempt.made) return attempt;
+    if (run_file.successor.file.IsOpen()) return NewFileMade();
     const int reason = run_file.successor.error;
-    attempt.refused = posix::MayNotAddFiles(reason);
-    attempt.error_number = ErrorNumberFor(reason, FileAction::AddEntry);
-    attempt.reason = "a new file in " + DirectoryShown(run_file) + ": " + HostErrorText(reason);
-    return attempt;
+    return NewFileNotMade(reason, posix::MayNotAddFiles(reason), DirectoryShown(run_file));
   }
 
   void SetWriteMode(size_t file, WriteMode mode) override {

@@ -12,6 +12,7 @@
 #include "platform/posix/descriptor.h"
 #include "platform/posix/path_walk.h"
 #include "replace/display_host.h"
+#include "replace/new_file_attempt.h"
 #include "replace/posix/successor_file.h"
 #include "replace/posix/turn.h"
 #include "replace/posix/walked_place.h"
@@ -68,14 +69,9 @@ class InspectingHost final : public PlacingHost {
     int refusal = AccessRefusal(walked.directory.Get(), ".", W_OK | X_OK);
     // A removed directory (the current one, still held) keeps its modes but takes no new file.
     if (refusal == 0 && walked.directory_status.st_nlink == 0) refusal = ENOENT;
-    NewFileAttempt attempt;
-    attempt.made = refusal == 0;
-    if (attempt.made) return attempt;
-    attempt.refused = posix::MayNotAddFiles(refusal);
-    attempt.error_number = ErrorNumberFor(refusal, FileAction::AddEntry);
-    const std::string directory = walked.directory_path.empty() ? "." : walked.directory_path;
-    attempt.reason = "a new file in " + directory + ": " + HostErrorText(refusal);
-    return attempt;
+    if (refusal == 0) return NewFileMade();
+    return NewFileNotMade(refusal, posix::MayNotAddFiles(refusal),
+                          walked.directory_path.empty() ? "." : walked.directory_path);
   }
 
  private:

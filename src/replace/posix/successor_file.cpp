@@ -24,9 +24,7 @@ namespace {
 // with the last descriptor), which only a process that may write the file can take: a reader's
 // lock (flock, or a read lock) cannot pass a killed run's file off as a running run's.
 void HoldAsARun(int file) {
-  struct flock lock = {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
+  struct flock lock = WholeFileLock(F_WRLCK);
   fcntl(file, F_OFD_SETLK, &lock);
 }
 
@@ -54,9 +52,7 @@ Descriptor MakeNewFile(int directory, const std::string& name, const Owner* make
 }  // namespace
 
 bool HeldByARun(int file) {
-  struct flock lock = {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
+  struct flock lock = WholeFileLock(F_WRLCK);
   // When it cannot be told (a file system without locks), the file is taken for a running run's.
   return fcntl(file, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_WRLCK;
 }

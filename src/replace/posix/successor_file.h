@@ -14,7 +14,8 @@
 // for removal in one hold of termination signals, so that a stop at any moment finds it noted
 // or finds no file, and held by a write lock of its own (which only counts where no one but its
 // owner may write it: WriteLockShowsARun) so that no other run takes it for a leftover; the
-// display directory's turn already keeps every other run out meanwhile. Its noted name ends it: kept after its rename over the old file, removed otherwise.
+// display directory's turn already keeps every other run out meanwhile. Its noted name ends it:
+// kept after its rename over the old file, removed otherwise.
 namespace yulira::replace::posix {
 
 // Where a successor's names come from: where the directory cannot be listed, first the names

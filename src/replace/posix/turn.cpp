@@ -67,16 +67,9 @@ void AddReason(std::string& reasons, const std::string& reason) {
   reasons += reason;
 }
 
-struct flock WholeFile(short type) {
-  struct flock lock = {};
-  lock.l_type = type;
-  lock.l_whence = SEEK_SET;
-  return lock;
-}
-
 // The process that holds the lock file (a process lock, so the kernel names it); 0 when none.
 pid_t LockingProcess(int file) {
-  struct flock lock = WholeFile(F_WRLCK);
+  struct flock lock = platform::posix::WholeFileLock(F_WRLCK);
   if (fcntl(file, F_GETLK, &lock) != 0 || lock.l_type == F_UNLCK) return 0;
   return lock.l_pid;
 }
@@ -253,7 +246,7 @@ Descriptor MakeLockFile(const LockPlace& place, bool unnamed = true) {
       fchown(made.Get(), static_cast<uid_t>(-1), place.directory_status.st_gid) != 0) {
     mode &= 0600;
   }
-  struct flock lock = WholeFile(F_WRLCK);
+  struct flock lock = platform::posix::WholeFileLock(F_WRLCK);
   if (fchmod(made.Get(), mode) != 0 || fcntl(made.Get(), F_SETLK, &lock) != 0) {
     const int failure = errno;
     if (!unnamed) unlinkat(directory, place.name.c_str(), 0);
@@ -349,7 +342,7 @@ Found LockAt(LockPlace& place, TurnActs acts, Clock::time_point deadline,
     }
     {
       const TerminationHold hold;
-      struct flock lock = WholeFile(F_WRLCK);
+      struct flock lock = platform::posix::WholeFileLock(F_WRLCK);
       if (fcntl(file.Get(), F_SETLK, &lock) == 0) {
         // The lock is the turn only while the name is still this file: the run before may have
         // removed it between this open and this lock.

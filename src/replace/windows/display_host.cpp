@@ -3,6 +3,8 @@
 #include "replace/display_host.h"
 
 #include <windows.h>
+
+#include "replace/new_file_attempt.h"
 // after windows.h
 #include <aclapi.h>
 
@@ -183,15 +185,10 @@ class RunHost final : public WritingHost {
   NewFileAttempt CreateSuccessor(size_t file) override {
     RunFile& run_file = *files_[file];
     run_file.successor = windows::CreateSuccessor(run_file.path, digits_);
-    NewFileAttempt attempt;
-    attempt.made = run_file.successor.file != INVALID_HANDLE_VALUE;
-    if (attempt.made) return attempt;
+    if (run_file.successor.file != INVALID_HANDLE_VALUE) return NewFileMade();
     const DWORD reason = run_file.successor.error;
-    attempt.refused = reason == ERROR_ACCESS_DENIED;
-    attempt.error_number = ErrorNumberFor(static_cast<int>(reason), FileAction::AddEntry);
-    attempt.reason = "a new file in " + windows::DirectoryOf(run_file.path) + ": " +
-                     HostErrorText(static_cast<int>(reason));
-    return attempt;
+    return NewFileNotMade(static_cast<int>(reason), reason == ERROR_ACCESS_DENIED,
+                          windows::DirectoryOf(run_file.path));
   }
 
   void SetWriteMode(size_t file, WriteMode mode) override {
