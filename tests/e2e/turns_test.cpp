@@ -122,6 +122,42 @@ class Turns : public DisplayDirTest {
     EXPECT_TRUE(plain == Golden(tree ? "plain-tree-17.asc" : "plain-greeting-4.asc"))
         << context << ": the plain file has " << plain.size() << " bytes";
   }
+  // Waits until a process holds the turn by the lock file (a write lock on it), however loaded
+  // the machine is; false after 30 s.
+  static bool WaitUntilLocked(const fs::path& lock_file) {
+    for (int wait = 0; wait < 3000; ++wait) {
+      const int file = open(lock_file.c_str(), O_RDONLY | O_CLOEXEC);
+      struct flock lock = {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      const bool held = file >= 0 && fcntl(file, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+      if (file >= 0) close(file);
+      if (held) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  // The lock file of in-place runs of the board's user for `directory`, in its runtime directory.
+  static fs::path InPlaceLockFile(const fs::path& directory) {
+    struct stat status;
+    if (stat(directory.c_str(), &status) != 0) return {};
+    return fs::path(BoardUsersRuntimeDirectory()) / (".yulira-" + std::to_string(status.st_dev) +
+                                                     "-" + std::to_string(status.st_ino) + ".lock");
+  }
+  // Waits until `count` new files in the directory hold their bytes (a run has closed them);
+  // false after 30 s.
+  static bool WaitUntilNewFilesWritten(const fs::path& directory, size_t count) {
+    for (int wait = 0; wait < 3000; ++wait) {
+      size_t written = 0;
+      for (const auto& entry : fs::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".xmas.") && entry.file_size() > 0) ++written;
+      }
+      if (written >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
   std::string Strace(const std::string& options) {
     return "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o /dev/null " +
            options + " ";
@@ -255,9 +291,20 @@ TEST_F(Turns, ALeftoverAnotherUserPinsIsRemovedByTheNextRun) {
 }
 
 // A directory of root's that the board's user may only pass through (711): the display files are
-// the board's user's, and are written in place.
+// the board's user's, and are written in place. Another user made the lock directories of the
+// program's earlier releases first (/run/lock/yulira-UID, /tmp/yulira-UID): they are no part of
+// a turn any more, and are left as they are.
 TEST_F(Turns, RunsWritingInPlaceWhereTheyMayNotAddFilesTakeTurns) {
   const fs::path screens = BoardsPairIn("screens", 0, 0711);
+  std::vector<fs::path> planted;
+  if (const char* own = std::getenv("YULIRA_OWN_MACHINE_DIRS"); own && std::string(own) == "yes") {
+    for (const char* base : {"/run/lock", "/tmp"}) {
+      planted.push_back(fs::path(base) / ("yulira-" + std::to_string(kBoardUser)));
+      fs::create_directory(planted.back());
+      ASSERT_EQ(chown(planted.back().c_str(), kOther, kOther), 0);
+      ASSERT_EQ(chmod(planted.back().c_str(), 0777), 0);
+    }
+  }
   // The greeting's run is held for 2 s before it cuts the ANSI file to its length, the tree's
   // starts meanwhile: without turns the tree's bytes would go in between, and the held run's
   // cut would leave the ANSI file the tree's start and the greeting's end, or cut short.
@@ -270,10 +317,11 @@ TEST_F(Turns, RunsWritingInPlaceWhereTheyMayNotAddFilesTakeTurns) {
                   Strace("-e trace=ftruncate -e inject=ftruncate:delay_enter=2000000:when=1"),
               "xmas.cfg", true);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const std::string context = "round " + std::to_string(round);
+    // The tree's starts once the greeting's holds the turn, however loaded the machine is.
+    EXPECT_TRUE(WaitUntilLocked(InPlaceLockFile(screens))) << context;
     const RunResult tree = Run(kTreeDay, "timeout -s KILL 60 ", "xmas.cfg", true);
     greeting.join();
-    const std::string context = "round " + std::to_string(round);
     EXPECT_EQ(held_run.exit_status, 0) << context << "\n" << held_run.error_output;
     EXPECT_EQ(tree.exit_status, 0) << context << "\n" << tree.error_output;
     // The tree's run waited for its turn, so its pair is whole and last.
@@ -281,33 +329,10 @@ TEST_F(Turns, RunsWritingInPlaceWhereTheyMayNotAddFilesTakeTurns) {
   }
   ASSERT_EQ(chmod(screens.c_str(), 0755), 0);
   EXPECT_EQ(Entries(screens), 2u);
-}
-
-// A run as root after all (by hand, on the first day) and the board's own run take turns too:
-// root's lock file in the board's directory is the board user's, as every new file root makes
-// there, so the board's run waits for it rather than taking its turn by a file of its own.
-TEST_F(Turns, ARootRunAndTheBoardsRunTakeTurnsByOneLockFile) {
-  const fs::path screens = BoardsPairIn("screens", kBoardUser, 0755);
-  // Root's run is held for 2 s before its first swap; the board's starts meanwhile.
-  RunResult root_run;
-  std::thread greeting([&] {
-    root_run = Run(kGreetingDay,
-                   "timeout -s KILL 60 " +
-                       Strace("-e trace=renameat2 -e inject=renameat2:delay_enter=2000000:when=1"));
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  const RunResult board_run = Run(kTreeDay, "timeout -s KILL 60 ", "xmas.cfg", true);
-  greeting.join();
-  EXPECT_EQ(root_run.exit_status, 0) << root_run.error_output;
-  EXPECT_EQ(board_run.exit_status, 0) << board_run.error_output;
-  // The board's run waited for its turn, so its pair is whole and last, and the board's own.
-  ExpectPair(screens, kTreeDay, "after both runs");
-  for (const char* name : {"xmas.ans", "xmas.asc"}) {
-    struct stat status;
-    ASSERT_EQ(stat((screens / name).c_str(), &status), 0);
-    EXPECT_EQ(status.st_uid, kBoardUser) << name;
+  for (const fs::path& place : planted) {
+    EXPECT_EQ(Entries(place), 0u) << place;
+    fs::remove_all(place);
   }
-  EXPECT_EQ(Entries(screens), 2u);
 }
 
 // A run's new file is held as a running run's from its making to its rename, its close included:
@@ -322,7 +347,8 @@ TEST_F(Turns, ANewFileIsHeldAsARunningRunsUntilItsRename) {
                    "timeout -s KILL 60 " +
                        Strace("-e trace=renameat2 -e inject=renameat2:delay_enter=2000000:when=1"));
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  // Once its new files are closed, the greeting's run is held at its first swap.
+  EXPECT_TRUE(WaitUntilNewFilesWritten(screens, 2));
   ASSERT_TRUE(fs::remove(screens / ".yulira.lock"));
   const RunResult tree = Run(kTreeDay, "timeout -s KILL 60 ");
   greeting.join();
@@ -395,17 +421,8 @@ TEST_F(Turns, RootsRunAndTheBoardsTakeTurnsInEveryLayoutBothMayWrite) {
                     "xmas.cfg", !root_first);
       });
       // The second starts once the first holds the turn, however loaded the machine is.
-      bool holds = false;
-      for (int wait = 0; wait < 3000 && !holds; ++wait) {
-        const int file = open((screens / ".yulira.lock").c_str(), O_RDONLY | O_CLOEXEC);
-        struct flock lock = {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        holds = file >= 0 && fcntl(file, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-        if (file >= 0) close(file);
-        if (!holds) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      EXPECT_TRUE(holds) << context << ": the first run never held the turn";
+      EXPECT_TRUE(WaitUntilLocked(screens / ".yulira.lock"))
+          << context << ": the first run never held the turn";
       const RunResult second = Run(kTreeDay, "timeout -s KILL 60 ", "xmas.cfg", root_first);
       held.join();
       EXPECT_EQ(first.exit_status, 0) << context << "\n" << first.error_output;

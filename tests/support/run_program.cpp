@@ -54,9 +54,8 @@ std::string CopyForEveryone(const fs::path& file, const fs::path& copy) {
   return copy.string();
 }
 
-// The runtime directory systemd would make for the board's unit: the place of that user's own
-// (it has no home) where its runs that write in place take their turns. One for the test, so
-// that its runs meet there; removed when the test ends.
+}  // namespace
+
 std::string BoardUsersRuntimeDirectory() {
   static const TempDir holder;
   static const std::string path = [] {
@@ -70,8 +69,6 @@ std::string BoardUsersRuntimeDirectory() {
   }();
   return path;
 }
-
-}  // namespace
 
 std::string ShellQuote(std::string_view text) {
   std::string quoted = "'";

@@ -46,6 +46,11 @@ RunResult RunYulira(const RunOptions& options);
 
 std::string ShellQuote(std::string_view text);
 
+// The runtime directory systemd would make for the board's unit: the place of that user's own
+// (it has no home) where its runs that write in place take their turns. One for the test, so
+// that its runs meet there; removed when the test ends.
+std::string BoardUsersRuntimeDirectory();
+
 // The environment assignments that fix a program's clock at a local date and time (the tests'
 // clock preloaded; the caller sets TZ=UTC): as words for env, and as shell-quoted words on one
 // line.

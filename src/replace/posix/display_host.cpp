@@ -105,7 +105,7 @@ class RunHost final : public WritingHost {
  public:
   ~RunHost() override {
     files_.clear();  // every unfinished successor removed before the turns end
-    turns_.clear();
+    for (posix::Turn& turn : turns_) posix::ReleaseTurn(turn);
   }
 
   DisplayPlace Locate(size_t file, const DisplayFileRequest& request) override {

@@ -396,4 +396,18 @@ Turn TakeTurn(const TurnRequest& request, TurnActs acts) {
   return turn;
 }
 
+void ReleaseTurn(Turn& turn) noexcept {
+  for (HeldLock& lock : turn.locks) {
+    struct stat named;
+    struct stat held;
+    const bool still_this_file =
+        fstatat(lock.directory.Get(), lock.name.Name().c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        fstat(lock.file.Get(), &held) == 0 && SameFile(named, held);
+    if (!still_this_file) lock.name.Kept();
+    lock.name.Remove();
+    lock.file = Descriptor();
+  }
+  turn.locks.clear();
+}
+
 }  // namespace yulira::replace::posix

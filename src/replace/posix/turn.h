@@ -41,7 +41,8 @@ struct TurnRequest {
   std::vector<uid_t> file_owners;  // the owners of the display files there that exist
 };
 
-// One lock file held. Dropped, it is removed by its name while still locked, then let go.
+// One lock file held. Let go by ReleaseTurn: removed by its name while still locked, where the
+// name is still this file, then unlocked. (A stop removes it by its name.)
 struct HeldLock {
   platform::posix::Descriptor directory;
   platform::posix::Descriptor file;
@@ -64,5 +65,9 @@ TurnRequest TurnRequestFor(Concern concern, const platform::posix::WalkedPath& f
 // Takes the turn, waiting up to 10 s while another run holds it, then raises 70 naming that
 // run's process; raises 70 at once, with the reason, where no turn can be had.
 Turn TakeTurn(const TurnRequest& request, TurnActs acts);
+
+// Lets the turn go: each lock file removed while still locked (unless its name was pointed at
+// another file meanwhile, which stays), then unlocked.
+void ReleaseTurn(Turn& turn) noexcept;
 
 }  // namespace yulira::replace::posix
