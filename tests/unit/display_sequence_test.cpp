@@ -16,8 +16,6 @@ namespace yulira::replace {
 namespace {
 
 using platform::FileIdentity;
-
-using platform::FileIdentity;
 using replace::DisplayPlace;
 using replace::NewFileAttempt;
 using replace::WriteMode;
@@ -83,6 +81,12 @@ struct FakeHost : replace::WritingHost {
     std::string entry = "TakeTurn";
     for (const size_t file : group) entry.append(" ").append(std::to_string(file));
     log.push_back(entry);
+    for (const std::string& failure : failing) {
+      if (failure == entry) {
+        Raise(70, files[group.front()].found.concern, files[group.front()].found.found_path,
+              "another run has held the directory for 10 s");
+      }
+    }
     return {};
   }
   void OpenExisting(size_t file, DisplayPlace& place) override {
@@ -286,6 +290,35 @@ TEST(DisplaySequence, BytesGoToTheSuccessorInBlocksOfTheBufferAndTheRestAtTheClo
   EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "Write 0"), 2);
   FinishDisplayFiles(host, open);
   EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "Write 0"), 3);
+}
+
+// A turn that cannot be had (another run keeps it, or the lock file's name is no run's lock file)
+// ends the run before any file is opened or made: in the first directory's turn, or in the
+// second's after the first was taken (the host lets that one go).
+TEST(DisplaySequence, ATurnRefusedEndsTheRunBeforeAnyFileIsOpened) {
+  const struct {
+    const char* name;
+    const char* refused_turn;
+    const char* error;
+  } cases[] = {
+      {"the only directory", "TakeTurn 0 1",
+       "70 value 3 x.ans: another run has held the directory for 10 s"},
+      {"the second of two directories", "TakeTurn 0",
+       "70 value 3 x.ans: another run has held the directory for 10 s"},
+  };
+  for (const auto& c : cases) {
+    FakeHost host;
+    const bool two = std::string(c.name).find("two") != std::string::npos;
+    host.files = {OldFile(kColour, "x.ans", {1, 30}),
+                  OldFile(kPlain, "x.asc", {1, 31}, two ? kOtherDirectory : kBoardDirectory)};
+    host.failing = {c.refused_turn};
+    EXPECT_EQ(RunOn(host), c.error) << c.name;
+    EXPECT_EQ(host.log.back(), c.refused_turn) << c.name;
+    for (const std::string& entry : host.log) {
+      EXPECT_FALSE(entry.starts_with("OpenExisting") || entry.starts_with("CreateSuccessor"))
+          << c.name << ": " << entry;
+    }
+  }
 }
 
 }  // namespace
