@@ -217,52 +217,41 @@ std::vector<LockPlace> PlacesOf(const TurnRequest& request, std::string& note) {
   return places;
 }
 
-// A new lock file at the place, with its mode and group, locked, and only then named: no run
-// meets it half made. Not open when it could not be made (errno EEXIST when another run named
-// one first).
-Descriptor MakeLockFile(const LockPlace& place, bool unnamed = true) {
+// A new lock file at the place, named with its whole mode at once (the umask set aside), and
+// where the mode lets the group in, given the directory's group; then locked. Not open when it
+// could not be made, or when another run made the name first or took the new file's lock first
+// (errno EEXIST: the caller opens it as any other run's).
+Descriptor MakeLockFile(const LockPlace& place) {
   const int directory = place.directory.Get();
-  mode_t mode = place.mode;
   Descriptor made;
   {
     std::optional<platform::posix::ActingAs> acting;
     if (place.maker) acting.emplace(place.maker->user, place.maker->group);
-    if (unnamed) made = Descriptor(openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    if (!unnamed ||
-        (!made.IsOpen() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))) {
-      // A file system without unnamed files: named at once, with its whole mode.
-      unnamed = false;
-      const mode_t mask = umask(0);
-      made = Descriptor(openat(directory, place.name.c_str(),
-                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-      umask(mask);
-    }
+    const mode_t mask = umask(0);
+    made = Descriptor(openat(directory, place.name.c_str(),
+                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, place.mode));
+    umask(mask);
   }
+  if (!made.IsOpen()) return made;
+  // Made in a directory without the set-group-ID bit, the file has its maker's group; where the
+  // directory's cannot be given, nobody else may open it.
   struct stat status;
-  if (!made.IsOpen() || fstat(made.Get(), &status) != 0) return Descriptor();
-  // The directory's group where the mode lets the group in; where it cannot be given, nobody
-  // else may open the file.
-  if ((mode & 0060) && status.st_gid != place.directory_status.st_gid &&
+  if ((place.mode & 0060) && fstat(made.Get(), &status) == 0 &&
+      status.st_gid != place.directory_status.st_gid &&
       fchown(made.Get(), static_cast<uid_t>(-1), place.directory_status.st_gid) != 0) {
-    mode &= 0600;
+    fchmod(made.Get(), place.mode & 0600);
   }
   struct flock lock = platform::posix::WholeFileLock(F_WRLCK);
-  if (fchmod(made.Get(), mode) != 0 || fcntl(made.Get(), F_SETLK, &lock) != 0) {
+  if (fcntl(made.Get(), F_SETLK, &lock) == 0) return made;
+  if (errno == EAGAIN || errno == EACCES) {
+    errno = EEXIST;
+  } else {
+    // A file system without locks: the file made for nothing goes again.
     const int failure = errno;
-    if (!unnamed) unlinkat(directory, place.name.c_str(), 0);
-    errno = failure == EAGAIN || failure == EACCES ? EEXIST : failure;
-    return Descriptor();
+    unlinkat(directory, place.name.c_str(), 0);
+    errno = failure;
   }
-  if (!unnamed) return made;
-  const std::string own = "/proc/self/fd/" + std::to_string(made.Get());
-  if (linkat(AT_FDCWD, own.c_str(), directory, place.name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-      (errno == ENOENT &&
-       linkat(made.Get(), "", directory, place.name.c_str(), AT_EMPTY_PATH) == 0)) {
-    return made;
-  }
-  if (errno == EEXIST) return Descriptor();
-  // A file system that takes no second name: the file is made named.
-  return MakeLockFile(place, false);
+  return Descriptor();
 }
 
 // The turn at one place: taken, free or held by another run.
@@ -271,6 +260,15 @@ struct Found {
   HeldLock lock;
   pid_t holder = 0;
 };
+
+// Whether the name is still the file locked: the run before may have removed it between this
+// run's open (or making) and its lock.
+bool IsStillNamed(int directory, const std::string& name, int file) {
+  struct stat named;
+  struct stat locked;
+  return fstatat(directory, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         fstat(file, &locked) == 0 && SameFile(named, locked);
+}
 
 // The lock file held, noted for removal by its own directory descriptor; made while termination
 // signals are held.
@@ -302,8 +300,13 @@ Found LockAt(LockPlace& place, TurnActs acts, Clock::time_point deadline,
       // A stop between its naming and its noting would leave it.
       const TerminationHold hold;
       Descriptor made = MakeLockFile(place);
-      if (made.IsOpen()) return Taken(directory, std::move(made), place.name);
-      if (errno == EEXIST) continue;  // another run's, opened next
+      if (made.IsOpen() && IsStillNamed(directory, place.name, made.Get())) {
+        return Taken(directory, std::move(made), place.name);
+      }
+      if (made.IsOpen() || errno == EEXIST) continue;  // another run's, opened next
+      if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) {
+        Refuse(request, "locking " + place.shown + ": " + HostErrorText(errno));
+      }
       RaiseMakingError(request, place);
     }
     if (const std::string why = WhyFileIsNotALock(place, named); !why.empty()) {
@@ -344,10 +347,7 @@ Found LockAt(LockPlace& place, TurnActs acts, Clock::time_point deadline,
       const TerminationHold hold;
       struct flock lock = platform::posix::WholeFileLock(F_WRLCK);
       if (fcntl(file.Get(), F_SETLK, &lock) == 0) {
-        // The lock is the turn only while the name is still this file: the run before may have
-        // removed it between this open and this lock.
-        struct stat now;
-        if (fstatat(directory, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, opened)) {
+        if (IsStillNamed(directory, place.name, file.Get())) {
           return Taken(directory, std::move(file), place.name);
         }
         continue;
