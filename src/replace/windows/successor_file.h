@@ -10,6 +10,8 @@
 // Making a display file's successor on Windows.
 namespace yulira::replace::windows {
 
+using platform::windows::NotedFile;
+
 struct Successor {
   NotedFile name;  // not noted when none was made
   HANDLE file = INVALID_HANDLE_VALUE;
