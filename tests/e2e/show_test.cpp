@@ -270,8 +270,9 @@ TEST_F(Show, SequencesABoardsTerminalWouldNotTakeAreDropped) {
                  "\x1b]0;owned\x07\x1b[6n\x1b[?1049h\x1b[1;31mred\x1b[2;5Hmoved\x1b[0m\r\n");
   const RunResult result = RunYulira(ShowOptions("odd.ans", "C.UTF-8"));
   EXPECT_EQ(result.exit_status, 0);
-  // The OSC's text stays as glyphs (it is no control sequence a board takes); its escape goes.
-  EXPECT_EQ(result.output, "]0;owned•\x1b[1;31mred\x1b[2;5Hmoved\x1b[0m\r\n\x1b[0m");
+  // The OSC's text stays as glyphs (it is no control sequence a board takes); its escape goes,
+  // and its BEL, which a caller's terminal only rings.
+  EXPECT_EQ(result.output, "]0;owned\x1b[1;31mred\x1b[2;5Hmoved\x1b[0m\r\n\x1b[0m");
 }
 
 TEST_F(Show, AFileThatIsNoScreenEndsInTheErrorReport) {
