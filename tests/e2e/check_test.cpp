@@ -217,6 +217,30 @@ TEST_F(Check, WarnsWhereARunWouldSurprise) {
         "tree reaches column 80, and a board's terminal adds an empty row after a full row, "
         "pushing the picture down; a name of up to 73 characters keeps every row within 79 "
         "columns"}},
+      // What callers' terminals do with a control byte, once each, in the order met.
+      {"control bytes in the name",
+       "\"Tab\tBell\a\tBack\b\"\nWC\n" + bbs + "\n\n",
+       {"warning: value 1, the board's name, holds <TAB> (TAB): a caller's terminal draws no glyph "
+        "for it but moves on to the next tab stop, one of every 8 columns, and --show does the "
+        "same; leave it out of the name",
+        "warning: value 1, the board's name, holds <0x07> (BEL): a caller's terminal draws no "
+        "glyph for it but rings the bell, and --show does the same; leave it out of the name",
+        "warning: value 1, the board's name, holds <0x08> (BS): a caller's terminal draws no glyph "
+        "for it but moves back one column, and --show does the same; leave it out of the name"}},
+      {"a form feed in the name",
+       "\"Form\fFeed\"\nWC\n" + bbs + "\n\n",
+       {"warning: value 1, the board's name, holds <0x0C> (FF): a caller's terminal draws no "
+        "glyph for it but clears the screen, and --show does the same; leave it out of the name"}},
+      // The tree's name row: 70 glyphs from column 8, then a TAB to column 80 and one more glyph.
+      {"a TAB's columns count for the full row",
+       "\"" + std::string(70, 'N') + "\tN\"\nWC\n" + bbs + "\n\n",
+       {"warning: value 1, the board's name, holds <TAB> (TAB): a caller's terminal draws no glyph "
+        "for it but moves on to the next tab stop, one of every 8 columns, and --show does the "
+        "same; leave it out of the name",
+        "warning: value 1, the board's name, is 72 characters long: row 2 of the colour file's "
+        "tree reaches column 80, and a board's terminal adds an empty row after a full row, "
+        "pushing the picture down; a name of up to 71 characters keeps every row within 79 "
+        "columns"}},
       {"a configuration saved as UTF-16",
        utf16("My Board BBS\r\nWC\r\n" + bbs + "\r\n\r\n"),
        {"warning: the configuration is saved as UTF-16: the run reads the ASCII text it holds, and "
