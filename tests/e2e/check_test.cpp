@@ -725,6 +725,12 @@ std::vector<Situation> Situations() {
        .status = 5,
        .message = "the clock: the date 01-01-2079 is outside 1 January 1753 to 31 December 2078",
        .date_time = "2079-01-01 00:00:05"},
+      {.name = "a clock in the last days of the supported years",
+       .config = "B\nWC\nxmas.bbs\n\n",
+       .status = 5,
+       .message = "the clock: the date 12-26-2078 counts to 25 December 2079, outside 1 January "
+                  "1753 to 31 December 2078",
+       .date_time = "2078-12-26 09:00:00"},
   };
 }
 
