@@ -169,7 +169,8 @@ std::string ViewOfDisplayFile(std::string_view bytes, FileKind kind, ViewTermina
       view += passed;
       at += length;
     } else if (control != nullptr) {
-      // Told as moves of the sysop's terminal's own, which may keep other tab stops.
+      // A TAB or BS goes out as a cursor move (the sysop's terminal may keep other tab stops),
+      // a BEL as nothing.
       const int next = ColumnAfterControl(control->act, column);
       if (control->act == ControlAct::NextRow || control->act == ControlAct::RowStart) {
         view += byte;

@@ -143,11 +143,8 @@ TEST(ViewOfDisplayFile, ControlBytesActAsOnACallersTerminal) {
       {"at column 80 nowhere", std::string(79, 'x') + "\t\tb", std::string(79, 'x') + "b\r\n"},
       {"a BS moves back one", "ab\bc", "ab\x1b[1Dc"},
       {"none from column 1", "\bc", "c"},
-      {"a BEL draws nothing", "a\x07" "b", "ab"},
-      {"a FF clears and homes",
-       "ab\x0c"
-       "c",
-       "ab\x1b[2J\x1b[Hc"},
+      {"a BEL draws nothing", "a\ab", "ab"},
+      {"a FF clears and homes", "ab\fc", "ab\x1b[2J\x1b[Hc"},
       {"a TAB's columns fill the row", "\t" + glyphs + "\r\nb", "\x1b[8C" + glyphs + "\r\n\r\nb"},
       {"a BS's column is taken back", "x\b" + std::string(79, 'y') + "\r\n",
        "x\x1b[1D" + std::string(79, 'y') + "\r\n"},
@@ -164,10 +161,7 @@ TEST(LastColumnOfRow, ControlBytesMoveAsOnACallersTerminal) {
   EXPECT_EQ(LastColumnOfRow("\tname", FileKind::Plain), 12);
   EXPECT_EQ(LastColumnOfRow("name\b\b", FileKind::Plain), 4);
   EXPECT_EQ(LastColumnOfRow("ab\bc", FileKind::Plain), 2);
-  EXPECT_EQ(LastColumnOfRow("ab\x07"
-                            "c",
-                            FileKind::Plain),
-            3);
+  EXPECT_EQ(LastColumnOfRow("ab\ac", FileKind::Plain), 3);
   EXPECT_EQ(LastColumnOfRow(std::string(70, 'x') + "\ty", FileKind::Plain), 73);
 }
 
