@@ -1,13 +1,13 @@
 #include "app/check_sequence.h"
 
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/check_warnings.h"
 #include "app/error_trap.h"
+#include "app/inspected_files.h"
 #include "base/run_error.h"
 #include "calendar/day_count.h"
 #include "config/command_tail.h"
@@ -16,10 +16,8 @@
 #include "console/console.h"
 #include "console/usage_screen.h"
 #include "display/day_screen.h"
-#include "display/display_path.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
-#include "replace/display_host.h"
 #include "replace/display_sequence.h"
 
 namespace yulira {
@@ -91,14 +89,8 @@ void ShowPlannedFile(console::Console& screen, display::FileKind kind,
 // ends where the run would end and names what it would name; a refusal ends the list.
 void ShowPlannedFiles(console::Console& screen, const display::DayScreen& day_screen,
                       const platform::FileIdentity& config_file) {
-  std::vector<replace::SequenceFile> files;
-  for (const display::ScreenFile& file : day_screen.files) {
-    files.push_back({file.path, file.concern, 0});
-  }
-  display::CheckDisplayPaths(files);
-  const std::unique_ptr<replace::PlacingHost> host = replace::MakeInspectingHost();
-  const replace::OpenFiles open = replace::OpenDisplayFiles(*host, files, config_file);
-  for (size_t index = 0; index < files.size(); ++index) {
+  const replace::OpenFiles open = InspectDisplayFiles(day_screen, config_file, Turns::LookedAt);
+  for (size_t index = 0; index < day_screen.files.size(); ++index) {
     ShowPlannedFile(screen, day_screen.files[index].kind, open.places[index], open.modes[index]);
   }
   // What would keep a run from its turn, once a directory.

@@ -10,6 +10,7 @@
 #include "base/utf8.h"
 #include "config/value_text.h"
 #include "display/board_name.h"
+#include "display/caller_controls.h"
 #include "display/screen_view.h"
 
 namespace yulira {
@@ -89,6 +90,21 @@ void WarnOfUtf8(std::vector<std::string>& warnings, std::string_view name) {
   }
 }
 
+// Each byte of the name that a caller's terminal acts on rather than draws, once, in the order
+// met: --show acts on it as that terminal does.
+void WarnOfControls(std::vector<std::string>& warnings, std::string_view name) {
+  std::string met;
+  for (const char byte : name) {
+    const display::CallerControl* control = display::CallerControlOf(byte);
+    if (control == nullptr || met.find(byte) != std::string::npos) continue;
+    met += byte;
+    std::string warning = "warning: value 1, the board's name, holds ";
+    warning.append(config::OneLineText(std::string(1, byte))).append(" (").append(control->name);
+    warning.append("): a caller's terminal draws no glyph for it but ").append(control->does);
+    warnings.push_back(warning.append(", and --show does the same; leave it out of the name"));
+  }
+}
+
 // A row that fills column 80 makes a board's terminal add an empty row and push the rest down:
 // the first such row of the day's files, and the longest name that keeps every row within 79.
 void WarnOfFullRows(std::vector<std::string>& warnings, std::string_view name,
@@ -132,6 +148,7 @@ std::vector<std::string> CheckWarnings(const config::ConfigRecord& record,
         "the line, put the name in double quotes");
   }
   WarnOfUtf8(warnings, record.BbsName);
+  WarnOfControls(warnings, record.BbsName);
   WarnOfFullRows(warnings, record.BbsName, day_screen);
   WarnOfPath(warnings, "value 3, the colour file,", record.ColourFilePath);
   if (format == display::DisplayFormat::Ansi) {

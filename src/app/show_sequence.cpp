@@ -10,8 +10,11 @@
 namespace yulira {
 
 display::ViewTerminal ShowingTerminal() {
-  return {platform::PrepareUtf8Output() ? display::GlyphForm::Utf8 : display::GlyphForm::Cp437,
-          platform::TerminalWrapsAtFullRow()};
+  const bool utf8 = platform::PrepareUtf8Output();
+  // A terminal that takes code page 437 bytes is a board's kind (a BBS terminal program on the
+  // sysop's ssh or telnet session), which moves on by itself once column 80 is full.
+  return {utf8 ? display::GlyphForm::Utf8 : display::GlyphForm::Cp437,
+          !utf8 || platform::TerminalWrapsAtFullRow()};
 }
 
 void ShowSequence(console::Console& screen, const std::string& path) {

@@ -1,16 +1,23 @@
 #include "calendar/day_count.h"
 
+#include "base/run_error.h"
 #include "calendar/day_number.h"
 
 namespace yulira::calendar {
 
+int ChristmasYearOf(int year, int month, int day) {
+  return month == 12 && day > 25 ? year + 1 : year;
+}
+
 double ComputeDayCount(const platform::ClockReading& reading) {
   const double today = ParseDateText(DateText(reading));
-  // The year comes from the same reading as the date, so midnight cannot split them.
-  const int year = YearOf(ClockDayNumber(reading));
-  double christmas = DayNumberOf(year, 12, 25);
-  if (christmas < today) christmas = DayNumberOf(year + 1, 12, 25);
-  return christmas - today;
+  const int year = ChristmasYearOf(reading.year, reading.month, reading.day);
+  if (year > kLastYear) {
+    Raise(error::kIllegalFunctionCall, Concern::Clock, {},
+          "the date " + DateText(reading) + " counts to 25 December " + std::to_string(year) +
+              ", outside " + SupportedRangeText());
+  }
+  return DayNumberOf(year, 12, 25) - today;
 }
 
 std::string FormatCountText(double day_count) {

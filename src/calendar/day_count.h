@@ -7,9 +7,13 @@
 
 namespace yulira::calendar {
 
-// The DayCount for one clock reading: whole days from today to the coming 25 December. Up to 25
-// December it runs to this year's Christmas, from 26 December to next year's, so a board never
-// shows a negative count. Raises error 5 outside the supported years.
+// The year of the 25 December a day counts to: its own up to 25 December, the next from 26
+// December, so a board never shows a negative count.
+int ChristmasYearOf(int year, int month, int day);
+
+// The DayCount for one clock reading: whole days from today to that 25 December. Raises error 5
+// about the clock for a day outside the supported years, or one that counts to a 25 December
+// past them (26 to 31 December 2078).
 double ComputeDayCount(const platform::ClockReading& reading);
 
 // "17", "0", "-3": the digits with a minus sign when negative, no blanks.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/run_error.h"
+#include "calendar/day_count.h"
 #include "calendar/day_number.h"
 
 namespace yulira::calendar {
@@ -40,6 +41,12 @@ platform::ClockReading ReadingOfGivenDate(std::string_view text) {
   if (day < 1 || day > MonthLength(year, month)) {
     RefuseDate(text, "has no day " + std::to_string(day) + ": that month has " +
                          std::to_string(MonthLength(year, month)) + " days");
+  }
+  // A day in range whose count is not: a run on it fails for the day alone.
+  if (const int christmas = ChristmasYearOf(year, month, day); christmas > kLastYear) {
+    RefuseDate(text, "counts to 25 December " + std::to_string(christmas) + ", outside " +
+                         SupportedRangeText() +
+                         ": a run on that day fails so, whatever its configuration");
   }
   return {year, month, day, 12, 0, 0};
 }

@@ -38,16 +38,39 @@ std::optional<std::string_view> TailAfterPreview(std::string_view raw_tail) {
   return TailAfterWord(raw_tail, "--preview");
 }
 
+namespace {
+
+// How a day typed after the configuration begins: a digit, or a sign typed by mistake.
+bool BeginsAsADay(std::string_view word) {
+  return !word.empty() && ((word[0] >= '0' && word[0] <= '9') || word[0] == '+' || word[0] == '-');
+}
+
+// YYYY-MM-DD, in digits, as --preview asks for a day.
+bool ShapedAsADay(std::string_view word) {
+  if (word.size() != 10) return false;
+  for (size_t at = 0; at < word.size(); ++at) {
+    const bool dash = at == 4 || at == 7;
+    if (dash ? word[at] != '-' : word[at] < '0' || word[at] > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 PreviewTail SplitPreviewTail(std::string_view raw_tail) {
   std::string tail = TakeCommandTail(raw_tail);
   const size_t blank = tail.find_last_of(' ');
-  if (blank == std::string::npos || blank + 1 == tail.size() || tail[blank + 1] < '0' ||
-      tail[blank + 1] > '9') {
-    return {std::move(tail), std::nullopt};
+  if (blank != std::string::npos && BeginsAsADay(std::string_view(tail).substr(blank + 1))) {
+    std::string date = tail.substr(blank + 1);
+    tail.erase(std::min(tail.find_last_not_of(' ', blank) + 1, blank));
+    return {std::move(tail), std::move(date), std::nullopt};
   }
-  std::string date = tail.substr(blank + 1);
-  tail.erase(std::min(tail.find_last_not_of(' ', blank) + 1, blank));
-  return {std::move(tail), std::move(date)};
+  const size_t first_end = std::min(tail.find(' '), tail.size());
+  if (ShapedAsADay(std::string_view(tail).substr(0, first_end))) {
+    const size_t rest = std::min(tail.find_first_not_of(' ', first_end), tail.size());
+    return {tail.substr(rest), std::nullopt, tail.substr(0, first_end)};
+  }
+  return {std::move(tail), std::nullopt, std::nullopt};
 }
 
 }  // namespace yulira::config

@@ -24,11 +24,14 @@ std::optional<std::string_view> TailAfterShow(std::string_view raw_tail);
 std::optional<std::string_view> TailAfterPreview(std::string_view raw_tail);
 
 // What follows "--preview", taken by the rules of TakeCommandTail: its last word is the day when
-// it begins with a digit and blanks stand before it (those blanks belong to neither part);
-// everything else names the configuration.
+// it begins with a digit, "+" or "-" and blanks stand before it (those blanks belong to neither
+// part); everything else names the configuration. Without such a last word, a first word
+// written as YYYY-MM-DD is a day typed before the configuration (`day_first`), which the rest
+// then names.
 struct PreviewTail {
   std::string command_tail;
   std::optional<std::string> date;
+  std::optional<std::string> day_first;
 };
 PreviewTail SplitPreviewTail(std::string_view raw_tail);
 

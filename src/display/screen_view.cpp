@@ -6,6 +6,7 @@
 #include "base/ascii.h"
 #include "base/cp437_glyphs.h"
 #include "base/utf8.h"
+#include "display/caller_controls.h"
 #include "platform/escape_sequences.h"
 
 namespace yulira::display {
@@ -112,20 +113,15 @@ void AppendGlyph(std::string& view, unsigned char byte, GlyphForm form) {
 }  // namespace
 
 FileKind TellFileKind(std::string_view file_name, std::string_view bytes) {
+  if (!bytes.empty() && bytes.front() == '@' && WcCodeLength(bytes, 0) > 0) return FileKind::Wc;
+  if (!bytes.empty() && bytes.front() == kEscape && EscapeSequenceLength(bytes, 0) > 1) {
+    return FileKind::Ansi;
+  }
   const size_t dot = file_name.find_last_of("./\\");
   if (dot != std::string_view::npos && file_name[dot] == '.') {
     const std::string extension = base::AsciiUpper(file_name.substr(dot + 1));
     if (extension == "BBS") return FileKind::Wc;
     if (extension == "ANS") return FileKind::Ansi;
-    if (extension == "ASC" || extension == "TXT") return FileKind::Plain;
-  }
-  return TellFileKind(bytes);
-}
-
-FileKind TellFileKind(std::string_view bytes) {
-  for (size_t at = 0; at < bytes.size(); ++at) {
-    if (bytes[at] == kEscape && EscapeSequenceLength(bytes, at) > 1) return FileKind::Ansi;
-    if (bytes[at] == '@' && WcCodeLength(bytes, at) > 0) return FileKind::Wc;
   }
   return FileKind::Plain;
 }
@@ -146,6 +142,9 @@ int LastColumnOfRow(std::string_view row, FileKind kind) {
                    kind == FileKind::Wc && row[at] == '@' ? WcCodeLength(row, at) : 0;
                length > 0) {
       at += length;
+    } else if (const CallerControl* control = CallerControlOf(row[at])) {
+      column = ColumnAfterControl(control->act, column);
+      ++at;
     } else {
       last = std::max(last, column++);
       ++at;
@@ -161,17 +160,29 @@ std::string ViewOfDisplayFile(std::string_view bytes, FileKind kind, ViewTermina
   int saved_column = 1;
   for (size_t at = 0; at < bytes.size();) {
     const char byte = bytes[at];
-    if (byte == '\r' || byte == '\n') {
-      view += byte;
-      if (byte == '\r') column = 1;
-      ++at;
-    } else if (byte == kEscape) {
+    const CallerControl* control = CallerControlOf(byte);
+    if (control != nullptr && control->act == ControlAct::Sequence) {
       const size_t length = EscapeSequenceLength(bytes, at);
       const std::string_view sequence = bytes.substr(at, length);
       const std::string passed = ViewOfEscapeSequence(sequence);
       if (!passed.empty()) column = ColumnAfter(sequence, column, saved_column);
       view += passed;
       at += length;
+    } else if (control != nullptr) {
+      // A TAB or BS goes out as a cursor move (the sysop's terminal may keep other tab stops),
+      // a BEL as nothing.
+      const int next = ColumnAfterControl(control->act, column);
+      if (control->act == ControlAct::NextRow || control->act == ControlAct::RowStart) {
+        view += byte;
+      } else if (control->act == ControlAct::Clear) {
+        view += kClearAndHome;
+      } else if (next > column) {
+        view += platform::CursorForward(next - column);
+      } else if (next < column) {
+        view += platform::CursorBack(column - next);
+      }
+      column = next;
+      ++at;
     } else if (const size_t length =
                    kind == FileKind::Wc && byte == '@' ? WcCodeLength(bytes, at) : 0;
                length > 0) {

@@ -29,4 +29,8 @@ std::string CursorTo(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
+std::string CursorForward(int columns) { return "\x1b[" + std::to_string(columns) + "C"; }
+
+std::string CursorBack(int columns) { return "\x1b[" + std::to_string(columns) + "D"; }
+
 }  // namespace yulira::platform

@@ -17,4 +17,8 @@ std::string SgrOfAttribute(int background, int foreground);
 // The cursor to a cell, counted from 1.
 std::string CursorTo(int row, int column);
 
+// The cursor `columns` to the right or to the left in its row.
+std::string CursorForward(int columns);
+std::string CursorBack(int columns);
+
 }  // namespace yulira::platform

@@ -1,7 +1,7 @@
 // `yulira --check CONFIG` through the real program: what it shows for good configurations of each
 // format and for the comma case, that it ends as a run of the same configuration would (the same
-// error report and status, the same choice of replacing or writing in place), and that it writes
-// and creates nothing (strace watches every call that could).
+// error report and status, the same choice of replacing or writing in place), as `--preview` of it
+// does too, and that it writes and creates nothing (strace watches every call that could).
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -217,6 +217,30 @@ TEST_F(Check, WarnsWhereARunWouldSurprise) {
         "tree reaches column 80, and a board's terminal adds an empty row after a full row, "
         "pushing the picture down; a name of up to 73 characters keeps every row within 79 "
         "columns"}},
+      // What callers' terminals do with a control byte, once each, in the order met.
+      {"control bytes in the name",
+       "\"Tab\tBell\a\tBack\b\"\nWC\n" + bbs + "\n\n",
+       {"warning: value 1, the board's name, holds <TAB> (TAB): a caller's terminal draws no glyph "
+        "for it but moves on to the next tab stop, one of every 8 columns, and --show does the "
+        "same; leave it out of the name",
+        "warning: value 1, the board's name, holds <0x07> (BEL): a caller's terminal draws no "
+        "glyph for it but rings the bell, and --show does the same; leave it out of the name",
+        "warning: value 1, the board's name, holds <0x08> (BS): a caller's terminal draws no glyph "
+        "for it but moves back one column, and --show does the same; leave it out of the name"}},
+      {"a form feed in the name",
+       "\"Form\fFeed\"\nWC\n" + bbs + "\n\n",
+       {"warning: value 1, the board's name, holds <0x0C> (FF): a caller's terminal draws no "
+        "glyph for it but clears the screen, and --show does the same; leave it out of the name"}},
+      // The tree's name row: 70 glyphs from column 8, then a TAB to column 80 and one more glyph.
+      {"a TAB's columns count for the full row",
+       "\"" + std::string(70, 'N') + "\tN\"\nWC\n" + bbs + "\n\n",
+       {"warning: value 1, the board's name, holds <TAB> (TAB): a caller's terminal draws no glyph "
+        "for it but moves on to the next tab stop, one of every 8 columns, and --show does the "
+        "same; leave it out of the name",
+        "warning: value 1, the board's name, is 72 characters long: row 2 of the colour file's "
+        "tree reaches column 80, and a board's terminal adds an empty row after a full row, "
+        "pushing the picture down; a name of up to 71 characters keeps every row within 79 "
+        "columns"}},
       {"a configuration saved as UTF-16",
        utf16("My Board BBS\r\nWC\r\n" + bbs + "\r\n\r\n"),
        {"warning: the configuration is saved as UTF-16: the run reads the ASCII text it holds, and "
@@ -331,9 +355,15 @@ std::string GroupNameOf(gid_t group) {
 // strace (those are in provoked_errors_test.cpp), each with the reason it must be given.
 std::vector<Situation> Situations() {
   const auto old_file = [](const char* name) {
-    return [name](const fs::path& dir) { WriteFileBytes(dir / name, "old"); };
+    return [name](const fs::path& dir) {
+      WriteFileBytes(dir / name, "old");
+      Chmod(dir / name, 0644);
+    };
   };
   const std::string denied = std::strerror(EACCES);
+  // A display file of another user's (root's, who made it) is refused with whose it is.
+  const std::string denied_roots =
+      denied + "; the file is owned by " + UserShown(0) + ", mode 0644";
   return {
       {.name = "a new WC file", .config = "B\nWC\nxmas.bbs\n\n", .status = 0, .modes = {kCreated}},
       {.name = "an existing WC file",
@@ -572,8 +602,19 @@ std::vector<Situation> Situations() {
       {.name = "a file the board's user may not write",
        .config = "B\nWC\nxmas.bbs\n\n",
        .status = 75,
-       .message = "value 3, the colour file: xmas.bbs: " + denied,
+       .message = "value 3, the colour file: xmas.bbs: " + denied_roots,
        .prepare = old_file("xmas.bbs"),
+       .as_unprivileged_user = true},
+      {.name = "a file of the board's user's that it may not write",
+       .config = "B\nWC\nxmas.bbs\n\n",
+       .status = 75,
+       .message = "value 3, the colour file: xmas.bbs: " + denied,
+       .prepare =
+           [](const fs::path& dir) {
+             WriteFileBytes(dir / "xmas.bbs", "old");
+             ASSERT_EQ(chown((dir / "xmas.bbs").c_str(), kBoardUser, kBoardUser), 0);
+             Chmod(dir / "xmas.bbs", 0444);
+           },
        .as_unprivileged_user = true},
       {.name = "a new file where the board's user may not add one",
        .config = "B\nWC\nxmas.bbs\n\n",
@@ -585,40 +626,43 @@ std::vector<Situation> Situations() {
       {.name = "a directory that takes no new ANSI file, and a read-only twin",
        .config = "B\n\na/x.ans\nb/x.asc\n",
        .status = 75,
-       .message = "value 4, the plain file: b/x.asc: " + denied,
+       .message = "value 4, the plain file: b/x.asc: " + denied_roots,
        .prepare =
            [](const fs::path& dir) {
              fs::create_directory(dir / "a");
              fs::create_directory(dir / "b");
              WriteFileBytes(dir / "b" / "x.asc", "old");
+             Chmod(dir / "b" / "x.asc", 0644);
            },
        .as_unprivileged_user = true},
       {.name = "one directory that takes no new ANSI file, and a read-only twin there",
        .config = "B\n\nx.ans\nx.asc\n",
        .status = 75,
-       .message = "value 4, the plain file: x.asc: " + denied,
+       .message = "value 4, the plain file: x.asc: " + denied_roots,
        .prepare = old_file("x.asc"),
        .as_unprivileged_user = true},
       {.name = "a dangling link into a directory that takes no new file, and a read-only twin",
        .config = "B\n\nlink.ans\nb/x.asc\n",
        .status = 75,
-       .message = "value 4, the plain file: b/x.asc: " + denied,
+       .message = "value 4, the plain file: b/x.asc: " + denied_roots,
        .prepare =
            [](const fs::path& dir) {
              fs::create_directory(dir / "a");
              fs::create_directory(dir / "b");
              fs::create_symlink("a/x.ans", dir / "link.ans");
              WriteFileBytes(dir / "b" / "x.asc", "old");
+             Chmod(dir / "b" / "x.asc", 0644);
            },
        .as_unprivileged_user = true},
       {.name = "a read-only ANSI file, and a twin's directory that takes no new file",
        .config = "B\n\nx.ans\nb/x.asc\n",
        .status = 75,
-       .message = "value 3, the colour file: x.ans: " + denied,
+       .message = "value 3, the colour file: x.ans: " + denied_roots,
        .prepare =
            [](const fs::path& dir) {
              fs::create_directory(dir / "b");
              WriteFileBytes(dir / "x.ans", "old");
+             Chmod(dir / "x.ans", 0644);
            },
        .as_unprivileged_user = true},
       {.name = "a missing directory, and a directory as the twin",
@@ -681,6 +725,12 @@ std::vector<Situation> Situations() {
        .status = 5,
        .message = "the clock: the date 01-01-2079 is outside 1 January 1753 to 31 December 2078",
        .date_time = "2079-01-01 00:00:05"},
+      {.name = "a clock in the last days of the supported years",
+       .config = "B\nWC\nxmas.bbs\n\n",
+       .status = 5,
+       .message = "the clock: the date 12-26-2078 counts to 25 December 2079, outside 1 January "
+                  "1753 to 31 December 2078",
+       .date_time = "2078-12-26 09:00:00"},
   };
 }
 
@@ -739,6 +789,21 @@ TEST_F(Check, EndsAsTheRunEndsAndChoosesAsItWrites) {
       struct stat info;
       inodes.push_back(stat(path.c_str(), &info) == 0 ? info.st_ino : 0);
     }
+    // A preview of the configuration ends as the run ends too, writing nothing: the reason and the
+    // report where the run fails, the day's picture only where it writes.
+    options.arguments = {"--preview", situation.argument};
+    const RunResult preview = RunYulira(options);
+    EXPECT_EQ(Snapshot(world.Path()), before) << situation.name << ": the preview changed a file";
+    EXPECT_EQ(preview.exit_status, situation.status) << situation.name << "\n" << preview.output;
+    if (situation.status == 0) {
+      EXPECT_NE(preview.output.find("Christmas"), std::string::npos) << situation.name;
+      EXPECT_EQ(preview.output.find("Error :"), std::string::npos) << situation.name;
+    } else {
+      EXPECT_EQ(preview.output,
+                situation.message + "\nError : " + std::to_string(situation.status) + " \n")
+          << situation.name;
+    }
+
     options.arguments = {situation.argument};
     const RunResult run = RunYulira(options);
     EXPECT_EQ(run.exit_status, situation.status) << situation.name;

@@ -5,7 +5,10 @@ caller's terminal shows, as a test's reference for `yulira --show`.
 Usage: render_display_file.py wc|ansi|plain FILE > RENDERED
 
 The glyphs are Python's cp437 codec for 0x80 to 0xFF and the glyphs the PC draws for the
-control bytes (which the codec leaves as controls), 0x7F as the house. A WC!3.x file's codes
+control bytes (which the codec leaves as controls), 0x7F as the house; but a caller's terminal
+acts on CR, LF and ESC, rings for BEL (drawing nothing), moves one column back for BS (none from
+the first), on to the next tab stop of every 8 columns for TAB, and clears the screen for FF:
+the terminal the rendering is shown on is told to do the same. A WC!3.x file's codes
 are read by the board's rule: @XY@ is the PC attribute byte, background X (blinking from 8),
 foreground Y (bright from 8); @CLS@ clears the screen and homes the cursor, @PAUSE@ is where
 the board waits, shown as [PAUSE]. A caller's terminal homes the cursor when it erases the
@@ -18,11 +21,15 @@ PC_CONTROL_GLYPHS = " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼�
 ECMA_OF_PC = [0, 4, 2, 6, 1, 5, 3, 7]  # the PC lists blue before red, ECMA-48 red first
 
 
+# What a caller's terminal does for the control bytes it acts on.
+ACTS = {0x07: "", 0x08: "\x1b[D", 0x09: "\t", 0x0A: "\n", 0x0C: "\x1b[2J", 0x0D: "\r", 0x1B: "\x1b"}
+
+
 def glyphs(data):
     out = []
     for byte in data:
-        if byte in (0x0D, 0x0A, 0x1B):
-            out.append(chr(byte))
+        if byte in ACTS:
+            out.append(ACTS[byte])
         elif byte < 0x20:
             out.append(PC_CONTROL_GLYPHS[byte])
         elif byte == 0x7F:

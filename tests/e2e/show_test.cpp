@@ -184,6 +184,116 @@ TEST_F(Show, NamesThatLookLikeCodesAndFullRowsShowAsOnABoardsTerminal) {
   }
 }
 
+// A control byte in a board's name: a caller's terminal acts on it (a TAB moves on to the next tab
+// stop, a BS back a column, a BEL rings, a FF clears the screen), and so does --show.
+TEST_F(Show, ControlBytesInABoardsNameActAsOnACallersTerminal) {
+  const struct {
+    const char* label;
+    std::string name;
+    const char* flag;
+    const char* date_time;
+    const char* file;
+    const char* kind;
+    const char* text;  // what the name row shows
+  } cases[] = {
+      {"WC tree, a TAB", "Tab\tBoard BBS", "WC", kTreeDay, "xmas.bbs", "wc", "Board BBS"},
+      {"ANSI tree, two BS", "Back\b\bspace BBS", "", kTreeDay, "xmas.ans", "ansi", "Baspace BBS"},
+      {"plain twin, a TAB and a BEL", "Tab\tBell\a BBS", "", kTreeDay, "xmas.asc", "plain",
+       "Bell BBS"},
+      {"WC greeting, a FF", "Form\fFeed BBS", "WC", kGreetingDay, "xmas.bbs", "wc", "Feed BBS"},
+      {"ANSI greeting, a TAB", "Tab\tBoard BBS", "", kGreetingDay, "xmas.ans", "ansi", "Board BBS"},
+  };
+  for (const auto& c : cases) {
+    const bool wc = c.flag == std::string("WC");
+    Configure("\"" + c.name + "\"", c.flag, wc ? "xmas.bbs" : "xmas.ans", wc ? "" : "xmas.asc");
+    ASSERT_EQ(Run(c.date_time).exit_status, 0) << c.label;
+    const Screen shown = Shown(c.file);
+    const Screen expected = Rendered(c.kind, c.file);
+    const std::vector<std::string> differences = CellDifferences(shown, expected);
+    for (size_t index = 0; index < differences.size() && index < 5; ++index) {
+      ADD_FAILURE() << c.label << ": " << differences[index];
+    }
+    EXPECT_EQ(differences.size(), 0u) << c.label << "\n" << ScreenText(shown);
+    EXPECT_NE(ScreenText(shown).find(c.text), std::string::npos) << c.label << "\n"
+                                                                 << ScreenText(shown);
+  }
+}
+
+// Every file the program writes is shown as written, whatever the configuration names it: its
+// first bytes tell its kind before its name does (the WC!3.x file begins with @CLS@, the ANSI file
+// with an escape sequence, the plain twin with a blank or a line end).
+TEST_F(Show, EveryFileTheProgramWritesShowsAsWrittenWhateverItsName) {
+  const std::string coded = "Home@Port @0C@ BBS";  // a code in the name: text but in WC!3.x
+  const struct {
+    const char* label;
+    const char* flag;
+    const char* date_time;
+    const char* written;  // the file the run writes ...
+    const char* renamed;  // ... shown under this name
+    const char* kind;     // how it was written
+  } cases[] = {
+      {"a WC!3.x tree named .txt", "WC", kTreeDay, "xmas.bbs", "xmas.txt", "wc"},
+      {"a WC!3.x greeting named .ans", "WC", kGreetingDay, "xmas.bbs", "xmas.ans", "wc"},
+      {"a WC!3.x tree with no extension", "WC", kTreeDay, "xmas.bbs", "xmas", "wc"},
+      {"an ANSI tree named .bbs", "", kTreeDay, "xmas.ans", "xmas.bbs", "ansi"},
+      {"an ANSI greeting named .bbs", "", kGreetingDay, "xmas.ans", "xmas.bbs", "ansi"},
+      {"a plain tree with no extension", "", kTreeDay, "xmas.asc", "xmas", "plain"},
+      {"a plain tree named .scr", "", kTreeDay, "xmas.asc", "xmas.scr", "plain"},
+  };
+  for (const auto& c : cases) {
+    const bool wc = c.flag == std::string("WC");
+    Configure(coded, c.flag, wc ? "xmas.bbs" : "xmas.ans", wc ? "" : "xmas.asc");
+    ASSERT_EQ(Run(c.date_time).exit_status, 0) << c.label;
+    fs::rename(dir / c.written, dir / c.renamed);
+    const Screen shown = Shown(c.renamed);
+    const Screen expected = Rendered(c.kind, c.renamed);
+    const std::vector<std::string> differences = CellDifferences(shown, expected);
+    for (size_t index = 0; index < differences.size() && index < 5; ++index) {
+      ADD_FAILURE() << c.label << ": " << differences[index];
+    }
+    EXPECT_EQ(differences.size(), 0u) << c.label << "\n" << ScreenText(shown);
+    // The name shows as text, but where WC!3.x reads @0C@ as a colour.
+    EXPECT_EQ(ScreenText(shown).find(coded) != std::string::npos, !wc) << c.label;
+    fs::remove(dir / c.renamed);
+  }
+}
+
+// A terminal that takes code page 437 bytes (LC_ALL=C) is a board's kind, which moves on by
+// itself once a glyph fills column 80: --show adds no row there, and still adds one on a UTF-8
+// terminal, which waits for the next glyph.
+TEST_F(Show, ACodePage437TerminalGetsNoRowAfterAFullRow) {
+  Configure(std::string(27, 'N'), "WC", "xmas.bbs", "");  // the greeting's name row: column 80
+  ASSERT_EQ(Run(kGreetingDay).exit_status, 0);
+  const std::string file = File("xmas.bbs");
+  const std::vector<std::string> rows = SplitRows(file);
+  // The row of the file's own that a later row of text stands in.
+  size_t credits = 0;
+  while (credits < rows.size() && rows[credits].find("File created by") == std::string::npos) {
+    ++credits;
+  }
+  ASSERT_LT(credits, rows.size());
+  const auto line_ends = [](const std::string& bytes) {
+    size_t count = 0;
+    for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) {
+      ++count;
+    }
+    return count;
+  };
+  const struct {
+    const char* locale;
+    size_t added_rows;
+  } cases[] = {{"C", 0}, {"POSIX", 0}, {"C.UTF-8", 1}, {"en_US.UTF-8", 1}};
+  for (const auto& c : cases) {
+    const RunResult result = RunYulira(ShowOptions("xmas.bbs", c.locale));
+    EXPECT_EQ(result.exit_status, 0) << c.locale;
+    EXPECT_EQ(line_ends(result.output), rows.size() + c.added_rows) << c.locale;
+    const Screen shown = RunInTmux(YuliraCommandLine(ShowOptions("xmas.bbs", c.locale)));
+    const int row = static_cast<int>(credits + 1 + c.added_rows);
+    EXPECT_TRUE(RowText(shown, row).starts_with("File created by")) << c.locale << "\n"
+                                                                    << ScreenText(shown);
+  }
+}
+
 TEST_F(Show, TheTreesOrnamentsAndPausesShow) {
   WriteTheDaysFiles(kTreeDay);
   const Screen shown = Shown("xmas.bbs");
@@ -270,8 +380,9 @@ TEST_F(Show, SequencesABoardsTerminalWouldNotTakeAreDropped) {
                  "\x1b]0;owned\x07\x1b[6n\x1b[?1049h\x1b[1;31mred\x1b[2;5Hmoved\x1b[0m\r\n");
   const RunResult result = RunYulira(ShowOptions("odd.ans", "C.UTF-8"));
   EXPECT_EQ(result.exit_status, 0);
-  // The OSC's text stays as glyphs (it is no control sequence a board takes); its escape goes.
-  EXPECT_EQ(result.output, "]0;owned•\x1b[1;31mred\x1b[2;5Hmoved\x1b[0m\r\n\x1b[0m");
+  // The OSC's text stays as glyphs (it is no control sequence a board takes); its escape goes,
+  // and its BEL, which a caller's terminal only rings.
+  EXPECT_EQ(result.output, "]0;owned\x1b[1;31mred\x1b[2;5Hmoved\x1b[0m\r\n\x1b[0m");
 }
 
 TEST_F(Show, AFileThatIsNoScreenEndsInTheErrorReport) {

@@ -62,28 +62,39 @@ TEST(TailAfterCheck, OnlyAFirstWordSpeltSoAsksForACheck) {
 
 // What follows "--preview": the configuration, and a last word that begins with a digit as the
 // day.
-TEST(SplitPreviewTail, TheLastWordIsTheDayWhenItBeginsWithADigit) {
+TEST(SplitPreviewTail, TheLastWordIsTheDayWhenItBeginsAsADay) {
   const struct {
     const char* name;
     std::string raw;
     std::string command_tail;
     std::optional<std::string> date;
+    std::optional<std::string> day_first = std::nullopt;
   } cases[] = {
       {"a configuration alone", "xmas.cfg", "xmas.cfg", std::nullopt},
       {"and a day", "xmas.cfg 2026-12-24", "xmas.cfg", "2026-12-24"},
       {"blanks between", "  xmas.cfg   2026-12-24", "xmas.cfg", "2026-12-24"},
       {"a bad day is still the day", "xmas.cfg 24.12.2026", "xmas.cfg", "24.12.2026"},
+      {"a sign typed before the day", "xmas.cfg +2027-12-24", "xmas.cfg", "+2027-12-24"},
+      {"a minus too", "xmas.cfg -2027-12-24", "xmas.cfg", "-2027-12-24"},
       {"a path with a blank", "my board.cfg", "my board.cfg", std::nullopt},
       {"a path with a blank, and a day", "my board.cfg 2026-12-24", "my board.cfg", "2026-12-24"},
       {"a blank at the end stays the path's", "xmas.cfg ", "xmas.cfg ", std::nullopt},
-      {"a day alone names the configuration", "2026-12-24", "2026-12-24", std::nullopt},
       {"cut at a CR", "xmas.cfg 2026-12-24\r9", "xmas.cfg", "2026-12-24"},
       {"nothing", "", "", std::nullopt},
+      // A day typed first is told apart, so that it is not taken into the path.
+      {"a day before the configuration", "2027-12-24 xmas.cfg", "xmas.cfg", std::nullopt,
+       "2027-12-24"},
+      {"blanks after it", "2027-12-24   my board.cfg", "my board.cfg", std::nullopt, "2027-12-24"},
+      {"a day alone", "2026-12-24", "", std::nullopt, "2026-12-24"},
+      {"a day at both ends: the last is the day", "2026-12-24 x.cfg 2026-12-25", "2026-12-24 x.cfg",
+       "2026-12-25"},
+      {"a first word that is no YYYY-MM-DD", "2026 board.cfg", "2026 board.cfg", std::nullopt},
   };
   for (const auto& c : cases) {
     const PreviewTail tail = SplitPreviewTail(c.raw);
     EXPECT_EQ(tail.command_tail, c.command_tail) << c.name;
     EXPECT_EQ(tail.date, c.date) << c.name;
+    EXPECT_EQ(tail.day_first, c.day_first) << c.name;
   }
 }
 

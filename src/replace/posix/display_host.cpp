@@ -16,6 +16,7 @@
 #include "platform/error_map.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/path_walk.h"
+#include "platform/posix/refusal_text.h"
 #include "platform/posix/termination.h"
 #include "platform/posix/wide_types.h"
 #include "replace/new_file_attempt.h"
@@ -96,7 +97,11 @@ Descriptor OpenForWriting(const platform::posix::WalkedPath& walked, Concern con
             "another program has held a lease on it for " +
                 std::to_string(kLongestLeaseWait.count()) + " s");
     }
-    if (!leased) RaiseHostError(FileAction::OpenDisplayFile, concern, walked.found_path);
+    if (!leased) {
+      const int reason = errno;
+      Raise(ErrorNumberFor(reason, FileAction::OpenDisplayFile), concern, walked.found_path,
+            platform::posix::OpenRefusalText(reason, walked.status));
+    }
     std::this_thread::sleep_for(kLeasePause);
   }
 }

@@ -11,6 +11,7 @@
 #include "platform/error_map.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/path_walk.h"
+#include "platform/posix/refusal_text.h"
 #include "replace/display_host.h"
 #include "replace/new_file_attempt.h"
 #include "replace/posix/successor_file.h"
@@ -60,7 +61,7 @@ class InspectingHost final : public PlacingHost {
     const platform::posix::WalkedPath& walked = walked_[file];
     if (const int refusal = AccessRefusal(walked.directory.Get(), walked.name.c_str(), W_OK)) {
       Raise(ErrorNumberFor(refusal, FileAction::OpenDisplayFile), place.concern, place.found_path,
-            HostErrorText(refusal));
+            platform::posix::OpenRefusalText(refusal, walked.status));
     }
   }
 
