@@ -25,6 +25,7 @@
 #include "run_program.h"
 #include "snapshot.h"
 #include "temp_dir.h"
+#include "user_database.h"
 #include "user_shown.h"
 
 namespace yulira::testing {
@@ -945,9 +946,8 @@ TEST_F(Check, WritesAndCreatesNothing) {
 // The same in each place a turn can be taken, with its lock file there or not, free or held by
 // a run: the display directory's own lock file, as the board's user and as root; a place of the
 // board's user's own (the runtime directory of its unit) where it may only write in place; and,
-// for a root check there, the board's home, where root meets the board's in-place runs. The
-// tests' board user has no home: the check that needs one sees a user database of its own (a
-// copy with a home for it, mounted over /etc/passwd for that check alone).
+// for a root check there, the board's home, where root meets the board's in-place runs (the
+// tests' board user has no home: that check sees a user database that gives it one).
 TEST_F(Check, WritesAndCreatesNothingWhereverATurnIsTaken) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as the board's user (CI runs as root)";
   const fs::path screens = dir / "screens";
@@ -963,24 +963,7 @@ TEST_F(Check, WritesAndCreatesNothingWhereverATurnIsTaken) {
     Chmod(own, 0700);
   }
   Configure("Test Board BBS", "", "screens/xmas.ans", "screens/xmas.asc");
-  // The user database with a home for the board's user, seen by the check alone.
-  std::string users;
-  std::istringstream system_users(ReadFileBytes("/etc/passwd"));
-  for (std::string line; std::getline(system_users, line);) {
-    const size_t uid = line.find(':', line.find(':') + 1) + 1;
-    if (line.compare(uid, line.find(':', uid) - uid, std::to_string(kBoardUser)) != 0) {
-      users += line + "\n";
-    }
-  }
-  TempDir database;
-  Chmod(database.Path(), 0755);
-  WriteFileBytes(database / "passwd", users + "board:x:" + std::to_string(kBoardUser) + ":" +
-                                          std::to_string(kBoardUser) + ":board:" + home.string() +
-                                          ":/usr/sbin/nologin\n");
-  Chmod(database / "passwd", 0644);
-  const std::string with_home = "unshare --mount --propagation private sh -c 'mount --bind " +
-                                (database / "passwd").string() +
-                                " /etc/passwd && exec \"$0\" \"$@\"'";
+  const UserDatabaseWithHome with_home(kBoardUser, kBoardUser, home);
   enum class Lock { None, Free, Held };
   const struct {
     const char* name;
@@ -1025,8 +1008,8 @@ TEST_F(Check, WritesAndCreatesNothingWhereverATurnIsTaken) {
       options.arguments = {"xmas.cfg"};
       options.as_unprivileged_user = place.as_board_user;
       options.runtime_directory = runtime.string();
-      const RunResult check =
-          ExpectTheCheckWritesNothing(options, 0, context, dir.Path(), place.home ? with_home : "");
+      const RunResult check = ExpectTheCheckWritesNothing(options, 0, context, dir.Path(),
+                                                          place.home ? with_home.Prefix() : "");
       // It met the turn there: held, it names the holder; the board's home, it found.
       const std::string held = "another run holds screens now (process " +
                                std::to_string(getpid()) + ", by " +
