@@ -2,6 +2,7 @@
 // format and for the comma case, that it ends as a run of the same configuration would (the same
 // error report and status, the same choice of replacing or writing in place), as `--preview` of it
 // does too, and that it writes and creates nothing (strace watches every call that could).
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -24,6 +25,7 @@
 #include "run_program.h"
 #include "snapshot.h"
 #include "temp_dir.h"
+#include "user_database.h"
 #include "user_shown.h"
 
 namespace yulira::testing {
@@ -840,8 +842,8 @@ TEST_F(Check, EndsAsTheRunEndsAndChoosesAsItWrites) {
 // new file, and the check says so, as the run does, instead of a file under "/".
 TEST_F(Check, ARemovedCurrentDirectoryTakesNoNewFile) {
   Configure("Test Board BBS", "WC", "xmas.bbs", "");
-  const std::string message =
-      "value 3, the colour file: xmas.bbs: making ./.yulira.lock: " + std::string(std::strerror(ENOENT));
+  const std::string message = "value 3, the colour file: xmas.bbs: making ./.yulira.lock: " +
+                              std::string(std::strerror(ENOENT));
   RunOptions options;
   options.working_directory = dir.Path().string();
   options.command_prefix = "mkdir gone && cd gone && rmdir ../gone && ";
@@ -930,14 +932,63 @@ TEST_F(Check, ALinksTargetWithControlBytesIsShownEscaped) {
   EXPECT_EQ(check.output.find("\nWC!3.x file: forged"), std::string::npos) << check.output;
 }
 
-TEST_F(Check, WritesAndCreatesNothing) {
-  fs::create_directory(dir / "screens");
-  WriteFileBytes(dir / "screens" / "xmas.ans", "old");
+// The check under strace, watching every call that could change a file or take a lock: no write
+// but to its standard output, no open that could make or write a file, nothing made, renamed,
+// removed or changed, no lock taken. `before` runs first, untraced (a mount of the check's own).
+RunResult ExpectTheCheckWritesNothing(RunOptions options, int status, const std::string& context,
+                                      const fs::path& watched, const std::string& before = "") {
   const std::string calls =
       "open,openat,openat2,creat,write,pwrite64,writev,pwritev,pwritev2,truncate,ftruncate,"
       "rename,renameat,renameat2,unlink,unlinkat,link,linkat,symlink,symlinkat,mkdir,mkdirat,"
       "mknod,mknodat,chmod,fchmod,fchmodat,chown,fchown,lchown,fchownat,setxattr,lsetxattr,"
-      "fsetxattr,removexattr,fremovexattr,utimensat,fallocate";
+      "fsetxattr,removexattr,fremovexattr,utimensat,fallocate,flock,fcntl";
+  TempDir trace_dir;
+  options.arguments.insert(options.arguments.begin(), "--check");
+  options.command_prefix =
+      "timeout -s KILL 20 " + before + " env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
+      "strace -f -qq -y -e trace=" + calls + " -o " + ShellQuote((trace_dir / "trace").string());
+  const auto snapshot = Snapshot(watched);
+  const RunResult check = RunYulira(options);
+  EXPECT_EQ(check.exit_status, status) << context << "\n" << check.output;
+  EXPECT_EQ(Snapshot(watched), snapshot) << context;
+  std::istringstream trace(ReadFileBytes(trace_dir / "trace"));
+  int writes_to_standard_output = 0;
+  int opens = 0;
+  const std::regex open_call(R"(\bopen(at2?)?\(|\bcreat\()");
+  const std::regex write_call(R"(\b(p?writev?2?|pwrite64)\((\d+)<([^>]*)>)");
+  // What asks about a lock or a descriptor changes nothing; what sets a lock or a lease does.
+  const std::regex lock_call(R"(\bflock\(|\bfcntl\(.*F_(OFD_)?SETLKW?\b|\bfcntl\(.*F_SETLEASE)");
+  const std::regex fcntl_call(R"(\bfcntl\()");
+  for (std::string line; std::getline(trace, line);) {
+    std::smatch match;
+    if (std::regex_search(line, open_call)) {
+      ++opens;
+      EXPECT_EQ(line.find("O_CREAT"), std::string::npos) << context << ": " << line;
+      EXPECT_EQ(line.find("O_TMPFILE"), std::string::npos) << context << ": " << line;
+      EXPECT_EQ(line.find("O_WRONLY"), std::string::npos) << context << ": " << line;
+      EXPECT_EQ(line.find("O_RDWR"), std::string::npos) << context << ": " << line;
+      EXPECT_EQ(line.find("O_TRUNC"), std::string::npos) << context << ": " << line;
+    } else if (std::regex_search(line, match, write_call)) {
+      // The sanitizer runtime probes memory by writing it into a pipe of its own.
+      if (YULIRA_SANITIZED && match[3].str().starts_with("pipe:")) continue;
+      EXPECT_EQ(match[2], "1") << context << ": " << line;
+      ++writes_to_standard_output;
+    } else if (std::regex_search(line, lock_call)) {
+      ADD_FAILURE() << context << ": " << line;
+    } else if (!std::regex_search(line, fcntl_call) && !line.starts_with("+++") &&
+               line.find("exited with") == std::string::npos) {
+      // no other watched call may be made at all
+      ADD_FAILURE() << context << ": " << line;
+    }
+  }
+  EXPECT_GT(opens, 0) << context << ": the trace saw no open at all";  // the configuration
+  EXPECT_GT(writes_to_standard_output, 0) << context << ": the trace saw no output";
+  return check;
+}
+
+TEST_F(Check, WritesAndCreatesNothing) {
+  fs::create_directory(dir / "screens");
+  WriteFileBytes(dir / "screens" / "xmas.ans", "old");
   const struct {
     const char* name;
     const char* config;
@@ -950,43 +1001,94 @@ TEST_F(Check, WritesAndCreatesNothing) {
   };
   for (const auto& c : cases) {
     WriteFileBytes(dir / "xmas.cfg", c.config);
-    TempDir trace_dir;
     RunOptions options;
     options.working_directory = dir.Path().string();
-    options.arguments = {"--check", "xmas.cfg"};
-    options.command_prefix =
-        "timeout -s KILL 20 env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "
-        "strace -f -qq -y -e trace=" +
-        calls + " -o " + ShellQuote((trace_dir / "trace").string());
-    const auto before = Snapshot(dir.Path());
-    const RunResult check = RunYulira(options);
-    EXPECT_EQ(check.exit_status, c.status) << c.name << "\n" << check.output;
-    EXPECT_EQ(Snapshot(dir.Path()), before) << c.name;
-    std::istringstream trace(ReadFileBytes(trace_dir / "trace"));
-    int writes_to_standard_output = 0;
-    int opens = 0;
-    const std::regex open_call(R"(\bopen(at2?)?\(|\bcreat\()");
-    const std::regex write_call(R"(\b(p?writev?2?|pwrite64)\((\d+)<([^>]*)>)");
-    for (std::string line; std::getline(trace, line);) {
-      std::smatch match;
-      if (std::regex_search(line, open_call)) {
-        ++opens;
-        EXPECT_EQ(line.find("O_CREAT"), std::string::npos) << c.name << ": " << line;
-        EXPECT_EQ(line.find("O_WRONLY"), std::string::npos) << c.name << ": " << line;
-        EXPECT_EQ(line.find("O_RDWR"), std::string::npos) << c.name << ": " << line;
-        EXPECT_EQ(line.find("O_TRUNC"), std::string::npos) << c.name << ": " << line;
-      } else if (std::regex_search(line, match, write_call)) {
-        // The sanitizer runtime probes memory by writing it into a pipe of its own.
-        if (YULIRA_SANITIZED && match[3].str().starts_with("pipe:")) continue;
-        EXPECT_EQ(match[2], "1") << c.name << ": " << line;
-        ++writes_to_standard_output;
-      } else if (!line.starts_with("+++") && line.find("exited with") == std::string::npos) {
-        // no other watched call may be made at all
-        ADD_FAILURE() << c.name << ": " << line;
+    options.arguments = {"xmas.cfg"};
+    ExpectTheCheckWritesNothing(options, c.status, c.name, dir.Path());
+  }
+}
+
+// The same in each place a turn can be taken, with its lock file there or not, free or held by
+// a run: the display directory's own lock file, as the board's user and as root; a place of the
+// board's user's own (the runtime directory of its unit) where it may only write in place; and,
+// for a root check there, the board's home, where root meets the board's in-place runs (the
+// tests' board user has no home: that check sees a user database that gives it one).
+TEST_F(Check, WritesAndCreatesNothingWhereverATurnIsTaken) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as the board's user (CI runs as root)";
+  const fs::path screens = dir / "screens";
+  const fs::path runtime = dir / "runtime";
+  const fs::path home = dir / "home";
+  for (const fs::path& made : {screens, runtime, home}) fs::create_directory(made);
+  for (const char* name : {"xmas.ans", "xmas.asc"}) {
+    WriteFileBytes(screens / name, "old");
+    ASSERT_EQ(chown((screens / name).c_str(), kBoardUser, kBoardUser), 0);
+  }
+  for (const fs::path& own : {runtime, home}) {
+    ASSERT_EQ(chown(own.c_str(), kBoardUser, kBoardUser), 0);
+    Chmod(own, 0700);
+  }
+  Configure("Test Board BBS", "", "screens/xmas.ans", "screens/xmas.asc");
+  const UserDatabaseWithHome with_home(kBoardUser, kBoardUser, home);
+  enum class Lock { None, Free, Held };
+  const struct {
+    const char* name;
+    mode_t screens_mode;
+    bool as_board_user;
+    const fs::path& place;    // where the lock file is
+    bool named_by_directory;  // ".yulira.lock", or the name a place of own gives it
+    bool home;
+  } places[] = {
+      {"the display directory's, the board's check", 0755, true, screens, false, false},
+      {"the display directory's, root's check", 0755, false, screens, false, false},
+      {"the runtime directory's, the board's check", 0711, true, runtime, true, false},
+      {"the board's home, root's check", 0711, false, home, true, true},
+  };
+  for (const auto& place : places) {
+    // The board's own directory, or root's that the board's user may only pass through.
+    const uid_t owner = place.screens_mode == 0755 ? kBoardUser : 0;
+    ASSERT_EQ(chown(screens.c_str(), owner, owner), 0);
+    Chmod(screens, place.screens_mode);
+    struct stat screens_status;
+    ASSERT_EQ(stat(screens.c_str(), &screens_status), 0);
+    const fs::path lock =
+        place.place / (place.named_by_directory
+                           ? ".yulira-" + std::to_string(screens_status.st_dev) + "-" +
+                                 std::to_string(screens_status.st_ino) + ".lock"
+                           : std::string(".yulira.lock"));
+    for (const Lock state : {Lock::None, Lock::Free, Lock::Held}) {
+      const std::string context = std::string(place.name) + (state == Lock::None   ? ", none there"
+                                                             : state == Lock::Free ? ", free"
+                                                                                   : ", held");
+      int holder = -1;
+      if (state != Lock::None) {
+        holder = open(lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(holder, 0) << context;
+        ASSERT_EQ(fchown(holder, kBoardUser, kBoardUser), 0) << context;
+        if (state == Lock::Held) {
+          ASSERT_GE(LockedForWriting(holder, F_SETLK), 0) << context;
+        }
+      }
+      RunOptions options;
+      options.working_directory = dir.Path().string();
+      options.arguments = {"xmas.cfg"};
+      options.as_unprivileged_user = place.as_board_user;
+      options.runtime_directory = runtime.string();
+      const RunResult check = ExpectTheCheckWritesNothing(options, 0, context, dir.Path(),
+                                                          place.home ? with_home.Prefix() : "");
+      // It met the turn there: held, it names the holder; the board's home, it found.
+      const std::string held = "another run holds screens now (process " +
+                               std::to_string(getpid()) + ", by " +
+                               (place.named_by_directory ? lock.string() : "screens/.yulira.lock");
+      EXPECT_EQ(check.output.find(held) != std::string::npos, state == Lock::Held)
+          << context << "\n"
+          << check.output;
+      EXPECT_EQ(check.output.find("cannot take turns"), std::string::npos) << context << "\n"
+                                                                           << check.output;
+      if (holder >= 0) {
+        unlink(lock.c_str());
+        close(holder);
       }
     }
-    EXPECT_GT(opens, 0) << c.name << ": the trace saw no open at all";  // the configuration
-    EXPECT_GT(writes_to_standard_output, 0) << c.name << ": the trace saw no output";
   }
 }
 

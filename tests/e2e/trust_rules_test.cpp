@@ -22,6 +22,7 @@
 #include "display_fixture.h"
 #include "run_program.h"
 #include "temp_dir.h"
+#include "user_shown.h"
 
 namespace yulira::testing {
 namespace {
@@ -327,8 +328,8 @@ TEST_F(WhatARunTrusts, AGroupMembersLinkInTheBoardsSharedDirectoryIsRefusedByRun
       EXPECT_EQ(File("private/precious"), Golden("wc-tree-17.bbs")) << c.name;
       continue;
     }
-    const std::string reason = "link " + (dir / "disp" / "xmas.bbs").string() +
-                               " is owned by uid " + std::to_string(kOther) +
+    const std::string reason = "link " + (dir / "disp" / "xmas.bbs").string() + " is owned by " +
+                               UserShown(kOther) +
                                " in a directory another user controls (may be written by ";
     EXPECT_EQ(checked.exit_status, 75) << c.name << "\n" << checked.output;
     EXPECT_NE(checked.output.find(reason), std::string::npos) << c.name << "\n" << checked.output;
@@ -340,6 +341,100 @@ TEST_F(WhatARunTrusts, AGroupMembersLinkInTheBoardsSharedDirectoryIsRefusedByRun
     EXPECT_EQ(Entries(dir / "disp"), 1u) << c.name;
     EXPECT_TRUE(fs::is_symlink(dir / "disp" / "xmas.bbs")) << c.name;
   }
+}
+
+// The same layout with a group member's FIFO at the ANSI file's name: written into, it would
+// hold the run for ever beside a reader that never reads, or feed the member's reader while the
+// board's callers see nothing. The run and the check refuse it alike, at once, as the board's user
+// and as root, and the reader there never gets a byte; the board's own FIFO in its own directory
+// is still written, and the check names it as one.
+TEST_F(WhatARunTrusts, AGroupMembersFifoInTheBoardsSharedDirectoryIsNeverWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
+  constexpr gid_t kMembers = kOther;
+  fs::permissions(dir.Path(), static_cast<fs::perms>(0755));
+  const auto read_all = [](int reader) {
+    std::string received;
+    char buffer[4096];
+    for (ssize_t count; (count = read(reader, buffer, sizeof buffer)) > 0;) {
+      received.append(buffer, static_cast<size_t>(count));
+    }
+    return received;
+  };
+  for (const bool with_reader : {true, false}) {
+    for (const bool as_board_user : {true, false}) {
+      const std::string context = std::string(as_board_user ? "the board's" : "root's") +
+                                  (with_reader ? " run, a reader there" : " run, no reader");
+      fs::remove_all(dir / "shared");
+      fs::create_directory(dir / "shared");
+      const fs::path fifo = dir / "shared" / "xmas.ans";
+      ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+      Own(fifo, {kOther, kMembers, 0666});
+      WriteFileBytes(dir / "shared" / "xmas.asc", "old plain");
+      Own(dir / "shared" / "xmas.asc", {kBoard, kBoard, 0644});
+      Own(dir / "shared", {kBoard, kMembers, 02775});
+      Configure("Test Board BBS", "", "shared/xmas.ans", "shared/xmas.asc");
+      // The member's reader, there before the run: an open for writing would succeed at once.
+      const int reader = with_reader ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+      ASSERT_TRUE(!with_reader || reader >= 0) << context;
+      const std::string controlled = as_board_user
+                                         ? "may be written by group " + GroupShown(kMembers)
+                                         : "owned by " + UserShown(kBoard);
+      const std::string message =
+          "value 3, the colour file: shared/xmas.ans: a FIFO owned by " + UserShown(kOther) +
+          " in a directory another user controls (" + controlled +
+          "), where only FIFOs and devices of the run's user or of root are written";
+      const auto start = std::chrono::steady_clock::now();
+      RunOptions check;
+      check.arguments = {"--check", "xmas.cfg"};
+      check.working_directory = dir.Path().string();
+      check.command_prefix = kRunTimeLimit;
+      check.as_unprivileged_user = as_board_user;
+      const RunResult checked = RunYulira(check);
+      EXPECT_EQ(checked.exit_status, 75) << context << "\n" << checked.output;
+      EXPECT_TRUE(checked.output.ends_with("\n" + message + "\nError : 75 \n")) << context << "\n"
+                                                                                << checked.output;
+      ExpectReason(RunLimited("xmas.cfg", as_board_user), 75, message);
+      EXPECT_LT(SecondsSince(start), 10.0) << context;
+      if (reader >= 0) {
+        EXPECT_EQ(read_all(reader).size(), 0u) << context << ": bytes the member's reader got";
+        close(reader);
+      }
+      struct stat status;
+      ASSERT_EQ(lstat(fifo.c_str(), &status), 0) << context;
+      EXPECT_TRUE(S_ISFIFO(status.st_mode)) << context;
+      EXPECT_EQ(File("shared/xmas.asc"), "old plain") << context;
+      EXPECT_EQ(Entries(dir / "shared"), 2u) << context;
+    }
+  }
+
+  // The board's own FIFO in its own directory, beside a reader of the board's: written whole.
+  fs::remove_all(dir / "own");
+  fs::create_directory(dir / "own");
+  const fs::path fifo = dir / "own" / "xmas.ans";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  Own(fifo, {kBoard, kBoard, 0644});
+  Own(dir / "own", {kBoard, kBoard, 0755});
+  Configure("Test Board BBS", "", "own/xmas.ans", "own/xmas.asc");
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  RunOptions check;
+  check.arguments = {"--check", "xmas.cfg"};
+  check.working_directory = dir.Path().string();
+  check.command_prefix = kRunTimeLimit;
+  check.as_unprivileged_user = true;
+  const RunResult checked = RunYulira(check);
+  EXPECT_EQ(checked.exit_status, 0) << checked.output;
+  // The path shown whole, as the run writes it: without links.
+  EXPECT_NE(
+      checked.output.find("ANSI file: " + (fs::canonical(dir.Path()) / "own/xmas.ans").string() +
+                          " (a FIFO: the run writes into it and waits for a reader)"),
+      std::string::npos)
+      << checked.output;
+  const RunResult run = RunLimited("xmas.cfg", true);
+  EXPECT_EQ(run.exit_status, 0) << run.error_output;
+  EXPECT_TRUE(read_all(reader) == Golden("ansi-tree-17.ans"));
+  close(reader);
+  EXPECT_EQ(File("own/xmas.asc"), Golden("plain-tree-17.asc"));
 }
 
 // --- ".." in a root run ------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "run_program.h"
 #include "scratch_mount.h"
 #include "temp_dir.h"
+#include "user_database.h"
 #include "user_shown.h"
 
 namespace yulira::testing {
@@ -122,27 +124,36 @@ class Turns : public DisplayDirTest {
     EXPECT_TRUE(plain == Golden(tree ? "plain-tree-17.asc" : "plain-greeting-4.asc"))
         << context << ": the plain file has " << plain.size() << " bytes";
   }
-  // Waits until a process holds the turn by the lock file (a write lock on it), however loaded
-  // the machine is; false after 30 s.
-  static bool WaitUntilLocked(const fs::path& lock_file) {
+  // Whether a run holds the lock file now.
+  static bool IsHeld(const fs::path& lock) {
+    const int file = open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    struct flock status = {};
+    status.l_type = F_WRLCK;
+    status.l_whence = SEEK_SET;
+    const bool held = file >= 0 && fcntl(file, F_GETLK, &status) == 0 && status.l_type != F_UNLCK;
+    if (file >= 0) close(file);
+    return held;
+  }
+  // Waits until a run holds the lock file (at most 30 s, however loaded the machine is), or, with
+  // `while_held`, only while a run still holds that one.
+  static bool WaitUntilHeld(const fs::path& lock, const fs::path& while_held = {}) {
     for (int wait = 0; wait < 3000; ++wait) {
-      const int file = open(lock_file.c_str(), O_RDONLY | O_CLOEXEC);
-      struct flock lock = {};
-      lock.l_type = F_WRLCK;
-      lock.l_whence = SEEK_SET;
-      const bool held = file >= 0 && fcntl(file, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-      if (file >= 0) close(file);
-      if (held) return true;
+      if (IsHeld(lock)) return true;
+      if (!while_held.empty() && !IsHeld(while_held)) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
   }
+  // The name of the lock file for `display_directory` in a place of a user's own.
+  static std::string OwnLockName(const fs::path& display_directory) {
+    struct stat status;
+    if (stat(display_directory.c_str(), &status) != 0) return "";
+    return ".yulira-" + std::to_string(status.st_dev) + "-" + std::to_string(status.st_ino) +
+           ".lock";
+  }
   // The lock file of in-place runs of the board's user for `directory`, in its runtime directory.
   static fs::path InPlaceLockFile(const fs::path& directory) {
-    struct stat status;
-    if (stat(directory.c_str(), &status) != 0) return {};
-    return fs::path(BoardUsersRuntimeDirectory()) / (".yulira-" + std::to_string(status.st_dev) +
-                                                     "-" + std::to_string(status.st_ino) + ".lock");
+    return fs::path(BoardUsersRuntimeDirectory()) / OwnLockName(directory);
   }
   // Waits until `count` new files in the directory hold their bytes (a run has closed them);
   // false after 30 s.
@@ -319,7 +330,7 @@ TEST_F(Turns, RunsWritingInPlaceWhereTheyMayNotAddFilesTakeTurns) {
     });
     const std::string context = "round " + std::to_string(round);
     // The tree's starts once the greeting's holds the turn, however loaded the machine is.
-    EXPECT_TRUE(WaitUntilLocked(InPlaceLockFile(screens))) << context;
+    EXPECT_TRUE(WaitUntilHeld(InPlaceLockFile(screens))) << context;
     const RunResult tree = Run(kTreeDay, "timeout -s KILL 60 ", "xmas.cfg", true);
     greeting.join();
     EXPECT_EQ(held_run.exit_status, 0) << context << "\n" << held_run.error_output;
@@ -421,7 +432,7 @@ TEST_F(Turns, RootsRunAndTheBoardsTakeTurnsInEveryLayoutBothMayWrite) {
                     "xmas.cfg", !root_first);
       });
       // The second starts once the first holds the turn, however loaded the machine is.
-      EXPECT_TRUE(WaitUntilLocked(screens / ".yulira.lock"))
+      EXPECT_TRUE(WaitUntilHeld(screens / ".yulira.lock"))
           << context << ": the first run never held the turn";
       const RunResult second = Run(kTreeDay, "timeout -s KILL 60 ", "xmas.cfg", root_first);
       held.join();
@@ -612,6 +623,132 @@ TEST_F(Turns, InPlaceRunsTakeTheirTurnInAPlaceOfTheirUsersOwnOrEndWith70) {
         << checked.output;
     EXPECT_EQ(Entries(others), 0u) << c.name;
   }
+}
+
+// The lock file in a place of the user's own is the user's alone, as the place is: a file
+// there that is no run's (a link, root's, one of two links, or one other users may open, as
+// systemd's runtime directory is 755 by default and a careless umask leaves it) is never taken
+// or removed: the run ends with 70 at once, saying why, and the check the same, even while
+// another user holds a read lock on it.
+TEST_F(Turns, AFileAtTheLockNameInAPlaceOfOwnThatIsNoRunsEndsTheRunWith70) {
+  const fs::path screens = BoardsPairIn("screens", 0, 0711);
+  const fs::path runtime = dir / "unit-runtime";
+  fs::create_directory(runtime);
+  ASSERT_EQ(chown(runtime.c_str(), kBoardUser, kBoardUser), 0);
+  ASSERT_EQ(chmod(runtime.c_str(), 0755), 0);
+  const fs::path lock = runtime / OwnLockName(screens);
+  const fs::path elsewhere = dir / "elsewhere";
+  const struct {
+    const char* name;
+    std::string why;
+  } cases[] = {
+      {"a link", "is a symbolic link, not a run's lock file"},
+      {"root's", "is owned by " + UserShown(0)},
+      {"one of two links", "has 2 links"},
+      {"one others may open", "may be opened by other users"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(lock);
+    fs::remove(elsewhere);
+    const std::string kind = c.name;
+    if (kind == "a link") {
+      fs::create_symlink(elsewhere, lock);
+    } else {
+      WriteFileBytes(lock, "");
+      ASSERT_EQ(chmod(lock.c_str(), kind == "one others may open" ? 0644 : 0600), 0);
+    }
+    if (kind == "one of two links") fs::create_hard_link(lock, elsewhere);
+    ASSERT_EQ(lchown(lock.c_str(), kind == "root's" ? 0 : kBoardUser, kBoardUser), 0);
+    std::optional<HeldByAnotherUser> held;
+    if (kind == "one others may open") {
+      held.emplace(lock, Hold::ReadLock);
+      ASSERT_TRUE(held->Held());
+    }
+    RunOptions run;
+    run.arguments = {"xmas.cfg"};
+    run.working_directory = dir.Path().string();
+    run.command_prefix = "timeout -s KILL 60 ";
+    run.as_unprivileged_user = true;
+    run.runtime_directory = runtime.string();
+    RunOptions check = run;
+    check.arguments = {"--check", "xmas.cfg"};
+    const std::string message =
+        "value 3, the colour file: screens/xmas.ans: " + lock.string() + " " + c.why;
+    const auto start = std::chrono::steady_clock::now();
+    ExpectReason(RunYulira(run), 70, message);
+    EXPECT_LT(SecondsSince(start), 5.0) << c.name;  // another run is waited for 10 s
+    const RunResult checked = RunYulira(check);
+    EXPECT_EQ(checked.exit_status, 70) << c.name;
+    EXPECT_TRUE(checked.output.ends_with("\n" + message + "\nError : 70 \n")) << checked.output;
+    EXPECT_EQ(ReadFileBytes(screens / "xmas.ans"), "old ansi") << c.name;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(lock))) << c.name << ": removed";
+    EXPECT_EQ(Entries(runtime), 1u) << c.name;
+  }
+  fs::remove(lock);
+  fs::remove(elsewhere);
+}
+
+// Root replaces the board's files in a directory of root's where the board's own runs may only
+// write them in place (711): root's run takes the display directory's turn and then the board's
+// in-place one, in the board's home, where the board's runs take theirs. Root's run is held
+// before its second exchange, the board's starts once root holds the board's turn: the board's
+// waits, and so goes last, and the pair is whole and the board's (without the turn it would write
+// the ANSI file root had put in place and the old plain file, which root's exchange then puts
+// back out of the way). The tests' board user has no home: the runs see a user database that
+// gives it one.
+TEST_F(Turns, RootMeetsTheBoardsInPlaceRunsAtTheBoardsTurn) {
+  const fs::path screens = BoardsPairIn("screens", 0, 0711);
+  const fs::path home = dir / "home";
+  fs::create_directory(home);
+  ASSERT_EQ(chown(home.c_str(), kBoardUser, kBoardUser), 0);
+  ASSERT_EQ(chmod(home.c_str(), 0700), 0);
+  const UserDatabaseWithHome with_home(kBoardUser, kBoardUser, home);
+  for (int round = 0; round < 3; ++round) {
+    const std::string context = "round " + std::to_string(round);
+    RunResult root_run;
+    std::thread held([&] {
+      root_run =
+          Run(kGreetingDay,
+              "timeout -s KILL 60 " + with_home.Prefix() + " " +
+                  Strace("-e trace=renameat2 -e inject=renameat2:delay_enter=800000:when=2"));
+    });
+    // Root takes the display directory's turn first, then the board's, at once.
+    EXPECT_TRUE(WaitUntilHeld(screens / ".yulira.lock")) << context << ": root took no turn";
+    EXPECT_TRUE(WaitUntilHeld(home / OwnLockName(screens), screens / ".yulira.lock"))
+        << context << ": root did not take the board's turn";
+    const RunResult board_run =
+        Run(kTreeDay, "timeout -s KILL 60 " + with_home.Prefix(), "xmas.cfg", true);
+    held.join();
+    EXPECT_EQ(root_run.exit_status, 0) << context << "\n" << root_run.error_output;
+    EXPECT_EQ(board_run.exit_status, 0) << context << "\n" << board_run.error_output;
+    ExpectPair(screens, kTreeDay, context);
+    EXPECT_EQ(Entries(home), 0u) << context;
+  }
+  ASSERT_EQ(chmod(screens.c_str(), 0755), 0);
+  EXPECT_EQ(Entries(screens), 2u);
+}
+
+// Leftovers are cleared only under the display directory's own turn. In a directory of the
+// board's that its owner may not add files to (555), a root run acts as the owner would: it
+// writes in place and takes its turn in a place of its own (root's home, here one of the test's),
+// so no other run's new file there is its to clear: a file of a successor's name stays.
+TEST_F(Turns, NothingIsClearedUnderATurnOtherThanTheDirectorysOwn) {
+  const fs::path screens = BoardsPairIn("screens", kBoardUser, 0755);
+  const fs::path successor = screens / ".xmas.ans.0123456789ab";
+  WriteFileBytes(successor, "another run's new file");
+  ASSERT_EQ(chown(successor.c_str(), kBoardUser, kBoardUser), 0);
+  ASSERT_EQ(chmod(screens.c_str(), 0555), 0);
+  const fs::path roots_home = dir / "root-home";
+  fs::create_directory(roots_home);
+  ASSERT_EQ(chmod(roots_home.c_str(), 0700), 0);
+  const UserDatabaseWithHome with_home(0, 0, roots_home);
+  const RunResult run = Run(kTreeDay, "timeout -s KILL 60 " + with_home.Prefix());
+  EXPECT_EQ(run.exit_status, 0) << run.error_output;
+  ExpectPair(screens, kTreeDay, "after root's run");
+  EXPECT_EQ(ReadFileBytes(successor), "another run's new file");
+  EXPECT_EQ(Entries(screens), 3u);
+  EXPECT_EQ(Entries(roots_home), 0u);
+  ASSERT_EQ(chmod(screens.c_str(), 0755), 0);
 }
 
 // --- What a sweep may take --------------------------------------------------------------------

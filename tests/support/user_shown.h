@@ -1,5 +1,6 @@
 #pragma once
 
+#include <grp.h>
 #include <pwd.h>
 
 #include <string>
@@ -12,6 +13,12 @@ inline std::string UserShown(unsigned uid) {
   const struct passwd* entry = getpwuid(uid);
   return "uid " + std::to_string(uid) +
          (entry != nullptr ? " (" + std::string(entry->pw_name) + ")" : "");
+}
+
+// A group as the reasons name one: its name ("staff"), or "gid 12345" where it has none.
+inline std::string GroupShown(unsigned gid) {
+  const struct group* entry = getgrgid(gid);
+  return entry != nullptr ? std::string(entry->gr_name) : "gid " + std::to_string(gid);
 }
 
 }  // namespace yulira::testing

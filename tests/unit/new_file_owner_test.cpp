@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "file_status.h"
 
@@ -67,6 +69,78 @@ TEST(NewFileOwner, ASuccessorGoesToWhomTheRunGivesIt) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SuccessorOwner(c.old_file, c.directory, c.self), c.owner) << c.name;
+  }
+}
+
+// "65534:65533 0:0", first choice first.
+std::string Shown(const std::vector<Owner>& owners) {
+  std::string text;
+  for (const Owner& owner : owners) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(owner.user) + ':' + std::to_string(owner.group);
+  }
+  return text;
+}
+
+TEST(NewFileOwner, RootMakesItsFilesInAnotherUsersDirectoryAsTheUserTheyWillBe) {
+  const struct stat boards = FileStatus(kBoard, kBoardGroup, S_IFDIR | 0755);
+  const struct stat roots = FileStatus(kRoot, 0, S_IFDIR | 0755);
+  const struct stat roots_for_group = FileStatus(kRoot, kBoardGroup, S_IFDIR | 02775);
+  const struct stat roots_sticky = FileStatus(kRoot, 0, S_IFDIR | 01777);
+  const struct stat others = FileStatus(kOther, kOther, S_IFDIR | 0755);
+  const struct stat boards_file = FileStatus(kBoard, kBoardGroup, S_IFREG | 0644);
+  const struct stat others_file = FileStatus(kOther, kOther, S_IFREG | 0644);
+  const struct stat roots_file = FileStatus(kRoot, 0, S_IFREG | 0644);
+  const struct {
+    const char* name;
+    const struct stat& directory;
+    const struct stat* old_file;
+    uid_t self;
+    std::vector<Owner> makers;  // none: as itself
+  } cases[] = {
+      {"root, the board's directory, a new file", boards, nullptr, kRoot, {{kBoard, kBoardGroup}}},
+      {"root, the board's directory, the board's file",
+       boards,
+       &boards_file,
+       kRoot,
+       {{kBoard, kBoardGroup}}},
+      // The old file's owner first; the directory's owner where that one may not add files.
+      {"root, the board's directory, another user's file",
+       boards,
+       &others_file,
+       kRoot,
+       {{kOther, kOther}, {kBoard, kBoardGroup}}},
+      {"root, the board's directory, root's file",
+       boards,
+       &roots_file,
+       kRoot,
+       {{kRoot, 0}, {kBoard, kBoardGroup}}},
+      {"root, another user's directory, a new file", others, nullptr, kRoot, {{kOther, kOther}}},
+      // Root's own directories that others may add to: the owner they will have, root's group
+      // or the directory's.
+      {"root, its own directory for the board's group, a new file",
+       roots_for_group,
+       nullptr,
+       kRoot,
+       {{kRoot, kBoardGroup}}},
+      {"root, its own directory for the board's group, the board's file",
+       roots_for_group,
+       &boards_file,
+       kRoot,
+       {{kBoard, kBoardGroup}, {kRoot, kBoardGroup}}},
+      {"root, its own sticky directory, the board's file",
+       roots_sticky,
+       &boards_file,
+       kRoot,
+       {{kBoard, kBoardGroup}, {kRoot, 0}}},
+      // Nobody else controls it, or the run is not root's: as itself.
+      {"root, its own directory", roots, nullptr, kRoot, {}},
+      {"root, its own directory, the board's file", roots, &boards_file, kRoot, {}},
+      {"the board's user, its own directory", boards, nullptr, kBoard, {}},
+      {"the board's user, another user's file", roots_sticky, &others_file, kBoard, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Shown(MakersOfNewFile(c.directory, c.old_file, c.self)), Shown(c.makers)) << c.name;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "file_status.h"
+#include "user_shown.h"
 
 namespace yulira::platform::posix {
 namespace {
@@ -14,6 +15,8 @@ constexpr gid_t kRootGroup = 0;
 constexpr gid_t kOtherGroup = 65534;
 
 using testing::FileStatus;
+using testing::GroupShown;
+using testing::UserShown;
 
 struct stat Directory(uid_t owner, gid_t group, mode_t permissions) {
   return FileStatus(owner, group, S_IFDIR | permissions);
@@ -110,7 +113,7 @@ TEST(TrustRules, WhichLinksAreFollowed) {
     struct stat directory;
     uid_t link_owner;
     uid_t self;
-    const char* why;
+    std::string why;
   } cases[] = {
       {"root's 0755, another user's link", Directory(kRoot, kRootGroup, 0755), kOther, kBoard, ""},
       {"root's 0755, another user's link, run as root", Directory(kRoot, kRootGroup, 0755), kOther,
@@ -135,7 +138,8 @@ TEST(TrustRules, WhichLinksAreFollowed) {
       {"root's 0777, another user's link", Directory(kRoot, kRootGroup, 0777), kOther, kBoard,
        "may be written by anyone"},
       {"another user's 0755, that user's link", Directory(kOther, kRootGroup, 0755), kOther, kBoard,
-       "owned by uid 12345 in a directory another user controls (owned by uid 12345)"},
+       "owned by " + UserShown(kOther) + " in a directory another user controls (owned by " +
+           UserShown(kOther) + ")"},
       {"another user's 0755, root's link", Directory(kOther, kRootGroup, 0755), kRoot, kBoard, ""},
       {"sticky, writable by a group only, a member's link", Directory(kRoot, kOtherGroup, 01775),
        kOther, kBoard, "may be written by group"},
@@ -156,7 +160,7 @@ TEST(TrustRules, WhichLinksAreFollowed) {
   for (const auto& c : cases) {
     const struct stat link = FileStatus(c.link_owner, kRootGroup, S_IFLNK | 0777);
     const std::string why = WhyLinkIsNotFollowed(&c.directory, link, c.self);
-    if (*c.why == '\0') {
+    if (c.why.empty()) {
       EXPECT_EQ(why, "") << c.name;
     } else {
       EXPECT_NE(why.find(c.why), std::string::npos) << c.name << ": " << why;
@@ -203,6 +207,68 @@ TEST(TrustRules, WhatAStoppedRunLeftAndWhetherItsLockShowsARunningRun) {
     EXPECT_EQ(MayBeTheRunsLeftover(c.file, c.self, c.successor_owner), c.the_runs) << c.name;
     EXPECT_EQ(WriteLockShowsARun(c.file), c.lock_shows_a_run) << c.name;
   }
+}
+
+TEST(TrustRules, WhichFifosAndDevicesAreWritten) {
+  // As links are followed: where a user but root and the run's own controls the directory, only
+  // the run's user's and root's. Empty `why`: written.
+  const struct stat boards = Directory(kBoard, kBoard, 0755);
+  const struct stat group_layout = Directory(kBoard, kOtherGroup, 02775);  // a member may add
+  const struct stat roots = Directory(kRoot, kRootGroup, 0755);
+  const struct stat shared = Directory(kRoot, kRootGroup, 01777);
+  const std::string only_own =
+      "), where only FIFOs and devices of the run's user or of root are written";
+  const struct {
+    const char* name;
+    const struct stat& directory;
+    struct stat file;
+    uid_t self;
+    std::string why;
+  } cases[] = {
+      {"a regular file of another user's, in the group layout", group_layout,
+       FileStatus(kOther, kOtherGroup, S_IFREG | 0666), kBoard, ""},
+      {"the board's FIFO in its own directory", boards, FileStatus(kBoard, kBoard, S_IFIFO | 0644),
+       kBoard, ""},
+      {"another user's FIFO in the board's own directory", boards,
+       FileStatus(kOther, kOtherGroup, S_IFIFO | 0644), kBoard, ""},
+      {"a member's FIFO in the group layout", group_layout,
+       FileStatus(kOther, kOtherGroup, S_IFIFO | 0666), kBoard,
+       "a FIFO owned by " + UserShown(kOther) +
+           " in a directory another user controls (may be written by group " +
+           GroupShown(kOtherGroup) + only_own},
+      {"a member's FIFO in the group layout, run as root", group_layout,
+       FileStatus(kOther, kOtherGroup, S_IFIFO | 0666), kRoot,
+       "a FIFO owned by " + UserShown(kOther) + " in a directory another user controls (owned by " +
+           UserShown(kBoard) + only_own},
+      {"the board's FIFO in the group layout", group_layout,
+       FileStatus(kBoard, kBoard, S_IFIFO | 0644), kBoard, ""},
+      {"root's FIFO in the group layout", group_layout,
+       FileStatus(kRoot, kRootGroup, S_IFIFO | 0644), kBoard, ""},
+      {"the board's FIFO in its own directory, run as root", boards,
+       FileStatus(kBoard, kBoard, S_IFIFO | 0644), kRoot,
+       "a FIFO owned by " + UserShown(kBoard) + " in a directory another user controls (owned by " +
+           UserShown(kBoard) + only_own},
+      {"another user's FIFO in root's directory, run as root", roots,
+       FileStatus(kOther, kOtherGroup, S_IFIFO | 0644), kRoot, ""},
+      {"another user's device in /tmp", shared, FileStatus(kOther, kOtherGroup, S_IFCHR | 0666),
+       kBoard,
+       "a device owned by " + UserShown(kOther) +
+           " in a directory another user controls (may be written by anyone" + only_own},
+      {"another user's block device in /tmp", shared,
+       FileStatus(kOther, kOtherGroup, S_IFBLK | 0666), kBoard,
+       "a device owned by " + UserShown(kOther) +
+           " in a directory another user controls (may be written by anyone" + only_own},
+      {"the run's own device in /tmp", shared, FileStatus(kBoard, kBoard, S_IFCHR | 0666), kBoard,
+       ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WhyDeviceIsNotWritten(&c.directory, c.file, c.self), c.why) << c.name;
+  }
+  // A directory whose status could not be read is one another user may control.
+  EXPECT_EQ(WhyDeviceIsNotWritten(nullptr, FileStatus(kOther, kOtherGroup, S_IFIFO | 0644), kBoard),
+            "a FIFO owned by " + UserShown(kOther) +
+                " in a directory another user controls (its owner and mode could not be read" +
+                only_own);
 }
 
 // Root has a name on every system; a uid no account has is shown by its number alone.

@@ -234,12 +234,13 @@ Descriptor MakeLockFile(const LockPlace& place) {
   }
   if (!made.IsOpen()) return made;
   // Made in a directory without the set-group-ID bit, the file has its maker's group; where the
-  // directory's cannot be given, nobody else may open it.
+  // directory's cannot be given, that group may not open it (others still may where the mode
+  // lets them).
   struct stat status;
   if ((place.mode & 0060) && fstat(made.Get(), &status) == 0 &&
       status.st_gid != place.directory_status.st_gid &&
       fchown(made.Get(), static_cast<uid_t>(-1), place.directory_status.st_gid) != 0) {
-    fchmod(made.Get(), place.mode & 0600);
+    fchmod(made.Get(), place.mode & ~0060);
   }
   struct flock lock = platform::posix::WholeFileLock(F_WRLCK);
   if (fcntl(made.Get(), F_SETLK, &lock) == 0) return made;

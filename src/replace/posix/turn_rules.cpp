@@ -18,7 +18,7 @@ std::string KindOf(const struct stat& file) {
 
 std::string ModeText(mode_t mode) {
   std::string text = "0000";
-  for (int digit = 3; digit > 0; --digit, mode >>= 3)
+  for (int digit = 3; digit >= 0; --digit, mode >>= 3)
     text[digit] = static_cast<char>('0' + (mode & 7));
   return text;
 }
@@ -50,7 +50,7 @@ std::string WhyNotALockFile(const struct stat& file, const struct stat& director
 }
 
 std::string WhyNotAPlaceOfOwn(const struct stat& place, uid_t user) {
-  if (!S_ISDIR(place.st_mode)) return KindOf(place);
+  if (!S_ISDIR(place.st_mode)) return "is not a directory";
   if (place.st_uid != user) return "is owned by " + platform::posix::UserText(place.st_uid);
   const std::string controlled = platform::posix::WhyControlledByAnotherUser(&place, user);
   if (!controlled.empty()) return controlled;
