@@ -2,6 +2,7 @@
 // from outside: a FIFO without a reader is refused at once, a closed standard descriptor never
 // carries a file, and each file goes out through its buffer (strace shows the system calls).
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -109,8 +110,16 @@ TEST_F(DisplayFileSystemCalls, AFifoWhoseReaderIsSlowerThanThePipeStillGetsTheWh
   ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);  // from here each read waits for the writer's bytes
   std::atomic<bool> run_over = false;
   std::string received;
+  const int capacity = fcntl(reader, F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 0);
+  bool filled = false;
   std::thread slow_reader([&] {
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Reads only once the run has filled the pipe (or after a minute, which fails the test).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int queued = 0; !filled && std::chrono::steady_clock::now() < deadline;) {
+      filled = ioctl(reader, FIONREAD, &queued) == 0 && queued >= capacity;
+      if (!filled) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     char buffer[4096];
     for (;;) {
       const ssize_t count = read(reader, buffer, sizeof buffer);
@@ -128,6 +137,7 @@ TEST_F(DisplayFileSystemCalls, AFifoWhoseReaderIsSlowerThanThePipeStillGetsTheWh
   run_over = true;
   slow_reader.join();
   close(reader);
+  EXPECT_TRUE(filled) << "the run never filled the pipe";
   EXPECT_EQ(result.exit_status, 0) << result.output.substr(result.output.size() - 20);
   EXPECT_EQ(received.size(), regular.size());
   EXPECT_TRUE(received == regular);

@@ -304,9 +304,7 @@ TEST_F(DisplayFiles, BrokenPipeOnStandardOutputStillWritesTheFiles) {
   RunOptions options;
   options.arguments = {"xmas.cfg"};
   options.working_directory = dir.Path().string();
-  const std::string command = "( sleep 0.3; " + YuliraCommandLine(options) + "; echo $? > " +
-                              ShellQuote((dir / "status").string()) + " ) | true";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(std::system(WithReaderGone(YuliraCommandLine(options), (dir / "status").string()).c_str()), 0);
   EXPECT_EQ(File("status"), "0\n");
   EXPECT_EQ(File("xmas.ans"), Golden("ansi-tree-17.ans"));
   EXPECT_EQ(File("xmas.asc"), Golden("plain-tree-17.asc"));

@@ -542,10 +542,22 @@ TEST_F(WhatARunTrusts, AConfigurationThatKeepsGrowingEndsInError7) {
 
 // --- A display file under a read lease ---------------------------------------------------------
 
+// Whether the kernel has begun to break the read lease on `held`, as it does when another
+// process opens the file for writing (the lease then reads as going to none), waiting for that
+// up to a minute.
+bool LeaseBreakBegun(int held) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (fcntl(held, F_GETLEASE) == F_RDLCK) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
 TEST_F(WhatARunTrusts, ADisplayFileUnderAReadLeaseIsWaitedFor) {
   // The test holds a read lease on one display file, as a file server does while a node reads
-  // the screen, and lets it go after a second; the kernel tells the holder of the break by
-  // SIGIO, which the test ignores.
+  // the screen, and lets it go once the run has met it (the kernel has begun to break it); the
+  // kernel tells the holder of the break by SIGIO, which the test ignores.
   const struct {
     const char* flag;
     const char* colour_path;
@@ -564,21 +576,49 @@ TEST_F(WhatARunTrusts, ADisplayFileUnderAReadLeaseIsWaitedFor) {
     const int held = open((dir / c.leased).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(fcntl(held, F_SETLEASE, F_RDLCK), 0) << "errno " << errno;
-    std::thread release([held] {
-      std::this_thread::sleep_for(std::chrono::seconds(1));
+    bool met = false;
+    std::string while_held;
+    std::thread release([&] {
+      met = LeaseBreakBegun(held);
+      while_held = ReadFileBytes(dir / c.leased);
       fcntl(held, F_SETLEASE, F_UNLCK);
     });
-    const auto start = std::chrono::steady_clock::now();
     const RunResult result = RunLimited();
-    const double seconds = SecondsSince(start);
     release.join();
     close(held);
+    EXPECT_TRUE(met) << c.leased << ": the run did not meet the lease";
+    EXPECT_EQ(while_held, "old screen") << c.leased << ": replaced while the lease was held";
     EXPECT_EQ(result.exit_status, 0) << c.leased << "\n" << result.output;
     EXPECT_EQ(File(c.leased), Golden(c.golden)) << c.leased;
-    EXPECT_GE(seconds, 0.9) << c.leased << ": the run did not meet the lease";
     EXPECT_EQ(Entries(), std::string(c.flag).empty() ? 3u : 2u) << c.leased;
   }
   std::signal(SIGIO, old_handler);
+}
+
+TEST_F(WhatARunTrusts, ALeaseHeldLongerThanTheRunWaitsEndsInItsErrorAndTheOldFileStays) {
+  // The holder ignores the break; the run's clock paced 30 times, so that its 60 s of waiting
+  // end (in 2 s) before the kernel takes the lease away (lease-break-time, 45 s by default).
+  const int break_time = std::stoi(ReadFileBytes("/proc/sys/fs/lease-break-time"));
+  if (break_time < 10) GTEST_SKIP() << "the kernel's lease-break-time is " << break_time << " s";
+  Configure("Test Board BBS", "WC", "xmas.bbs", "");
+  WriteFileBytes(dir / "xmas.bbs", "old screen");
+  const auto old_handler = std::signal(SIGIO, SIG_IGN);
+  const int held = open((dir / "xmas.bbs").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(fcntl(held, F_SETLEASE, F_RDLCK), 0) << "errno " << errno;
+  RunOptions options;
+  options.arguments = {"xmas.cfg"};
+  options.working_directory = dir.Path().string();
+  options.clock_pace = 30;
+  const RunResult result = RunYulira(options);
+  close(held);
+  std::signal(SIGIO, old_handler);
+  ExpectError(result, 70);
+  EXPECT_NE(result.error_output.find("xmas.bbs: another program has held a lease on it for 60 s"),
+            std::string::npos)
+      << result.error_output;
+  EXPECT_EQ(File("xmas.bbs"), "old screen");
+  EXPECT_EQ(Entries(), 2u);
 }
 
 TEST_F(WhatARunTrusts, ALeaseItsHolderKeepsIsWaitedForUntilTheKernelBreaksIt) {

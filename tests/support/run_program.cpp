@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "temp_dir.h"
 
@@ -30,6 +31,12 @@ std::string CommandLineOf(const RunOptions& options, const std::string& program,
   command += " env TZ=UTC ";
   if (!options.date_time.empty()) {
     command += FixedClockAssignments(options.date_time, clock_library);
+    command += ' ';
+  }
+  if (options.clock_pace != 1) {
+    if (options.date_time.empty()) throw std::logic_error("a paced clock needs the clock preload");
+    command += "TEST_CLOCK_PACE=";
+    command += std::to_string(options.clock_pace);
     command += ' ';
   }
   if (options.command.empty()) {
@@ -91,6 +98,18 @@ std::string YuliraCommandLine(const RunOptions& options) {
     throw std::logic_error("only RunYulira starts the program as the unprivileged user");
   }
   return CommandLineOf(options, YULIRA_BINARY, TEST_CLOCK_LIBRARY, "");
+}
+
+std::string WithReaderGone(const std::string& command, const std::string& status_file) {
+  const std::string fifo = ShellQuote(status_file + ".fifo");
+  std::string line = "mkfifo " + fifo + " && ( exec 3<>" + fifo + " 4>" + fifo + " 3<&- && rm ";
+  line += fifo;
+  line += " && { ";
+  line += command;
+  line += "; } >&4 4>&-; echo $? > ";
+  line += ShellQuote(status_file);
+  line += " )";
+  return line;
 }
 
 RunResult RunYulira(const RunOptions& options) {

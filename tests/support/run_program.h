@@ -17,6 +17,9 @@ inline constexpr unsigned kBoardUser = 65534;  // nobody: the board's user in th
 struct RunOptions {
   // The clock's start, or "fails" or "far" (support/test_clock.cpp); empty: the real clock.
   std::string date_time = kTreeDay;
+  // How many times as fast the program's monotonic clock and sleeps run (TEST_CLOCK_PACE), so
+  // that its timed waits pass sooner; 1: as fast as the real one.
+  int clock_pace = 1;
   std::vector<std::string> arguments;
   std::string working_directory;   // empty: the test's own
   std::string command_prefix;      // e.g. "ulimit -n 4 &&"
@@ -53,5 +56,10 @@ std::string FixedClockAssignments(const std::string& date_time,
 // The shell command line that RunYulira runs, without its output redirection, for options that
 // do not ask for the unprivileged user.
 std::string YuliraCommandLine(const RunOptions& options);
+
+// A shell command that runs `command` with its standard output a pipe whose reader is gone
+// before it starts (a FIFO beside `status_file`, opened both ways, its reading end then closed),
+// and writes its exit status to `status_file`.
+std::string WithReaderGone(const std::string& command, const std::string& status_file);
 
 }  // namespace yulira::testing
