@@ -416,7 +416,7 @@ TEST_F(DisplayPair, AKillBetweenTheRenamesIsMendedByTheNextRun) {
 TEST_F(DisplayPair, OnlyTheRunsOwnKindOfLeftoverIsRemoved) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
   WriteFileBytes(dir / ".xmas.ans.0123456789ab", "another user's");
-  ASSERT_EQ(chown((dir / ".xmas.ans.0123456789ab").c_str(), 12345, 12345), 0);
+  ASSERT_EQ(chown((dir / ".xmas.ans.0123456789ab").c_str(), kOtherUser, kOtherUser), 0);
   fs::create_symlink("xmas.asc", dir / ".xmas.ans.aaaaaaaaaaaa");
   fs::create_directory(dir / ".xmas.ans.bbbbbbbbbbbb");
   WriteFileBytes(dir / ".xmas.ans.ABCDEF012345", "not our digits");

@@ -32,9 +32,9 @@ namespace fs = std::filesystem;
 const std::string kRunTimeLimit = "timeout -s KILL 60 ";
 
 constexpr uid_t kRoot = 0;
-constexpr uid_t kBoard = kBoardUser;  // the user RunAsNobody runs the program as
-constexpr uid_t kOther = 12345;       // a user who is neither root nor the run's
-constexpr gid_t kOtherGroup = 65534;
+const uid_t kBoard = kBoardUser;  // the user RunAsNobody runs the program as
+const uid_t kOther = kOtherUser;  // a user who is neither root nor the run's
+const gid_t kOtherGroup = kOther;  // a group no account holds either
 constexpr int kNoLink = -1;
 
 struct Ownership {
@@ -44,22 +44,22 @@ struct Ownership {
 };
 // Directories: root's; root's, that root's group, another group or anyone may write; another
 // user's; sticky ones, root's, root's that another group may write, and another user's.
-constexpr Ownership kRootDir = {kRoot, 0, 0755};
-constexpr Ownership kRootGroupDir = {kRoot, 0, 0775};
-constexpr Ownership kGroupDir = {kRoot, kOtherGroup, 0775};
-constexpr Ownership kOpenDir = {kRoot, 0, 0777};
-constexpr Ownership kUserDir = {kOther, 0, 0755};
-constexpr Ownership kSticky = {kRoot, 0, 01777};
-constexpr Ownership kGroupSticky = {kRoot, kOtherGroup, 01775};
-constexpr Ownership kUserSticky = {kOther, 0, 01777};
+const Ownership kRootDir = {kRoot, 0, 0755};
+const Ownership kRootGroupDir = {kRoot, 0, 0775};
+const Ownership kGroupDir = {kRoot, kOtherGroup, 0775};
+const Ownership kOpenDir = {kRoot, 0, 0777};
+const Ownership kUserDir = {kOther, 0, 0755};
+const Ownership kSticky = {kRoot, 0, 01777};
+const Ownership kGroupSticky = {kRoot, kOtherGroup, 01775};
+const Ownership kUserSticky = {kOther, 0, 01777};
 // Files, in the same way; a group may also only read.
-constexpr Ownership kRootFile = {kRoot, 0, 0644};
-constexpr Ownership kRootGroupFile = {kRoot, 0, 0664};
-constexpr Ownership kGroupReadFile = {kRoot, kOtherGroup, 0640};
-constexpr Ownership kGroupFile = {kRoot, kOtherGroup, 0664};
-constexpr Ownership kOpenFile = {kRoot, 0, 0646};
-constexpr Ownership kUserFile = {kOther, 0, 0644};
-constexpr Ownership kUserReadOnlyFile = {kOther, 0, 0444};
+const Ownership kRootFile = {kRoot, 0, 0644};
+const Ownership kRootGroupFile = {kRoot, 0, 0664};
+const Ownership kGroupReadFile = {kRoot, kOtherGroup, 0640};
+const Ownership kGroupFile = {kRoot, kOtherGroup, 0664};
+const Ownership kOpenFile = {kRoot, 0, 0646};
+const Ownership kUserFile = {kOther, 0, 0644};
+const Ownership kUserReadOnlyFile = {kOther, 0, 0444};
 
 void Own(const fs::path& path, const Ownership& ownership) {
   // The mode after the owner: a change of owner clears set-id bits.
@@ -138,7 +138,7 @@ TEST_F(WhatARunTrusts, AsRootOnlyAConfigurationThatRootAloneControlsIsRead) {
       {"in another user's directory in root's sticky one", kSticky, kUserDir, kRootFile, kNoLink,
        75},
       {"through root's link", kRootDir, kRootDir, kRootFile, kRoot, 0},
-      {"through another user's link", kRootDir, kRootDir, kRootFile, kOther, 75},
+      {"through another user's link", kRootDir, kRootDir, kRootFile, static_cast<int>(kOther), 75},
   };
   const fs::path display = dir / "xmas.bbs";
   for (const auto& c : cases) {
@@ -278,7 +278,7 @@ TEST_F(WhatARunTrusts, InASharedDirectoryOnlyTheRunsRootsOrTheStickyOwnersLinksA
 // own link there is followed.
 TEST_F(WhatARunTrusts, AGroupMembersLinkInTheBoardsSharedDirectoryIsRefusedByRunAndCheck) {
   if (geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
-  constexpr gid_t kMembers = kOther;  // the group the board shares with the other user
+  const gid_t kMembers = kOther;  // the group the board shares with the other user
   const std::string precious = "the board's own private data\n";
   const struct {
     const char* name;

@@ -4,12 +4,18 @@
 #include <string_view>
 #include <vector>
 
+#include "test_users.h"
+
 namespace yulira::testing {
 
-// The days most tests run on, and the user a root test runner runs the program as.
+// The days most tests run on.
 inline constexpr const char* kTreeDay = "2026-12-08 12:00:00";      // count 17: the tree
 inline constexpr const char* kGreetingDay = "2026-12-21 12:00:00";  // count 4: the greeting
-inline constexpr unsigned kBoardUser = 65534;  // nobody: the board's user in the tests
+// The user a root test runner runs the program as (the board's user in the tests), and another
+// user, neither root nor the board's, whose files the runs meet: numbers no account or group on
+// the machine holds, found as the test starts.
+inline const unsigned kBoardUser = UnheldId(61000);
+inline const unsigned kOtherUser = UnheldId(kBoardUser + 1);
 
 // How to start the built program: at a fixed local time (the tests' clock preload, TZ=UTC), with
 // these arguments, from this directory, with its standard output sent where `output` says and its

@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "file_status.h"
+#include "test_users.h"
 
 namespace yulira::platform::posix {
 namespace {
 
 constexpr uid_t kRoot = 0;
 constexpr uid_t kBoard = 65534;  // the run's own user when it is not root
-constexpr uid_t kOther = 12345;  // anyone else
+const uid_t kOther = yulira::testing::UnheldId(12345);  // anyone else: no account here
 constexpr gid_t kRootGroup = 0;
-constexpr gid_t kOtherGroup = 65534;
+const gid_t kOtherGroup = kOther;
 
 using testing::FileStatus;
 
@@ -110,7 +111,7 @@ TEST(TrustRules, WhichLinksAreFollowed) {
     struct stat directory;
     uid_t link_owner;
     uid_t self;
-    const char* why;
+    std::string why;
   } cases[] = {
       {"root's 0755, another user's link", Directory(kRoot, kRootGroup, 0755), kOther, kBoard, ""},
       {"root's 0755, another user's link, run as root", Directory(kRoot, kRootGroup, 0755), kOther,
@@ -135,7 +136,8 @@ TEST(TrustRules, WhichLinksAreFollowed) {
       {"root's 0777, another user's link", Directory(kRoot, kRootGroup, 0777), kOther, kBoard,
        "may be written by anyone"},
       {"another user's 0755, that user's link", Directory(kOther, kRootGroup, 0755), kOther, kBoard,
-       "owned by uid 12345 in a directory another user controls (owned by uid 12345)"},
+       "owned by uid " + std::to_string(kOther) + " in a directory another user controls (owned by uid " +
+           std::to_string(kOther) + ")"},
       {"another user's 0755, root's link", Directory(kOther, kRootGroup, 0755), kRoot, kBoard, ""},
       {"sticky, writable by a group only, a member's link", Directory(kRoot, kOtherGroup, 01775),
        kOther, kBoard, "may be written by group"},
@@ -155,8 +157,9 @@ TEST(TrustRules, WhichLinksAreFollowed) {
   };
   for (const auto& c : cases) {
     const struct stat link = FileStatus(c.link_owner, kRootGroup, S_IFLNK | 0777);
-    const std::string why = WhyLinkIsNotFollowed(&c.directory, link, c.self);
-    if (*c.why == '\0') {
+    // By number, whether or not this machine has a name for it.
+    const std::string why = yulira::testing::ByNumbers(WhyLinkIsNotFollowed(&c.directory, link, c.self));
+    if (c.why.empty()) {
       EXPECT_EQ(why, "") << c.name;
     } else {
       EXPECT_NE(why.find(c.why), std::string::npos) << c.name << ": " << why;
@@ -208,7 +211,8 @@ TEST(TrustRules, WhatAStoppedRunLeftAndWhetherItsLockShowsARunningRun) {
 // Root has a name on every system; a uid no account has is shown by its number alone.
 TEST(TrustRules, AUserIsNamedBesideItsNumberWhereTheSystemKnowsIt) {
   EXPECT_EQ(UserText(0), "uid 0 (root)");
-  EXPECT_EQ(UserText(4000000000u), "uid 4000000000");
+  const unsigned unheld = yulira::testing::UnheldId(4000000000u);
+  EXPECT_EQ(UserText(unheld), "uid " + std::to_string(unheld));
 }
 
 }  // namespace
