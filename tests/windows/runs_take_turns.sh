@@ -6,7 +6,7 @@
 # after killed ones clears what they left, and nothing else, and writes the pair whole again.
 # Usage: runs_take_turns.sh WINDOWS_YULIRA_EXE HELPER_DIR CLOCK_LIBRARY
 # HELPER_DIR holds hold_file.exe, read_hold.exe and console_stop.exe.
-set -euo pipefail
+. "$(dirname "$0")/../support/step_trap.sh"
 export LC_ALL=C  # ls in byte order
 windows=$1 helpers=$2 clock_library=$3
 [ -f "$clock_library" ] || { echo "no clock preload at $clock_library"; exit 1; }
@@ -22,7 +22,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-wineboot --init > /dev/null 2>&1
+quietly wineboot --init
 wineserver -w
 wineserver -p
 failures=0
@@ -182,7 +182,7 @@ run_in "$reader" "$greeting_day" xmas.cfg
 (cd "$reader" && exec timeout 60 wine "$helpers/read_hold.exe" out 15 > held.txt) &
 reading=$!
 started="$started $reading"
-for _ in $(seq 300); do grep -q held "$reader/held.txt" 2> /dev/null && break; sleep 0.1; done
+wait_for_file_text "$reader/held.txt" held 120 "read_hold.exe"
 grep -q held "$reader/held.txt" || fail "the reader did not hold the files"
 begin=$SECONDS
 run_in "$reader" "$tree_day" xmas.cfg
@@ -270,7 +270,7 @@ mkdir "$killed/out/.xmas.asc.aaaaaaaaaaaa"
 (cd "$killed" && exec timeout 60 wine "$helpers/hold_file.exe" 'out\.xmas.ans.bbbbbbbbbbbb' 20 > held.txt) &
 holding=$!
 started="$started $holding"
-for _ in $(seq 300); do grep -q held "$killed/held.txt" 2> /dev/null && break; sleep 0.1; done
+wait_for_file_text "$killed/held.txt" held 120 "read_hold.exe (killed)"
 run_in "$killed" "$tree_day" xmas.cfg
 kill "$holding" 2> /dev/null || true
 wait "$holding" 2> /dev/null || true
