@@ -26,7 +26,14 @@ linux_build=$PWD/${LINUX_BUILD_DIR:-build-test}
 # that output to its end.
 WINEPREFIX=$(mktemp -d /tmp/yulira-wineprefix-XXXXXX)
 export WINEPREFIX
-trap 'wineserver -k 2> /dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+# wineserver makes directories of its own in /tmp (wine-XXXXXX): where this /tmp is the script's
+# own (tests/support/own_machine_dirs.sh), they go too.
+gone_with_wine() {
+  wineserver -k 2> /dev/null || true
+  rm -rf "$WINEPREFIX"
+  if [ "${YULIRA_OWN_MACHINE_DIRS:-}" = yes ]; then rm -rf /tmp/wine-??????; fi
+}
+trap gone_with_wine EXIT
 quietly wineboot --init
 ctest --preset windows
 # The Linux build's tests fix their clock with its preload; the comparison uses it for both.

@@ -1,8 +1,10 @@
-# Sourced by the test scripts: a command that fails stops the script (set -e, in functions and
-# subshells too) and is named with its file, line and status, so that a script that fails says
-# which step failed.
+# Sourced by the test scripts: a command that fails stops the script (set -e, in functions too)
+# and is named with its file, line and status, so that a script that fails says which step
+# failed. (A subshell's failure is named where the subshell is, not inside it: a command
+# substitution that finds nothing is no step.)
 set -eEuo pipefail
-trap 'echo "== step failed with status $? at ${BASH_SOURCE[0]}:$LINENO: $BASH_COMMAND" >&2' ERR
+trap 'step_status=$?; [ "$BASH_SUBSHELL" != 0 ] ||
+  echo "== step failed with status $step_status at ${BASH_SOURCE[0]}:$LINENO: $BASH_COMMAND" >&2' ERR
 
 # quietly COMMAND...: a step whose output is of no use when it works (wineboot, a configure
 # step): kept, and printed, with the step, when it fails.
