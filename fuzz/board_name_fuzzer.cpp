@@ -12,8 +12,8 @@
 
 #include "base/cp437_glyphs.h"
 #include "base/utf8.h"
-#include "utf8_decoded.h"
 #include "display/board_name.h"
+#include "utf8_decoded.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view name(reinterpret_cast<const char*>(data), size);

@@ -191,8 +191,7 @@ TEST_F(DisplayFileSystemCalls, AStopWhileAFifoWaitsForItsReaderEndsTheRunAndKeep
       std::chrono::seconds(60));
   EXPECT_TRUE(full) << "the run never filled the pipe";
   if (full) kill(std::stoi(ReadFileBytes(pid_file)), SIGTERM);
-  const bool ended =
-      WaitedUntil([&] { return fs::exists(status_file); }, std::chrono::seconds(20));
+  const bool ended = WaitedUntil([&] { return fs::exists(status_file); }, std::chrono::seconds(20));
   EXPECT_TRUE(ended) << "the stopped run still waited for the FIFO's reader";
   // Let a run that did not stop end, so the test ends too.
   char buffer[65536];

@@ -296,8 +296,9 @@ TEST_F(DisplayPair, ARunWaitsForAnotherRunAndGivesUpAfterAWhileWithError70) {
   paced.working_directory = dir.Path().string();
   paced.clock_pace = 10;
   start = std::chrono::steady_clock::now();
-  ExpectReason(RunYulira(paced), 70,
-               "value 3, the colour file: xmas.ans: another run (" + process + ") has held . for 10 s");
+  ExpectReason(
+      RunYulira(paced), 70,
+      "value 3, the colour file: xmas.ans: another run (" + process + ") has held . for 10 s");
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
   ExpectOldPair();
   EXPECT_EQ(Entries(), 4u);  // and the lock file

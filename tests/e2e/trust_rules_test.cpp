@@ -32,8 +32,8 @@ namespace fs = std::filesystem;
 const std::string kRunTimeLimit = "timeout -s KILL 60 ";
 
 constexpr uid_t kRoot = 0;
-const uid_t kBoard = kBoardUser;  // the user RunAsNobody runs the program as
-const uid_t kOther = kOtherUser;  // a user who is neither root nor the run's
+const uid_t kBoard = kBoardUser;   // the user RunAsNobody runs the program as
+const uid_t kOther = kOtherUser;   // a user who is neither root nor the run's
 const gid_t kOtherGroup = kOther;  // a group no account holds either
 constexpr int kNoLink = -1;
 

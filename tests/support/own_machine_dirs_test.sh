@@ -35,6 +35,7 @@ $expected
 saw:
 $seen"
 
+cd "$outside/checkout"  # from a kept directory: the test's own is not kept here
 seen=$("$launcher" --keep "$outside/checkout" bash -c 'touch /tmp/left; mkdir /run/lock/x' 2>&1)
 status=$?
 [ "$status" = 1 ] || fail "a test that left files ended $status, not 1"
@@ -46,4 +47,5 @@ grep -q '/tmp/left$' <<< "$seen" && grep -q '/run/lock/x$' <<< "$seen" ||
 seen=$("$launcher" --keep "$outside/checkout" bash -c "touch '$outside/checkout/../stray'" 2>&1)
 [ $? = 1 ] && grep -qF "$outside/stray" <<< "$seen" || fail "a file beside the kept directory passed: $seen"
 
+cd /
 [ "$failures" = 0 ] && echo "own_machine_dirs: as expected" || exit 1

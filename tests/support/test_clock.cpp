@@ -30,8 +30,8 @@ enum class Mode { kReal, kFixed, kFails, kFar };
 
 Mode clock_mode = Mode::kReal;
 std::time_t fixed_seconds = 0;
-long pace = 1;                   // how many times as fast the monotonic clock runs
-long long monotonic_start = 0;   // in nanoseconds, as the process started
+long pace = 1;                  // how many times as fast the monotonic clock runs
+long long monotonic_start = 0;  // in nanoseconds, as the process started
 
 long long Nanoseconds(const timespec& time) { return time.tv_sec * 1000000000LL + time.tv_nsec; }
 timespec TimeOf(long long nanoseconds) {
@@ -146,8 +146,7 @@ extern "C" int nanosleep(const timespec* wanted, timespec* left) {
 
 // Returns the error, as clock_nanosleep does. A time to wake at is one of the paced clock's,
 // turned into the real clock's.
-extern "C" int clock_nanosleep(clockid_t clock, int flags, const timespec* wanted,
-                               timespec* left) {
+extern "C" int clock_nanosleep(clockid_t clock, int flags, const timespec* wanted, timespec* left) {
   timespec paced = *wanted;
   if (pace > 1 && (flags & TIMER_ABSTIME) == 0) paced = TimeOf(Nanoseconds(*wanted) / pace);
   if (pace > 1 && (flags & TIMER_ABSTIME) != 0 && IsMonotonic(clock)) {

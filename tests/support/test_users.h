@@ -33,8 +33,7 @@ inline std::string ByNumbers(std::string text) {
     const size_t close = text.find(')', end);
     if (close != std::string::npos) text.erase(end, close + 1 - end);
   }
-  for (size_t at = text.find("group "); at != std::string::npos;
-       at = text.find("group ", at + 1)) {
+  for (size_t at = text.find("group "); at != std::string::npos; at = text.find("group ", at + 1)) {
     const size_t start = at + 6;
     size_t end = start;
     while (end < text.size() && std::string_view(" ,;:)").find(text[end]) == std::string::npos) {

@@ -9,7 +9,7 @@ namespace yulira::platform::posix {
 namespace {
 
 constexpr uid_t kRoot = 0;
-constexpr uid_t kBoard = 65534;  // the run's own user when it is not root
+constexpr uid_t kBoard = 65534;                         // the run's own user when it is not root
 const uid_t kOther = yulira::testing::UnheldId(12345);  // anyone else: no account here
 constexpr gid_t kRootGroup = 0;
 const gid_t kOtherGroup = kOther;
@@ -136,8 +136,8 @@ TEST(TrustRules, WhichLinksAreFollowed) {
       {"root's 0777, another user's link", Directory(kRoot, kRootGroup, 0777), kOther, kBoard,
        "may be written by anyone"},
       {"another user's 0755, that user's link", Directory(kOther, kRootGroup, 0755), kOther, kBoard,
-       "owned by uid " + std::to_string(kOther) + " in a directory another user controls (owned by uid " +
-           std::to_string(kOther) + ")"},
+       "owned by uid " + std::to_string(kOther) +
+           " in a directory another user controls (owned by uid " + std::to_string(kOther) + ")"},
       {"another user's 0755, root's link", Directory(kOther, kRootGroup, 0755), kRoot, kBoard, ""},
       {"sticky, writable by a group only, a member's link", Directory(kRoot, kOtherGroup, 01775),
        kOther, kBoard, "may be written by group"},
@@ -158,7 +158,8 @@ TEST(TrustRules, WhichLinksAreFollowed) {
   for (const auto& c : cases) {
     const struct stat link = FileStatus(c.link_owner, kRootGroup, S_IFLNK | 0777);
     // By number, whether or not this machine has a name for it.
-    const std::string why = yulira::testing::ByNumbers(WhyLinkIsNotFollowed(&c.directory, link, c.self));
+    const std::string why =
+        yulira::testing::ByNumbers(WhyLinkIsNotFollowed(&c.directory, link, c.self));
     if (c.why.empty()) {
       EXPECT_EQ(why, "") << c.name;
     } else {
