@@ -31,8 +31,8 @@ tree_day="2026-12-08 12:00:00" greeting_day="2026-12-09 12:00:00"
 
 # DIR DATE_TIME CONFIG: one run in DIR, its status in DIR/status, its console in DIR/console.
 run_in() {
-  (cd "$1" && at_fixed_time "$clock_library" "$2" timeout 60 wine "$windows" "$3" > console
-    echo $? > status) || true
+  (cd "$1" && at_fixed_time "$clock_library" "$2" timeout 60 wine "$windows" "$3" > console \
+    2> errors; echo $? > status) || true
 }
 # DIR DATE_TIME CONFIG: the same, started in the background, the program's own process id in
 # `started_pid` (wine runs the program in the process it is started as), its console in
@@ -110,7 +110,8 @@ while [ "$rounds" -lt 300 ] && [ "$SECONDS" -lt "$round_deadline" ]; do
     # started (wine itself failed, as it can on a loaded machine), and says nothing of the turns.
     if [ ! -s "$overlap/$side/console" ]; then
       not_started=$((not_started + 1))
-      echo "  round $rounds: wine did not start the $side run (status $(cat "$overlap/$side/status"))"
+      echo "  round $rounds: wine did not start the $side run (status $(cat "$overlap/$side/status")); it said:"
+      sed 's/^/    /' "$overlap/$side/errors"
       continue
     fi
     failed=$((failed + 1))
