@@ -18,6 +18,7 @@ support_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 examples=$support_dir/../../examples
 . "$support_dir/fixed_clock.sh"
 [ -f "$clock_library" ] || { echo "no clock preload at $clock_library"; exit 1; }
+clock_library=$(loadable_clock_library "$clock_library" "$work")
 
 # DATE_TIME COMMAND...: runs the command with the local time (UTC) starting at the given moment.
 at_time() {

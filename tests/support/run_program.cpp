@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -75,10 +76,28 @@ std::string ShellQuote(std::string_view text) {
   return quoted + "'";
 }
 
+namespace {
+
+// The loader splits LD_PRELOAD at blanks and colons: a library whose path has one (a checkout
+// under "My Boards") is loaded from a copy in a directory of the test's own.
+std::string LoadablePath(const std::string& library) {
+  if (library.find_first_of(" :") == std::string::npos) return library;
+  static const TempDir copies;
+  static std::map<std::string, std::string> copied;
+  auto [entry, made] = copied.try_emplace(library, "");
+  if (made) {
+    entry->second = (copies / ("clock-" + std::to_string(copied.size()) + ".so")).string();
+    fs::copy_file(library, entry->second);
+  }
+  return entry->second;
+}
+
+}  // namespace
+
 std::vector<std::string> FixedClockVariables(const std::string& date_time,
                                              const std::string& clock_library) {
   std::string preload = "LD_PRELOAD=";
-  preload += clock_library;
+  preload += LoadablePath(clock_library);
   std::string start = "TEST_CLOCK=";
   start += date_time;
   return {preload, start};

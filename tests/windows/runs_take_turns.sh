@@ -13,6 +13,7 @@ windows=$1 helpers=$2 clock_library=$3
 . "$(dirname "$0")/../support/fixed_clock.sh"
 export WINEDEBUG=-all
 work=$(mktemp -d /tmp/yulira-turns-XXXXXX)
+clock_library=$(loadable_clock_library "$clock_library" "$work")
 export WINEPREFIX=$work/wineprefix
 cleanup() {
   # Only the programs this script started, then the prefix's own server.
