@@ -13,11 +13,12 @@
 #include "base/cp437_glyphs.h"
 #include "base/utf8.h"
 #include "display/board_name.h"
+#include "utf8_decoded.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view name(reinterpret_cast<const char*>(data), size);
   const yulira::display::BoardName converted = yulira::display::BoardNameInCp437(name);
-  const std::optional<std::u32string> characters = yulira::utf8::Decode(name);
+  const std::optional<std::u32string> characters = DecodedUtf8(name);
   const bool ascii = std::all_of(name.begin(), name.end(),
                                  [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
   if (converted.converted.has_value() != (characters.has_value() && !ascii)) std::abort();

@@ -9,10 +9,11 @@
 #include <string_view>
 
 #include "base/utf8.h"
+#include "utf8_decoded.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const std::optional<std::u32string> decoded = yulira::utf8::Decode(text);
+  const std::optional<std::u32string> decoded = DecodedUtf8(text);
   if (decoded.has_value() != yulira::utf8::IsValid(text)) std::abort();
   if (!decoded) return 0;
   std::string encoded;

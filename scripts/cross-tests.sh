@@ -9,8 +9,8 @@
 # Usage: scripts/cross-tests.sh [TARGET...] (after scripts/test.sh has built build-test/, or with
 # LINUX_BUILD_DIR naming another build for this machine); CROSS_TARGETS or the arguments choose
 # the targets.
-set -euo pipefail
 cd "$(dirname "$0")/.."
+. tests/support/step_trap.sh
 host_build=$PWD/${LINUX_BUILD_DIR:-build-test}
 # The host build's tests fix their clock with its preload; the comparison uses it for both.
 . tests/support/fixed_clock.sh
@@ -32,7 +32,7 @@ for target in "${targets[@]}"; do
   esac
   echo "== $target: build"
   start=$SECONDS
-  cmake --preset "$target" > /dev/null
+  quietly cmake --preset "$target"
   cmake --build --preset "$target" -j "${JOBS:-$(nproc)}"
   program=$PWD/build-$target/yulira
   # The program is the target's: a build that fell back to the host's compiler would compare

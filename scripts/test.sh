@@ -10,8 +10,8 @@
 #   6. the Linux builds for arm64, armhf, i386 and s390x (Debian's cross compilers), their unit
 #      tests under qemu-user, and their files and reports compared with this machine's build.
 # JOBS sets the parallel jobs (default: every processor).
-set -euo pipefail
 cd "$(dirname "$0")/.."
+. tests/support/step_trap.sh
 scripts/setup.sh
 
 jobs=${JOBS:-$(nproc)}
@@ -22,7 +22,11 @@ for preset in test clang asan; do
   echo "== tests: $preset"
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+  # The skipped tests are counted and each one's reason printed, whether the run passed or not.
+  status=0
+  ctest --preset "$preset" -j "$jobs" --output-junit junit.xml || status=$?
+  scripts/skip-report.py "build-$preset/junit.xml" "$preset"
+  [ "$status" = 0 ] || { echo "== tests: $preset failed"; exit "$status"; }
   part_took "tests: $preset"
 done
 
@@ -32,12 +36,13 @@ part_took fuzzing
 
 echo "== Windows"
 # The scripts run the Linux build too, outside ctest: with /run and /tmp of their own, as each
-# test does, so that the runs' lock directories are made and left nowhere on the machine.
-own_machine_dirs=tests/support/own_machine_dirs.sh
-$own_machine_dirs env JOBS="$jobs" scripts/windows-tests.sh
+# test does (the checkout bound back into that /tmp wherever it is), so that nothing the runs
+# make is made or left on the machine.
+own_machine_dirs=(tests/support/own_machine_dirs.sh --keep "$PWD")
+"${own_machine_dirs[@]}" env JOBS="$jobs" scripts/windows-tests.sh
 part_took Windows
 
 echo "== other machines"
-$own_machine_dirs env JOBS="$jobs" scripts/cross-tests.sh
+"${own_machine_dirs[@]}" env JOBS="$jobs" scripts/cross-tests.sh
 part_took "other machines"
 echo "== all tests took $SECONDS s"

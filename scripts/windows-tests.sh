@@ -6,10 +6,10 @@
 # each error is met, for what it says (tests/e2e/windows_errors_test.cpp).
 # Usage: scripts/windows-tests.sh (after scripts/test.sh has built build-test/, or with
 # LINUX_BUILD_DIR naming another Linux build)
-set -euo pipefail
 cd "$(dirname "$0")/.."
+. tests/support/step_trap.sh
 export WINEDEBUG=-all
-cmake --preset windows
+quietly cmake --preset windows
 cmake --build --preset windows -j "${JOBS:-$(nproc)}"
 # yulira.exe must run alone: no DLL beyond those of Windows itself.
 # objdump's own failure stops the script (set -e) before anything is judged.
@@ -26,8 +26,15 @@ linux_build=$PWD/${LINUX_BUILD_DIR:-build-test}
 # that output to its end.
 WINEPREFIX=$(mktemp -d /tmp/yulira-wineprefix-XXXXXX)
 export WINEPREFIX
-trap 'wineserver -k 2> /dev/null || true; rm -rf "$WINEPREFIX"' EXIT
-wineboot --init > /dev/null 2>&1
+# wineserver makes directories of its own in /tmp (wine-XXXXXX): where this /tmp is the script's
+# own (tests/support/own_machine_dirs.sh), they go too.
+gone_with_wine() {
+  wineserver -k 2> /dev/null || true
+  rm -rf "$WINEPREFIX"
+  if [ "${YULIRA_OWN_MACHINE_DIRS:-}" = yes ]; then rm -rf /tmp/wine-??????; fi
+}
+trap gone_with_wine EXIT
+quietly wineboot --init
 ctest --preset windows
 # The Linux build's tests fix their clock with its preload; the comparison uses it for both.
 . tests/support/fixed_clock.sh
@@ -46,4 +53,5 @@ YULIRA_WINDOWS_EXE="$PWD/build-windows/yulira.exe" \
 # The screens: wine shows the Windows console in tmux, cell for cell as the Linux build.
 YULIRA_WINDOWS_EXE="$PWD/build-windows/yulira.exe" \
   YULIRA_WINDOWS_CONSOLE_CLEAR="$PWD/build-windows/tests/console_clear.exe" \
-  "$linux_build/tests/e2e_tests" --gtest_filter='Runs/WindowsConsole.*:WindowsConsoleClear.*'
+  timeout -s KILL 300 "$linux_build/tests/e2e_tests" \
+  --gtest_filter='Runs/WindowsConsole.*:WindowsConsoleClear.*'

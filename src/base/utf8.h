@@ -79,17 +79,4 @@ inline bool IsValid(std::string_view text) {
   return true;
 }
 
-// The code points of a text that is valid UTF-8, or nothing when one sequence is not (then the
-// text is not UTF-8 at all, but bytes of some other code page).
-inline std::optional<std::u32string> Decode(std::string_view text) {
-  std::u32string code_points;
-  for (size_t at = 0; at < text.size();) {
-    const std::optional<Character> character = CharacterAt(text, at);
-    if (!character) return std::nullopt;
-    code_points += character->code_point;
-    at += character->length;
-  }
-  return code_points;
-}
-
 }  // namespace yulira::utf8

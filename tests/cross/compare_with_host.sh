@@ -11,7 +11,7 @@
 # The clock reaches the guest as a real board's clock would: the host build's clock preload is
 # loaded into qemu itself, which answers the guest's clock system calls from the host's C
 # library, and qemu's -U LD_PRELOAD keeps it from the guest's own loader.
-set -euo pipefail
+. "$(dirname "$0")/../support/step_trap.sh"
 other_name=$1 host=$2 clock_library=$3
 shift 3
 other_command=("$@")
@@ -21,5 +21,6 @@ trap 'rm -rf "$work"' EXIT
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/compare_builds.sh"
 compare_every_case
+echo "$other_name: qemu's own start failed and was tried again $tool_retries time(s)"
 [ "$failures" -eq 0 ] && echo "$other_name: same as host" ||
   { echo "$other_name: $failures difference(s)"; exit 1; }

@@ -83,6 +83,9 @@ TEST_F(BoardName, IsWrittenInCodePage437WhenTypedInUtf8AndAsItIsOtherwise) {
       // Characters that draw nothing take no column: the reviewed name's files exactly.
       {"zero-width space, byte-order mark, joiner",
        "Test\xE2\x80\x8B Board\xEF\xBB\xBF BBS\xE2\x80\x8D", "Test Board BBS"},
+      // A flag's tag characters, U+E0067 U+E0062, then the cancel tag, U+E007F, that ends them.
+      {"tag characters and the cancel tag",
+       "Flag\xF3\xA0\x81\xA7\xF3\xA0\x81\xA2\xF3\xA0\x81\xBF BBS", "Flag BBS"},
       {"a direction mark and a soft hyphen beside é",
        "\xE2\x80\x8F"
        "Caf\xC3\xA9\xC2\xAD BBS",

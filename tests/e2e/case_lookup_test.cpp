@@ -71,7 +71,7 @@ TEST_F(CaseLookup, NewNamesThatDifferOnlyInCaseInOneDirectoryAreTheSameFile) {
 // made, and the planted files stay as they were.
 TEST_F(CaseLookup, CaseTwinsAnotherUserPlantedInASharedDirectoryAreNotTaken) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to plant files as another user";
-  constexpr uid_t kOther = 12345;
+  const uid_t kOther = kOtherUser;
   const fs::path shared = dir / "shared";
   fs::create_directories(shared);
   fs::permissions(shared, static_cast<fs::perms>(01777));

@@ -162,6 +162,7 @@ TEST_F(Check, WarnsWhereARunWouldSurprise) {
     const char* name;
     std::string config;
     std::vector<std::string> warnings;
+    int status = 0;  // what the check ends with
   } cases[] = {
       {"the README's WC!3.x configuration", "My Board BBS\nWC\n" + bbs + "\n\n", {}},
       {"the README's ANSI configuration",
@@ -177,6 +178,12 @@ TEST_F(Check, WarnsWhereARunWouldSurprise) {
       {"a relative plain path",
        "B\n\n" + Resolved("xmas.ans") + "\nxmas.asc\n",
        {"warning: value 4, the plain file, \"xmas.asc" + relative}},
+      // A drive with no separator after it is that drive's current directory on Windows (and
+      // no drive at all here: 68).
+      {"a drive and a name",
+       "B\nWC\nC:xmas.bbs\n\n",
+       {"warning: value 3, the colour file, \"C:xmas.bbs" + relative},
+       68},
       {"a name split by a comma, so that WC is the colour file",
        "Joe, the Board\nWC\n" + bbs + "\n",
        {"warning: value 3, the colour file, \"WC" + relative,
@@ -266,7 +273,7 @@ TEST_F(Check, WarnsWhereARunWouldSurprise) {
   for (const auto& c : cases) {
     WriteFileBytes(dir / "xmas.cfg", c.config);
     const RunResult check = RunCheck();
-    EXPECT_EQ(check.exit_status, 0) << c.name << "\n" << check.output;
+    EXPECT_EQ(check.exit_status, c.status) << c.name << "\n" << check.output;
     std::vector<std::string> warnings;
     std::istringstream lines(check.output);
     for (std::string line; std::getline(lines, line);) {

@@ -109,9 +109,10 @@ TEST_F(RedirectedConsole, ClosedOrFailingStandardOutputDoesNotStopTheRun) {
 TEST_F(RedirectedConsole, BrokenPipeDoesNotKillTheProcess) {
   // The reader is gone before the program writes; the run must still end normally.
   const auto status_file = dir / "status";
-  const std::string command = "( sleep 0.3; " + YuliraCommandLine(ValidRun(kTreeDay)) +
-                              "; echo $? > " + ShellQuote(status_file.string()) + " ) | true";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(
+      std::system(
+          WithReaderGone(YuliraCommandLine(ValidRun(kTreeDay)), status_file.string()).c_str()),
+      0);
   EXPECT_EQ(ReadFileBytes(status_file), "0\n");
 }
 

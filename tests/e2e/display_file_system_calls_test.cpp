@@ -4,13 +4,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <regex>
@@ -25,6 +28,18 @@
 
 namespace yulira::testing {
 namespace {
+
+namespace fs = std::filesystem;
+
+// Whether `done` came true within `limit`, asked every 2 ms.
+bool WaitedUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
 
 // A run that hangs is ended after this many seconds and fails its test instead of stalling it.
 const std::string kRunTimeLimit = "timeout -s KILL 10 ";
@@ -109,8 +124,16 @@ TEST_F(DisplayFileSystemCalls, AFifoWhoseReaderIsSlowerThanThePipeStillGetsTheWh
   ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);  // from here each read waits for the writer's bytes
   std::atomic<bool> run_over = false;
   std::string received;
+  const int capacity = fcntl(reader, F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 0);
+  bool filled = false;
   std::thread slow_reader([&] {
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Reads only once the run has filled the pipe (or after a minute, which fails the test).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int queued = 0; !filled && std::chrono::steady_clock::now() < deadline;) {
+      filled = ioctl(reader, FIONREAD, &queued) == 0 && queued >= capacity;
+      if (!filled) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     char buffer[4096];
     for (;;) {
       const ssize_t count = read(reader, buffer, sizeof buffer);
@@ -128,9 +151,61 @@ TEST_F(DisplayFileSystemCalls, AFifoWhoseReaderIsSlowerThanThePipeStillGetsTheWh
   run_over = true;
   slow_reader.join();
   close(reader);
+  EXPECT_TRUE(filled) << "the run never filled the pipe";
   EXPECT_EQ(result.exit_status, 0) << result.output.substr(result.output.size() - 20);
   EXPECT_EQ(received.size(), regular.size());
   EXPECT_TRUE(received == regular);
+}
+
+TEST_F(DisplayFileSystemCalls, AStopWhileAFifoWaitsForItsReaderEndsTheRunAndKeepsTheOldFile) {
+  // The plain file is a FIFO whose reader has it open but reads nothing, the file far larger
+  // than the pipe: the run waits in its write once the pipe is full, the ANSI file's successor
+  // made. A SIGTERM then ends the run as the signal does, at once, the old ANSI file kept and
+  // its successor removed; it does not wait for the reader first.
+  const std::string board_name(300'000, 'N');
+  Configure(board_name, "", "xmas.ans", "board.fifo");
+  WriteFileBytes(dir / "xmas.ans", "old ansi");
+  ASSERT_EQ(mkfifo((dir / "board.fifo").c_str(), 0666), 0);
+  const int reader = open((dir / "board.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int capacity = fcntl(reader, F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 0);
+  const TempDir run_dir;
+  const fs::path pid_file = run_dir / "pid";
+  const fs::path status_file = run_dir / "status";
+  // timeout passes the signal on to the program and ends as the program ends.
+  RunOptions options = Options();
+  options.command_prefix = "exec " + options.command_prefix;
+  const std::string command = "( " + YuliraCommandLine(options) + " ) >/dev/null 2>" +
+                              ShellQuote((run_dir / "errors").string()) + " & echo $! > " +
+                              ShellQuote(pid_file.string()) + "; wait $!; echo $? > " +
+                              ShellQuote(status_file.string());
+  int shell_status = -1;
+  std::thread run([&] { shell_status = std::system(command.c_str()); });
+  const bool full = WaitedUntil(
+      [&] {
+        int queued = 0;
+        return ioctl(reader, FIONREAD, &queued) == 0 && queued >= capacity &&
+               fs::exists(pid_file) && !ReadFileBytes(pid_file).empty();
+      },
+      std::chrono::seconds(60));
+  EXPECT_TRUE(full) << "the run never filled the pipe";
+  if (full) kill(std::stoi(ReadFileBytes(pid_file)), SIGTERM);
+  const bool ended = WaitedUntil([&] { return fs::exists(status_file); }, std::chrono::seconds(20));
+  EXPECT_TRUE(ended) << "the stopped run still waited for the FIFO's reader";
+  // Let a run that did not stop end, so the test ends too.
+  char buffer[65536];
+  while (!fs::exists(status_file)) {
+    if (read(reader, buffer, sizeof buffer) <= 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  run.join();
+  close(reader);
+  EXPECT_EQ(shell_status, 0);
+  EXPECT_EQ(ReadFileBytes(status_file), std::to_string(128 + SIGTERM) + "\n")
+      << ReadFileBytes(run_dir / "errors");
+  EXPECT_EQ(File("xmas.ans"), "old ansi");
+  EXPECT_EQ(Entries(), 3u);  // the configuration, the ANSI file and the FIFO
 }
 
 TEST_F(DisplayFileSystemCalls, TheAnsiFileIsClosedAndPutBeforeItsTwin) {

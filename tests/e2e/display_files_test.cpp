@@ -297,6 +297,13 @@ TEST_F(DisplayFiles, OverlongNamesAndLinkLoops) {
     ExpectError(Run(), c.error);
   }
   EXPECT_EQ(Entries(), 3u);  // the configuration and the two links: nothing created
+  // The reason line shows the first 4,096 bytes of a longer path, and how long it is.
+  const std::string path = "d/" + std::string(5000, 'p');
+  Configure("Test Board BBS", "WC", path, "");
+  const RunResult result = Run();
+  const std::string shown =
+      "yulira: value 3, the colour file: " + path.substr(0, 4096) + "... (5002 bytes)";
+  EXPECT_TRUE(result.error_output.starts_with(shown + ": ")) << result.error_output.substr(4096);
 }
 
 TEST_F(DisplayFiles, BrokenPipeOnStandardOutputStillWritesTheFiles) {
@@ -304,9 +311,9 @@ TEST_F(DisplayFiles, BrokenPipeOnStandardOutputStillWritesTheFiles) {
   RunOptions options;
   options.arguments = {"xmas.cfg"};
   options.working_directory = dir.Path().string();
-  const std::string command = "( sleep 0.3; " + YuliraCommandLine(options) + "; echo $? > " +
-                              ShellQuote((dir / "status").string()) + " ) | true";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(
+      std::system(WithReaderGone(YuliraCommandLine(options), (dir / "status").string()).c_str()),
+      0);
   EXPECT_EQ(File("status"), "0\n");
   EXPECT_EQ(File("xmas.ans"), Golden("ansi-tree-17.ans"));
   EXPECT_EQ(File("xmas.asc"), Golden("plain-tree-17.asc"));

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "display_fixture.h"
+#include "process_watch.h"
 #include "run_program.h"
 #include "scratch_mount.h"
 #include "temp_dir.h"
@@ -289,21 +290,29 @@ TEST_F(DisplayPair, ARunWaitsForAnotherRunAndGivesUpAfterAWhileWithError70) {
                                 "with error 70\nconfiguration OK\n"),
             std::string::npos)
       << checked.output;
+  // The run's clock and pauses paced ten times: its 10 s of waiting pass in one.
+  RunOptions paced;
+  paced.arguments = {"xmas.cfg"};
+  paced.working_directory = dir.Path().string();
+  paced.clock_pace = 10;
   start = std::chrono::steady_clock::now();
-  ExpectReason(
-      Run(kTreeDay), 70,
-      "value 3, the colour file: xmas.ans: another run (" + process + ") has held . for 10 s, by ./.yulira.lock");
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(9));
+  ExpectReason(RunYulira(paced), 70,
+               "value 3, the colour file: xmas.ans: another run (" + process +
+                   ") has held . for 10 s, by ./.yulira.lock");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
   ExpectOldPair();
   EXPECT_EQ(Entries(), 4u);  // and the lock file
-  // A turn let go while the run waits lets it through; it leaves no lock file behind.
+  // A turn let go while the run waits for it (asleep between its tries) lets it through; it
+  // leaves no lock file behind.
+  bool seen_waiting = false;
   std::thread releaser([&] {
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    seen_waiting = WaitUntilARunSleeps();
     ReleaseTurn(dir.Path(), held);
   });
-  const RunResult waited = Run(kTreeDay);
+  const RunResult waited = RunYulira(paced);
   releaser.join();
-  EXPECT_EQ(waited.exit_status, 0);
+  EXPECT_TRUE(seen_waiting) << "the run never waited";
+  EXPECT_EQ(waited.exit_status, 0) << waited.error_output;
   ExpectTreePair();
   EXPECT_EQ(Entries(), 3u);
 }
@@ -311,8 +320,8 @@ TEST_F(DisplayPair, ARunWaitsForAnotherRunAndGivesUpAfterAWhileWithError70) {
 TEST_F(DisplayPair, ALockFileItsHolderRemovedMeanwhileIsNoTurn) {
   // The run opens the lock file another run holds; before its lock call (strace holds the call
   // back 1 s) that run lets it go as a run does (removes it, then closes it) and a third takes
-  // the turn by a new lock file. The run's lock on the removed file is no turn: it waits for the
-  // third, which the test lets go after 2.5 s.
+  // the turn by a new lock file. The run's lock on the removed file is no turn: it opens the
+  // third's and waits, with the old pair in place, until the test lets that one go.
   const std::string strace =
       "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -e trace=fcntl ";
   const TempDir trace_dir;
@@ -330,24 +339,24 @@ TEST_F(DisplayPair, ALockFileItsHolderRemovedMeanwhileIsNoTurn) {
   WriteFileBytes(dir / "xmas.asc", "old plain");
   int held = HoldTurnAsARunDoes(dir.Path());
   ASSERT_GE(held, 0);
-  const auto start = std::chrono::steady_clock::now();
   RunResult result;
-  std::chrono::duration<double> took{};
   std::thread run([&] {
-    result = Run(kTreeDay, "timeout -s KILL 30 " + strace +
+    result = Run(kTreeDay, "timeout -s KILL 60 " + strace +
                                "-o /dev/null -e inject=fcntl:delay_enter=1000000:when=" +
                                std::to_string(lock_call));
-    took = std::chrono::steady_clock::now() - start;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The run has the first lock file open, its lock call held back.
+  const bool opened_first = WaitUntilOpenByAnotherProcess(dir / ".yulira.lock");
   ReleaseTurn(dir.Path(), held);
   held = HoldTurnAsARunDoes(dir.Path());
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  // It found its lock no turn and waits for the third's.
+  const bool waits = WaitUntilARunSleeps();
   ExpectOldPair("while the third holds the turn");
   ReleaseTurn(dir.Path(), held);
   run.join();
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_GE(took.count(), 2.7);
+  EXPECT_TRUE(opened_first) << "the run never opened the first lock file";
+  EXPECT_TRUE(waits) << "the run never waited for the third";
+  EXPECT_EQ(result.exit_status, 0) << result.error_output;
   ExpectTreePair();
   EXPECT_EQ(Entries(), 3u);
 }
@@ -408,7 +417,7 @@ TEST_F(DisplayPair, AKillBetweenTheRenamesIsMendedByTheNextRun) {
 TEST_F(DisplayPair, OnlyTheRunsOwnKindOfLeftoverIsRemoved) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
   WriteFileBytes(dir / ".xmas.ans.0123456789ab", "another user's");
-  ASSERT_EQ(chown((dir / ".xmas.ans.0123456789ab").c_str(), 12345, 12345), 0);
+  ASSERT_EQ(chown((dir / ".xmas.ans.0123456789ab").c_str(), kOtherUser, kOtherUser), 0);
   fs::create_symlink("xmas.asc", dir / ".xmas.ans.aaaaaaaaaaaa");
   fs::create_directory(dir / ".xmas.ans.bbbbbbbbbbbb");
   WriteFileBytes(dir / ".xmas.ans.ABCDEF012345", "not our digits");

@@ -111,7 +111,7 @@ TEST_F(RootRules, AsRootAnotherUsersFileInThatUsersStickyDirectoryIsReplacedWhol
   if (geteuid() != 0) GTEST_SKIP() << "the rule is for runs as root";
   // Root may rename over any file in a sticky directory, so nothing makes it write the file in
   // place, where a caller reading meanwhile would see half of each picture.
-  constexpr uid_t kOther = 12345;
+  const uid_t kOther = kOtherUser;
   fs::create_directories(dir / "shared");
   WriteFileBytes(dir / "shared" / "xmas.bbs", "old");
   ASSERT_EQ(chown((dir / "shared" / "xmas.bbs").c_str(), kOther, kOther), 0);

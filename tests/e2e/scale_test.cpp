@@ -142,9 +142,10 @@ TEST(Scale, GigabytesOfNulBytesEndWithinSeconds) {
 TEST(Scale, TheConfigurationIsReadInMebibyteBlocks) {
   TempDir dir;
   WriteFileBytes(dir / "nul.cfg", std::string(3 << 20, '\0'));
-  const std::string command = "strace -qq -e trace=openat,read -o " + (dir / "reads").string() +
-                              " env TZ=UTC ASAN_OPTIONS=detect_leaks=0 " + YULIRA_BINARY + " " +
-                              (dir / "nul.cfg").string() + " >/dev/null";
+  const std::string command =
+      "strace -qq -e trace=openat,read -o " + ShellQuote((dir / "reads").string()) +
+      " env TZ=UTC ASAN_OPTIONS=detect_leaks=0 " + ShellQuote(YULIRA_BINARY) + " " +
+      ShellQuote((dir / "nul.cfg").string()) + " >/dev/null";
   ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 62);
   // The reads of the descriptor the configuration was opened on.
   const std::string trace = ReadFileBytes(dir / "reads");

@@ -385,6 +385,58 @@ TEST_F(Show, SequencesABoardsTerminalWouldNotTakeAreDropped) {
   EXPECT_EQ(result.output, "]0;owned\x1b[1;31mred\x1b[2;5Hmoved\x1b[0m\r\n\x1b[0m");
 }
 
+// Where the cursor is after each move a board's terminal takes, told by the one place it shows in
+// the view: a glyph in column 80 moves such a terminal to the next row at once, so the view puts
+// a line end after it (and the row's own line end then leaves an empty row). Each file's row
+// reaches column 80 only if the move ends where the board's terminal leaves the cursor.
+TEST_F(Show, EachCursorMoveLeavesTheColumnWhereABoardsTerminalLeavesIt) {
+  const std::string a10(10, 'A'), a40(40, 'A'), a50(50, 'A'), a70(70, 'A');
+  const std::string b20(20, 'B'), b80(80, 'B'), c70(70, 'C'), x6(6, 'X'), z80(80, 'Z');
+  const struct {
+    const char* name;
+    std::string row;  // then CR LF, and "D" CR LF: the view then adds a line end, or not
+  } cases[] = {
+      // Down one row, the column kept: the second 40 end in column 80.
+      {"a bare LF", a40 + "\n" + a40},
+      // To column 80 and no further, then back 5: six glyphs fill the row to column 80.
+      {"forward beyond column 80, then back", a70 + "\x1b[20C\x1b[5D" + x6},
+      // To column 1 and no further: 80 glyphs fill the row.
+      {"back beyond column 1", "AB\x1b[10D" + z80},
+      // The column saved after 10 glyphs: 70 more from there fill the row.
+      {"save and restore", a10 + "\x1b[s" + b20 + "\x1b[u" + c70},
+      // A clear homes the cursor: 80 glyphs from column 1.
+      {"a clear of the screen", a50 + "\x1b[2J" + b80},
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes(dir / "moves.ans", c.row + "\r\nD\r\n");
+    const RunResult result = RunYulira(ShowOptions("moves.ans", "C.UTF-8"));
+    EXPECT_EQ(result.exit_status, 0) << c.name;
+    // The view says the home a board's terminal does on a clear, which a VT-style one may not.
+    std::string shown = c.row;
+    if (const size_t clear = shown.find("\x1b[2J"); clear != std::string::npos) {
+      shown.insert(clear + 4, "\x1b[H");
+    }
+    EXPECT_EQ(result.output, shown + "\r\n\r\nD\r\n\x1b[0m") << c.name;
+  }
+}
+
+// Every byte from 0x80 up, in a plain file on a UTF-8 terminal, is the glyph code page 437 gives
+// it, as iconv's table has it (two rows of 64, so that no row reaches column 80).
+TEST_F(Show, EachByteBeyondAsciiShowsItsCodePage437Glyph) {
+  std::string rows[2];
+  for (int byte = 0x80; byte <= 0xFF; ++byte) rows[(byte - 0x80) / 64] += static_cast<char>(byte);
+  const std::string file = rows[0] + "\r\n" + rows[1] + "\r\n";
+  WriteFileBytes(dir / "high.asc", file);
+  const std::string iconv = (dir / "iconv.out").string();
+  ASSERT_EQ(std::system(("iconv -f CP437 -t UTF-8 " + ShellQuote((dir / "high.asc").string()) +
+                         " > " + ShellQuote(iconv))
+                            .c_str()),
+            0);
+  const RunResult result = RunYulira(ShowOptions("high.asc", "C.UTF-8"));
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.output, ReadFileBytes(iconv) + "\x1b[0m");
+}
+
 TEST_F(Show, AFileThatIsNoScreenEndsInTheErrorReport) {
   fs::create_directory(dir / "folder");
   WriteFileBytes(dir / "secret.bbs", "@0F@hidden\r\n");

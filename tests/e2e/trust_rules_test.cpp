@@ -33,9 +33,9 @@ namespace fs = std::filesystem;
 const std::string kRunTimeLimit = "timeout -s KILL 60 ";
 
 constexpr uid_t kRoot = 0;
-constexpr uid_t kBoard = kBoardUser;  // the user RunAsNobody runs the program as
-constexpr uid_t kOther = 12345;       // a user who is neither root nor the run's
-constexpr gid_t kOtherGroup = 65534;
+const uid_t kBoard = kBoardUser;   // the user RunAsNobody runs the program as
+const uid_t kOther = kOtherUser;   // a user who is neither root nor the run's
+const gid_t kOtherGroup = kOther;  // a group no account holds either
 constexpr int kNoLink = -1;
 
 struct Ownership {
@@ -45,22 +45,22 @@ struct Ownership {
 };
 // Directories: root's; root's, that root's group, another group or anyone may write; another
 // user's; sticky ones, root's, root's that another group may write, and another user's.
-constexpr Ownership kRootDir = {kRoot, 0, 0755};
-constexpr Ownership kRootGroupDir = {kRoot, 0, 0775};
-constexpr Ownership kGroupDir = {kRoot, kOtherGroup, 0775};
-constexpr Ownership kOpenDir = {kRoot, 0, 0777};
-constexpr Ownership kUserDir = {kOther, 0, 0755};
-constexpr Ownership kSticky = {kRoot, 0, 01777};
-constexpr Ownership kGroupSticky = {kRoot, kOtherGroup, 01775};
-constexpr Ownership kUserSticky = {kOther, 0, 01777};
+const Ownership kRootDir = {kRoot, 0, 0755};
+const Ownership kRootGroupDir = {kRoot, 0, 0775};
+const Ownership kGroupDir = {kRoot, kOtherGroup, 0775};
+const Ownership kOpenDir = {kRoot, 0, 0777};
+const Ownership kUserDir = {kOther, 0, 0755};
+const Ownership kSticky = {kRoot, 0, 01777};
+const Ownership kGroupSticky = {kRoot, kOtherGroup, 01775};
+const Ownership kUserSticky = {kOther, 0, 01777};
 // Files, in the same way; a group may also only read.
-constexpr Ownership kRootFile = {kRoot, 0, 0644};
-constexpr Ownership kRootGroupFile = {kRoot, 0, 0664};
-constexpr Ownership kGroupReadFile = {kRoot, kOtherGroup, 0640};
-constexpr Ownership kGroupFile = {kRoot, kOtherGroup, 0664};
-constexpr Ownership kOpenFile = {kRoot, 0, 0646};
-constexpr Ownership kUserFile = {kOther, 0, 0644};
-constexpr Ownership kUserReadOnlyFile = {kOther, 0, 0444};
+const Ownership kRootFile = {kRoot, 0, 0644};
+const Ownership kRootGroupFile = {kRoot, 0, 0664};
+const Ownership kGroupReadFile = {kRoot, kOtherGroup, 0640};
+const Ownership kGroupFile = {kRoot, kOtherGroup, 0664};
+const Ownership kOpenFile = {kRoot, 0, 0646};
+const Ownership kUserFile = {kOther, 0, 0644};
+const Ownership kUserReadOnlyFile = {kOther, 0, 0444};
 
 void Own(const fs::path& path, const Ownership& ownership) {
   // The mode after the owner: a change of owner clears set-id bits.
@@ -139,7 +139,7 @@ TEST_F(WhatARunTrusts, AsRootOnlyAConfigurationThatRootAloneControlsIsRead) {
       {"in another user's directory in root's sticky one", kSticky, kUserDir, kRootFile, kNoLink,
        75},
       {"through root's link", kRootDir, kRootDir, kRootFile, kRoot, 0},
-      {"through another user's link", kRootDir, kRootDir, kRootFile, kOther, 75},
+      {"through another user's link", kRootDir, kRootDir, kRootFile, static_cast<int>(kOther), 75},
   };
   const fs::path display = dir / "xmas.bbs";
   for (const auto& c : cases) {
@@ -279,7 +279,7 @@ TEST_F(WhatARunTrusts, InASharedDirectoryOnlyTheRunsRootsOrTheStickyOwnersLinksA
 // own link there is followed.
 TEST_F(WhatARunTrusts, AGroupMembersLinkInTheBoardsSharedDirectoryIsRefusedByRunAndCheck) {
   if (geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
-  constexpr gid_t kMembers = kOther;  // the group the board shares with the other user
+  const gid_t kMembers = kOther;  // the group the board shares with the other user
   const std::string precious = "the board's own private data\n";
   const struct {
     const char* name;
@@ -350,7 +350,7 @@ TEST_F(WhatARunTrusts, AGroupMembersLinkInTheBoardsSharedDirectoryIsRefusedByRun
 // is still written, and the check names it as one.
 TEST_F(WhatARunTrusts, AGroupMembersFifoInTheBoardsSharedDirectoryIsNeverWritten) {
   if (geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
-  constexpr gid_t kMembers = kOther;
+  const gid_t kMembers = kOther;
   fs::permissions(dir.Path(), static_cast<fs::perms>(0755));
   const auto read_all = [](int reader) {
     std::string received;
@@ -637,10 +637,22 @@ TEST_F(WhatARunTrusts, AConfigurationThatKeepsGrowingEndsInError7) {
 
 // --- A display file under a read lease ---------------------------------------------------------
 
+// Whether the kernel has begun to break the read lease on `held`, as it does when another
+// process opens the file for writing (the lease then reads as going to none), waiting for that
+// up to a minute.
+bool LeaseBreakBegun(int held) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (fcntl(held, F_GETLEASE) == F_RDLCK) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
 TEST_F(WhatARunTrusts, ADisplayFileUnderAReadLeaseIsWaitedFor) {
   // The test holds a read lease on one display file, as a file server does while a node reads
-  // the screen, and lets it go after a second; the kernel tells the holder of the break by
-  // SIGIO, which the test ignores.
+  // the screen, and lets it go once the run has met it (the kernel has begun to break it); the
+  // kernel tells the holder of the break by SIGIO, which the test ignores.
   const struct {
     const char* flag;
     const char* colour_path;
@@ -659,21 +671,49 @@ TEST_F(WhatARunTrusts, ADisplayFileUnderAReadLeaseIsWaitedFor) {
     const int held = open((dir / c.leased).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(fcntl(held, F_SETLEASE, F_RDLCK), 0) << "errno " << errno;
-    std::thread release([held] {
-      std::this_thread::sleep_for(std::chrono::seconds(1));
+    bool met = false;
+    std::string while_held;
+    std::thread release([&] {
+      met = LeaseBreakBegun(held);
+      while_held = ReadFileBytes(dir / c.leased);
       fcntl(held, F_SETLEASE, F_UNLCK);
     });
-    const auto start = std::chrono::steady_clock::now();
     const RunResult result = RunLimited();
-    const double seconds = SecondsSince(start);
     release.join();
     close(held);
+    EXPECT_TRUE(met) << c.leased << ": the run did not meet the lease";
+    EXPECT_EQ(while_held, "old screen") << c.leased << ": replaced while the lease was held";
     EXPECT_EQ(result.exit_status, 0) << c.leased << "\n" << result.output;
     EXPECT_EQ(File(c.leased), Golden(c.golden)) << c.leased;
-    EXPECT_GE(seconds, 0.9) << c.leased << ": the run did not meet the lease";
     EXPECT_EQ(Entries(), std::string(c.flag).empty() ? 3u : 2u) << c.leased;
   }
   std::signal(SIGIO, old_handler);
+}
+
+TEST_F(WhatARunTrusts, ALeaseHeldLongerThanTheRunWaitsEndsInItsErrorAndTheOldFileStays) {
+  // The holder ignores the break; the run's clock paced 30 times, so that its 60 s of waiting
+  // end (in 2 s) before the kernel takes the lease away (lease-break-time, 45 s by default).
+  const int break_time = std::stoi(ReadFileBytes("/proc/sys/fs/lease-break-time"));
+  if (break_time < 10) GTEST_SKIP() << "the kernel's lease-break-time is " << break_time << " s";
+  Configure("Test Board BBS", "WC", "xmas.bbs", "");
+  WriteFileBytes(dir / "xmas.bbs", "old screen");
+  const auto old_handler = std::signal(SIGIO, SIG_IGN);
+  const int held = open((dir / "xmas.bbs").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(fcntl(held, F_SETLEASE, F_RDLCK), 0) << "errno " << errno;
+  RunOptions options;
+  options.arguments = {"xmas.cfg"};
+  options.working_directory = dir.Path().string();
+  options.clock_pace = 30;
+  const RunResult result = RunYulira(options);
+  close(held);
+  std::signal(SIGIO, old_handler);
+  ExpectError(result, 70);
+  EXPECT_NE(result.error_output.find("xmas.bbs: another program has held a lease on it for 60 s"),
+            std::string::npos)
+      << result.error_output;
+  EXPECT_EQ(File("xmas.bbs"), "old screen");
+  EXPECT_EQ(Entries(), 2u);
 }
 
 TEST_F(WhatARunTrusts, ALeaseItsHolderKeepsIsWaitedForUntilTheKernelBreaksIt) {

@@ -1,6 +1,6 @@
 // Runs take turns by a lock no other user can take or hold, and another user cannot keep what a
 // stopped run left: watched through the real program, with a second user the test makes up
-// (uid 12345, who is neither root nor the run's user) holding every lock a reader may take.
+// (a number no account holds, neither root nor the run's user) holding every lock a reader may take.
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t kOther = 12345;
+const uid_t kOther = kOtherUser;  // neither root nor the board's user: no account holds it
 constexpr const char* kNeedsRoot = "needs root, to act as another user (CI runs as root)";
 
 enum class Hold { SharedFlock, ExclusiveFlock, ReadLock, WriteLock };

@@ -10,6 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/yulira-valgrind-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+clock_library=$(loadable_clock_library "$clock_library" "$work")
 cp "$here/../../examples/wc.cfg" "$here/../../examples/ansi.cfg" .
 mkdir out
 

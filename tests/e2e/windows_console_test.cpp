@@ -55,7 +55,9 @@ class WindowsConsole : public ::testing::TestWithParam<ConsoleRun> {};
 
 TEST_P(WindowsConsole, ShowsTheLinuxBuildsScreen) {
   const char* windows_exe = std::getenv("YULIRA_WINDOWS_EXE");
-  if (windows_exe == nullptr) GTEST_SKIP() << "YULIRA_WINDOWS_EXE is not set";
+  if (windows_exe == nullptr)
+    GTEST_SKIP() << "needs the Windows build and wine (YULIRA_WINDOWS_EXE: "
+                    "scripts/windows-tests.sh runs it)";
   TempDir dir;
   WriteFileBytes(dir / "xmas.cfg", GetParam().config);
   RunOptions options;
@@ -108,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
 // so only the clear's own cursor tells; a helper built for Windows makes it and reports.
 TEST(WindowsConsoleClear, PutsTheCursorAtTheWindowsTopLeftNotAtTheBuffers) {
   const char* console_clear = std::getenv("YULIRA_WINDOWS_CONSOLE_CLEAR");
-  if (console_clear == nullptr) GTEST_SKIP() << "YULIRA_WINDOWS_CONSOLE_CLEAR is not set";
+  if (console_clear == nullptr)
+    GTEST_SKIP() << "needs the Windows build and wine (YULIRA_WINDOWS_CONSOLE_CLEAR: "
+                    "scripts/windows-tests.sh runs it)";
   TempDir dir;
   RunInTmux("cd " + ShellQuote(dir.Path().string()) +
             " && WINEDEBUG=-all timeout -s KILL 60 wine " + ShellQuote(console_clear) +

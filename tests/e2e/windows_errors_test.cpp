@@ -456,7 +456,9 @@ class WindowsErrors : public ::testing::Test {
 
   void SetUp() override {
     if (WindowsExe() == nullptr || HoldFileExe() == nullptr) {
-      GTEST_SKIP() << "YULIRA_WINDOWS_EXE and YULIRA_WINDOWS_HOLD_FILE are not set";
+      GTEST_SKIP()
+          << "needs the Windows build and wine (YULIRA_WINDOWS_EXE, YULIRA_WINDOWS_HOLD_FILE: "
+             "scripts/windows-tests.sh runs it)";
     }
   }
 

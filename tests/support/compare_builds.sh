@@ -18,6 +18,7 @@ support_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 examples=$support_dir/../../examples
 . "$support_dir/fixed_clock.sh"
 [ -f "$clock_library" ] || { echo "no clock preload at $clock_library"; exit 1; }
+clock_library=$(loadable_clock_library "$clock_library" "$work")
 
 # DATE_TIME COMMAND...: runs the command with the local time (UTC) starting at the given moment.
 at_time() {
@@ -96,13 +97,26 @@ prepare() {
 }
 
 # DIR DATE_TIME COMMAND...: runs one build at a local time in its own copy of the scenario;
-# leaves NAME.console and NAME.status beside the directory NAME.
+# leaves NAME.console, NAME.errors (its standard error, where wine and qemu say why they failed)
+# and NAME.status beside the directory NAME. A run under a tool (wine, qemu) that printed nothing
+# and failed is the tool's own start that failed (every run of the program writes its console):
+# it is said, with what the tool printed, counted in tool_retries, and run again, up to three
+# times.
+tool_retries=0
 run_build() {
   local dir=$1 when=$2
   shift 2
-  local name
+  local name attempt
   name=$(basename "$dir")
-  (cd "$dir" && at_time "$when" "$@" > ../"$name".console; echo $? > ../"$name".status) || true
+  for attempt in 1 2 3; do
+    (cd "$dir" && at_time "$when" "$@" > ../"$name".console 2> ../"$name".errors
+      echo $? > ../"$name".status) || true
+    case "$1" in wine | qemu-*) ;; *) return 0 ;; esac
+    [ -s "$dir/../$name.console" ] || [ "$(cat "$dir/../$name.status")" = 0 ] && return 0
+    tool_retries=$((tool_retries + 1))
+    echo "  $1 printed nothing and ended $(cat "$dir/../$name.status") (attempt $attempt); it said:"
+    sed 's/^/    /' "$dir/../$name.errors"
+  done
 }
 
 # Bytes as od shows them, one line per 16, for a diff that shows where two outputs part.
@@ -110,10 +124,16 @@ dump() { od -An -c -w16 -v "$1"; }
 
 # Every way in which the two runs of a case differ, each shown in full.
 report_differences() {
-  local case_dir=$1 a=$reference_name b=$other_name
+  local case_dir=$1 a=$reference_name b=$other_name side
   if ! cmp -s "$case_dir/$a.status" "$case_dir/$b.status"; then
     echo "  status: $a $(cat "$case_dir/$a.status"), $b $(cat "$case_dir/$b.status")"
   fi
+  for side in "$a" "$b"; do
+    if [ -s "$case_dir/$side.errors" ]; then
+      echo "  standard error of the $side run:"
+      sed 's/^/    /' "$case_dir/$side.errors"
+    fi
+  done
   if ! cmp -s "$case_dir/$a.console" "$case_dir/$b.console"; then
     echo "  console (< $a, > $b):"
     diff <(dump "$case_dir/$a.console") <(dump "$case_dir/$b.console") | sed 's/^/    /' || true

@@ -10,6 +10,16 @@ clock_library_of() {
   realpath "$library"
 }
 
+# loadable_clock_library LIBRARY DIR: the library's path, or where the loader can take it from:
+# it splits LD_PRELOAD at blanks and colons, so a library whose path has one (a checkout under
+# "My Boards") is copied into DIR (a directory of the caller's own, without either) first.
+loadable_clock_library() {
+  case "$1" in
+    *[\ :]*) cp "$1" "$2/libtest_clock.so" && echo "$2/libtest_clock.so" ;;
+    *) echo "$1" ;;
+  esac
+}
+
 # at_fixed_time LIBRARY DATE_TIME [NAME=VALUE...] COMMAND [ARGUMENT...]: the local time (UTC)
 # stands at DATE_TIME ("2026-12-08 12:00:00"); further assignments go to the
 # command's environment. The monotonic clock and file times stay real.

@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
+#include <string>
 
 #include "temp_dir.h"
 
@@ -30,6 +32,12 @@ std::string CommandLineOf(const RunOptions& options, const std::string& program,
   command += " env TZ=UTC ";
   if (!options.date_time.empty()) {
     command += FixedClockAssignments(options.date_time, clock_library);
+    command += ' ';
+  }
+  if (options.clock_pace != 1) {
+    if (options.date_time.empty()) throw std::logic_error("a paced clock needs the clock preload");
+    command += "TEST_CLOCK_PACE=";
+    command += std::to_string(options.clock_pace);
     command += ' ';
   }
   if (options.command.empty()) {
@@ -82,10 +90,28 @@ std::string ShellQuote(std::string_view text) {
   return quoted + "'";
 }
 
+namespace {
+
+// The loader splits LD_PRELOAD at blanks and colons: a library whose path has one (a checkout
+// under "My Boards") is loaded from a copy in a directory of the test's own.
+std::string LoadablePath(const std::string& library) {
+  if (library.find_first_of(" :") == std::string::npos) return library;
+  static const TempDir copies;
+  static std::map<std::string, std::string> copied;
+  auto [entry, made] = copied.try_emplace(library, "");
+  if (made) {
+    entry->second = (copies / ("clock-" + std::to_string(copied.size()) + ".so")).string();
+    fs::copy_file(library, entry->second);
+  }
+  return entry->second;
+}
+
+}  // namespace
+
 std::vector<std::string> FixedClockVariables(const std::string& date_time,
                                              const std::string& clock_library) {
   std::string preload = "LD_PRELOAD=";
-  preload += clock_library;
+  preload += LoadablePath(clock_library);
   std::string start = "TEST_CLOCK=";
   start += date_time;
   return {preload, start};
@@ -105,6 +131,18 @@ std::string YuliraCommandLine(const RunOptions& options) {
     throw std::logic_error("only RunYulira starts the program as the unprivileged user");
   }
   return CommandLineOf(options, YULIRA_BINARY, TEST_CLOCK_LIBRARY, "");
+}
+
+std::string WithReaderGone(const std::string& command, const std::string& status_file) {
+  const std::string fifo = ShellQuote(status_file + ".fifo");
+  std::string line = "mkfifo " + fifo + " && ( exec 3<>" + fifo + " 4>" + fifo + " 3<&- && rm ";
+  line += fifo;
+  line += " && { ";
+  line += command;
+  line += "; } >&4 4>&-; echo $? > ";
+  line += ShellQuote(status_file);
+  line += " )";
+  return line;
 }
 
 RunResult RunYulira(const RunOptions& options) {

@@ -4,12 +4,18 @@
 #include <string_view>
 #include <vector>
 
+#include "test_users.h"
+
 namespace yulira::testing {
 
-// The days most tests run on, and the user a root test runner runs the program as.
+// The days most tests run on.
 inline constexpr const char* kTreeDay = "2026-12-08 12:00:00";      // count 17: the tree
 inline constexpr const char* kGreetingDay = "2026-12-21 12:00:00";  // count 4: the greeting
-inline constexpr unsigned kBoardUser = 65534;  // nobody: the board's user in the tests
+// The user a root test runner runs the program as (the board's user in the tests), and another
+// user, neither root nor the board's, whose files the runs meet: numbers no account or group on
+// the machine holds, found as the test starts.
+inline const unsigned kBoardUser = UnheldId(61000);
+inline const unsigned kOtherUser = UnheldId(kBoardUser + 1);
 
 // How to start the built program: at a fixed local time (the tests' clock preload, TZ=UTC), with
 // these arguments, from this directory, with its standard output sent where `output` says and its
@@ -17,6 +23,9 @@ inline constexpr unsigned kBoardUser = 65534;  // nobody: the board's user in th
 struct RunOptions {
   // The clock's start, or "fails" or "far" (support/test_clock.cpp); empty: the real clock.
   std::string date_time = kTreeDay;
+  // How many times as fast the program's monotonic clock and sleeps run (TEST_CLOCK_PACE), so
+  // that its timed waits pass sooner; 1: as fast as the real one.
+  int clock_pace = 1;
   std::vector<std::string> arguments;
   std::string working_directory;   // empty: the test's own
   std::string command_prefix;      // e.g. "ulimit -n 4 &&"
@@ -62,5 +71,10 @@ std::string FixedClockAssignments(const std::string& date_time,
 // The shell command line that RunYulira runs, without its output redirection, for options that
 // do not ask for the unprivileged user.
 std::string YuliraCommandLine(const RunOptions& options);
+
+// A shell command that runs `command` with its standard output a pipe whose reader is gone
+// before it starts (a FIFO beside `status_file`, opened both ways, its reading end then closed),
+// and writes its exit status to `status_file`.
+std::string WithReaderGone(const std::string& command, const std::string& status_file);
 
 }  // namespace yulira::testing

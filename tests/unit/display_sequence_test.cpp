@@ -145,6 +145,20 @@ std::vector<std::string> Logged(std::initializer_list<const char*> entries) {
   return std::vector<std::string>(entries.begin(), entries.end());
 }
 
+// The log from its first `entry` on (empty when there is none): found, not counted off.
+std::vector<std::string> LogFrom(const FakeHost& host, const std::string& entry) {
+  return {std::find(host.log.begin(), host.log.end(), entry), host.log.end()};
+}
+
+// The entries of the log that start with `verb`, in order.
+std::vector<std::string> EntriesOf(const FakeHost& host, const std::string& verb) {
+  std::vector<std::string> found;
+  for (const std::string& entry : host.log) {
+    if (entry.starts_with(verb + " ")) found.push_back(entry);
+  }
+  return found;
+}
+
 TEST(DisplaySequence, APairTakesItsStepsInTheOneOrder) {
   FakeHost host;
   host.files = {OldFile(kColour, "x.ans", {1, 30}), NewFile(kPlain, "x.asc")};
@@ -160,8 +174,10 @@ TEST(DisplaySequence, TurnsAreTakenOnceADirectoryInTheOneOrderOfEveryRun) {
   FakeHost host;
   host.files = {NewFile(kColour, "x.ans"), NewFile(kPlain, "x.asc", kOtherDirectory)};
   EXPECT_EQ(RunOn(host), "");
-  EXPECT_EQ(std::vector<std::string>(host.log.begin() + 2, host.log.begin() + 4),
-            Logged({"TakeTurn 1", "TakeTurn 0"}));
+  EXPECT_EQ(EntriesOf(host, "TakeTurn"), Logged({"TakeTurn 1", "TakeTurn 0"}));
+  // Both after every file is found, before any is opened.
+  EXPECT_EQ(LogFrom(host, "Locate 1").at(1), "TakeTurn 1");
+  EXPECT_EQ(LogFrom(host, "TakeTurn 0").at(1), "OpenExisting 0");
 }
 
 TEST(DisplaySequence, FilesWrittenInPlaceGoOutWholeAfterEverySuccessorIsClosed) {
@@ -172,8 +188,9 @@ TEST(DisplaySequence, FilesWrittenInPlaceGoOutWholeAfterEverySuccessorIsClosed) 
   kept.successor = Refused("disp");
   host.files = {device, kept};
   EXPECT_EQ(RunOn(host), "");
+  EXPECT_EQ(EntriesOf(host, "CreateSuccessor"), Logged({"CreateSuccessor 1"}));
   EXPECT_EQ(
-      std::vector<std::string>(host.log.begin() + 5, host.log.end()),
+      LogFrom(host, "CreateSuccessor 1"),
       Logged({"CreateSuccessor 1", "InPlace 0", "InPlace 1", "WriteInPlace 0", "WriteInPlace 1"}));
 }
 
@@ -220,7 +237,7 @@ TEST(DisplaySequence, ATwoFileFailureNamesTheFileTheFirstRefusingStepMeets) {
        {closed_directory, NewFile(kPlain, "a/x.asc")},
        "75 value 3 a/x.ans: a new file in a: Permission denied",
        "CreateSuccessor 0"},
-      {"a directory, then the configuration",
+      {"a new file, then a directory",
        {NewFile(kColour, "x.ans"), directory},
        "75 value 4 screens: names a directory, not a file",
        "Locate 1"},
@@ -228,7 +245,7 @@ TEST(DisplaySequence, ATwoFileFailureNamesTheFileTheFirstRefusingStepMeets) {
        {configuration, directory},
        "55 value 3 xmas.cfg: is the configuration file itself",
        "Locate 0"},
-      {"one name in two cases, and a read-only file",
+      {"one name in two cases",
        {OldFile(kColour, "x.ans", {1, 30}), twin_by_case},
        "55 value 4 X.ANS: both ANSI paths name one file",
        "Locate 1"},
@@ -268,8 +285,7 @@ TEST(DisplaySequence, AFailureAtEachStepUndoesWhatWasRenamedInReverse) {
     host.files = {OldFile(kColour, "x.ans", {1, 30}), OldFile(kPlain, "x.asc", {1, 31})};
     host.failing = {c.failing};
     EXPECT_NE(RunOn(host), "") << c.failing;
-    const auto first_close = std::find(host.log.begin(), host.log.end(), "CloseSuccessor 0");
-    EXPECT_EQ(std::vector<std::string>(first_close, host.log.end()), c.tail) << c.failing;
+    EXPECT_EQ(LogFrom(host, "CloseSuccessor 0"), c.tail) << c.failing;
   }
   // Three files, the third failing: the second is put back before the first.
   FakeHost host;
@@ -277,7 +293,7 @@ TEST(DisplaySequence, AFailureAtEachStepUndoesWhatWasRenamedInReverse) {
                 OldFile(kPlain, "y.asc", {1, 32})};
   host.failing = {"ReplaceOldFile 2"};
   EXPECT_NE(RunOn(host), "");
-  EXPECT_EQ(std::vector<std::string>(host.log.end() - 3, host.log.end()),
+  EXPECT_EQ(LogFrom(host, "ReplaceOldFile 2"),
             Logged({"ReplaceOldFile 2", "UndoReplacement 1", "UndoReplacement 0"}));
 }
 

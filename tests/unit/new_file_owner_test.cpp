@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "file_status.h"
+#include "test_users.h"
 
 namespace yulira::replace::posix {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 constexpr uid_t kRoot = 0;
 constexpr uid_t kBoard = 65534;  // the board's user
 constexpr gid_t kBoardGroup = 65533;
-constexpr uid_t kOther = 12345;  // anyone else
+const uid_t kOther = yulira::testing::UnheldId(12345);  // anyone else
 
 using testing::FileStatus;
 

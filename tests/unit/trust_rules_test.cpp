@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "file_status.h"
+#include "test_users.h"
 #include "user_shown.h"
 
 namespace yulira::platform::posix {
 namespace {
 
 constexpr uid_t kRoot = 0;
-constexpr uid_t kBoard = 65534;  // the run's own user when it is not root
-constexpr uid_t kOther = 12345;  // anyone else
+constexpr uid_t kBoard = 65534;                         // the run's own user when it is not root
+const uid_t kOther = yulira::testing::UnheldId(12345);  // anyone else: no account here
 constexpr gid_t kRootGroup = 0;
-constexpr gid_t kOtherGroup = 65534;
+const gid_t kOtherGroup = kOther;
 
 using testing::FileStatus;
 using testing::GroupShown;
@@ -138,8 +139,8 @@ TEST(TrustRules, WhichLinksAreFollowed) {
       {"root's 0777, another user's link", Directory(kRoot, kRootGroup, 0777), kOther, kBoard,
        "may be written by anyone"},
       {"another user's 0755, that user's link", Directory(kOther, kRootGroup, 0755), kOther, kBoard,
-       "owned by " + UserShown(kOther) + " in a directory another user controls (owned by " +
-           UserShown(kOther) + ")"},
+       "owned by uid " + std::to_string(kOther) +
+           " in a directory another user controls (owned by uid " + std::to_string(kOther) + ")"},
       {"another user's 0755, root's link", Directory(kOther, kRootGroup, 0755), kRoot, kBoard, ""},
       {"sticky, writable by a group only, a member's link", Directory(kRoot, kOtherGroup, 01775),
        kOther, kBoard, "may be written by group"},
@@ -159,7 +160,9 @@ TEST(TrustRules, WhichLinksAreFollowed) {
   };
   for (const auto& c : cases) {
     const struct stat link = FileStatus(c.link_owner, kRootGroup, S_IFLNK | 0777);
-    const std::string why = WhyLinkIsNotFollowed(&c.directory, link, c.self);
+    // By number, whether or not this machine has a name for it.
+    const std::string why =
+        yulira::testing::ByNumbers(WhyLinkIsNotFollowed(&c.directory, link, c.self));
     if (c.why.empty()) {
       EXPECT_EQ(why, "") << c.name;
     } else {
@@ -274,7 +277,8 @@ TEST(TrustRules, WhichFifosAndDevicesAreWritten) {
 // Root has a name on every system; a uid no account has is shown by its number alone.
 TEST(TrustRules, AUserIsNamedBesideItsNumberWhereTheSystemKnowsIt) {
   EXPECT_EQ(UserText(0), "uid 0 (root)");
-  EXPECT_EQ(UserText(4000000000u), "uid 4000000000");
+  const unsigned unheld = yulira::testing::UnheldId(4000000000u);
+  EXPECT_EQ(UserText(unheld), "uid " + std::to_string(unheld));
 }
 
 }  // namespace

@@ -8,7 +8,24 @@
 namespace yulira::utf8 {
 namespace {
 
-TEST(Utf8Decode, ReadsEveryLengthAtItsBounds) {
+// The code points of a text as the program reads them, a character at a time (CharacterAt),
+// checked against IsValid: nothing where it finds a sequence that is not UTF-8.
+std::optional<std::u32string> Decode(std::string_view text) {
+  std::u32string code_points;
+  for (size_t at = 0; at < text.size();) {
+    const std::optional<Character> character = CharacterAt(text, at);
+    if (!character) {
+      EXPECT_FALSE(IsValid(text)) << text;
+      return std::nullopt;
+    }
+    code_points += character->code_point;
+    at += character->length;
+  }
+  EXPECT_TRUE(IsValid(text)) << text;
+  return code_points;
+}
+
+TEST(Utf8, ReadsEveryLengthAtItsBounds) {
   const struct {
     const char* text;
     std::u32string code_points;
@@ -31,7 +48,7 @@ TEST(Utf8Decode, ReadsEveryLengthAtItsBounds) {
   for (const auto& c : cases) EXPECT_EQ(Decode(c.text), c.code_points) << c.text;
 }
 
-TEST(Utf8Decode, RefusesWhatIsNotUtf8) {
+TEST(Utf8, RefusesWhatIsNotUtf8) {
   const struct {
     const char* name;
     const char* text;
@@ -58,7 +75,7 @@ TEST(Utf8Decode, RefusesWhatIsNotUtf8) {
   for (const auto& c : cases) EXPECT_EQ(Decode(c.text), std::nullopt) << c.name;
 }
 
-TEST(Utf8Decode, ReadsBackWhatAppendWrites) {
+TEST(Utf8, ReadsBackWhatAppendWrites) {
   for (const char32_t code_point : {U'\x01', U'\x7F', U'\x80', U'é', U'\x7FF', U'\x800', U'€',
                                     U'\xFFFF', U'\x10000', U'🎄', U'\x10FFFF'}) {
     std::string text;

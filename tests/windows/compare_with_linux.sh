@@ -14,7 +14,7 @@
 # and so do file times, by which wine decides whether its prefix needs updating.
 # wine runs in a prefix of its own with a server started on the real clock, so no other wine
 # user shares the server, and nothing here depends on a prefix outside the run.
-set -euo pipefail
+. "$(dirname "$0")/../support/step_trap.sh"
 linux=$1 windows=$2 hold_file=$3 clock_library=$4
 [ -f "$clock_library" ] || { echo "no clock preload at $clock_library"; exit 1; }
 export WINEDEBUG=-all
@@ -28,7 +28,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-wineboot --init > /dev/null 2>&1
+quietly wineboot --init
 wineserver -w
 wineserver -p
 here=$(cd "$(dirname "$0")" && pwd)
@@ -153,7 +153,7 @@ cp "$examples/ansi.cfg" "$lock/xmas.cfg"
 printf "yesterday's screen" > "$lock/out/xmas.ans"
 (cd "$lock" && exec wine "$hold_file" 'out\xmas.asc' 30 > held.txt) &
 holder=$!
-for _ in $(seq 100); do grep -q held "$lock/held.txt" 2> /dev/null && break; sleep 0.1; done
+wait_for_file_text "$lock/held.txt" held 120 "hold_file.exe (locked)"
 rm -f "$lock/held.txt"
 run_build "$lock" "$when" wine "$windows" xmas.cfg
 kill "$holder" 2> /dev/null || true
@@ -174,7 +174,7 @@ printf "yesterday's screen" > "$shared/out/xmas.ans"
 printf "yesterday's text" > "$shared/out/xmas.asc"
 (cd "$shared" && exec wine "$hold_file" 'out\xmas.asc' 30 read-only > held.txt) &
 holder=$!
-for _ in $(seq 100); do grep -q held "$shared/held.txt" 2> /dev/null && break; sleep 0.1; done
+wait_for_file_text "$shared/held.txt" held 120 "hold_file.exe (shared-read)"
 rm -f "$shared/held.txt"
 run_build "$shared" "$when" wine "$windows" xmas.cfg
 kill "$holder" 2> /dev/null || true
@@ -186,4 +186,5 @@ expect_status "shared-read" 70 "$work/shared/windows.status" "$work/shared/windo
   { echo "shared-read: the pair was not put back: $(ls -A "$shared/out" | tr '\n' ' ')"; failures=$((failures + 1)); }
 
 
+echo "windows: wine's own start failed and was tried again $tool_retries time(s)"
 [ "$failures" -eq 0 ] && echo "windows: same as linux" || { echo "windows: $failures difference(s)"; exit 1; }

@@ -6,13 +6,14 @@
 # after killed ones clears what they left, and nothing else, and writes the pair whole again.
 # Usage: runs_take_turns.sh WINDOWS_YULIRA_EXE HELPER_DIR CLOCK_LIBRARY
 # HELPER_DIR holds hold_file.exe, read_hold.exe and console_stop.exe.
-set -euo pipefail
+. "$(dirname "$0")/../support/step_trap.sh"
 export LC_ALL=C  # ls in byte order
 windows=$1 helpers=$2 clock_library=$3
 [ -f "$clock_library" ] || { echo "no clock preload at $clock_library"; exit 1; }
 . "$(dirname "$0")/../support/fixed_clock.sh"
 export WINEDEBUG=-all
 work=$(mktemp -d /tmp/yulira-turns-XXXXXX)
+clock_library=$(loadable_clock_library "$clock_library" "$work")
 export WINEPREFIX=$work/wineprefix
 cleanup() {
   # Only the programs this script started, then the prefix's own server.
@@ -22,7 +23,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-wineboot --init > /dev/null 2>&1
+quietly wineboot --init
 wineserver -w
 wineserver -p
 failures=0
@@ -31,8 +32,8 @@ tree_day="2026-12-08 12:00:00" greeting_day="2026-12-09 12:00:00"
 
 # DIR DATE_TIME CONFIG: one run in DIR, its status in DIR/status, its console in DIR/console.
 run_in() {
-  (cd "$1" && at_fixed_time "$clock_library" "$2" timeout 60 wine "$windows" "$3" > console
-    echo $? > status) || true
+  (cd "$1" && at_fixed_time "$clock_library" "$2" timeout 60 wine "$windows" "$3" > console \
+    2> errors; echo $? > status) || true
 }
 # DIR DATE_TIME CONFIG: the same, started in the background, the program's own process id in
 # `started_pid` (wine runs the program in the process it is started as), its console in
@@ -110,7 +111,8 @@ while [ "$rounds" -lt 300 ] && [ "$SECONDS" -lt "$round_deadline" ]; do
     # started (wine itself failed, as it can on a loaded machine), and says nothing of the turns.
     if [ ! -s "$overlap/$side/console" ]; then
       not_started=$((not_started + 1))
-      echo "  round $rounds: wine did not start the $side run (status $(cat "$overlap/$side/status"))"
+      echo "  round $rounds: wine did not start the $side run (status $(cat "$overlap/$side/status")); it said:"
+      sed 's/^/    /' "$overlap/$side/errors"
       continue
     fi
     failed=$((failed + 1))
@@ -182,7 +184,7 @@ run_in "$reader" "$greeting_day" xmas.cfg
 (cd "$reader" && exec timeout 60 wine "$helpers/read_hold.exe" out 15 > held.txt) &
 reading=$!
 started="$started $reading"
-for _ in $(seq 300); do grep -q held "$reader/held.txt" 2> /dev/null && break; sleep 0.1; done
+wait_for_file_text "$reader/held.txt" held 120 "read_hold.exe"
 grep -q held "$reader/held.txt" || fail "the reader did not hold the files"
 begin=$SECONDS
 run_in "$reader" "$tree_day" xmas.cfg
@@ -270,7 +272,7 @@ mkdir "$killed/out/.xmas.asc.aaaaaaaaaaaa"
 (cd "$killed" && exec timeout 60 wine "$helpers/hold_file.exe" 'out\.xmas.ans.bbbbbbbbbbbb' 20 > held.txt) &
 holding=$!
 started="$started $holding"
-for _ in $(seq 300); do grep -q held "$killed/held.txt" 2> /dev/null && break; sleep 0.1; done
+wait_for_file_text "$killed/held.txt" held 120 "read_hold.exe (killed)"
 run_in "$killed" "$tree_day" xmas.cfg
 kill "$holding" 2> /dev/null || true
 wait "$holding" 2> /dev/null || true
