@@ -1,6 +1,7 @@
 // Runs take turns by a lock no other user can take or hold, and another user cannot keep what a
 // stopped run left: watched through the real program, with a second user the test makes up
-// (a number no account holds, neither root nor the run's user) holding every lock a reader may take.
+// (a number no account holds, neither root nor the run's user) holding every lock a reader may
+// take.
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -169,6 +170,18 @@ class Turns : public DisplayDirTest {
     }
     return false;
   }
+  // --check of xmas.cfg, as the board's user or as root, ending with 70 and the run's reason.
+  void ExpectCheckRefuses(bool as_board_user, const std::string& message,
+                          const std::string& context) {
+    RunOptions check;
+    check.arguments = {"--check", "xmas.cfg"};
+    check.working_directory = dir.Path().string();
+    check.as_unprivileged_user = as_board_user;
+    const RunResult checked = RunYulira(check);
+    EXPECT_EQ(checked.exit_status, 70) << context << "\n" << checked.output;
+    EXPECT_TRUE(checked.output.ends_with("\n" + message + "\nError : 70 \n")) << context << "\n"
+                                                                              << checked.output;
+  }
   std::string Strace(const std::string& options) {
     return "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o /dev/null " +
            options + " ";
@@ -246,14 +259,7 @@ TEST_F(Turns, ANameThatIsNotARunsLockFileEndsRootsRunAndTheBoardsWith70) {
         "value 3, the colour file: screens/xmas.ans: screens/.yulira.lock " + std::string(c.why);
     for (const bool as_board_user : {true, false}) {
       const std::string context = kind + (as_board_user ? ", the board's run" : ", root's run");
-      RunOptions check;
-      check.arguments = {"--check", "xmas.cfg"};
-      check.working_directory = dir.Path().string();
-      check.as_unprivileged_user = as_board_user;
-      const RunResult checked = RunYulira(check);
-      EXPECT_EQ(checked.exit_status, 70) << context << "\n" << checked.output;
-      EXPECT_TRUE(checked.output.ends_with("\n" + message + "\nError : 70 \n")) << context << "\n"
-                                                                                << checked.output;
+      ExpectCheckRefuses(as_board_user, message, context);
       const RunResult run = Run(kTreeDay, "timeout -s KILL 60 ", "xmas.cfg", as_board_user);
       ExpectReason(run, 70, message);
       EXPECT_EQ(ReadFileBytes(screens / "xmas.ans"), "old ansi") << context;
@@ -465,13 +471,7 @@ TEST_F(Turns, ALockFileTheBoardsRunMayNotOpenIsNamedNeverRemoved) {
       UserShown(0) + " with mode 0600 and may not be opened by " + UserShown(kBoardUser) +
       "; a run never removes a lock file it may not open: remove it once "
       "no run is at work there";
-  RunOptions check;
-  check.arguments = {"--check", "xmas.cfg"};
-  check.working_directory = dir.Path().string();
-  check.as_unprivileged_user = true;
-  const RunResult checked = RunYulira(check);
-  EXPECT_EQ(checked.exit_status, 70) << checked.output;
-  EXPECT_TRUE(checked.output.ends_with("\n" + message + "\nError : 70 \n")) << checked.output;
+  ExpectCheckRefuses(true, message, "the board's check");
   ExpectReason(RunAsNobody(), 70, message);
   EXPECT_EQ(ReadFileBytes(screens / "xmas.ans"), "old ansi");
   EXPECT_EQ(Entries(screens), 3u);
@@ -532,13 +532,7 @@ TEST_F(Turns, ALockFileWiderThanItsDirectoryEndsTheRunWith70) {
     const auto start = std::chrono::steady_clock::now();
     ExpectReason(Run(kTreeDay, "timeout -s KILL 60 ", "xmas.cfg", true), 70, message);
     EXPECT_LT(SecondsSince(start), 5.0) << c.name;  // another run is waited for 10 s
-    RunOptions check;
-    check.arguments = {"--check", "xmas.cfg"};
-    check.working_directory = dir.Path().string();
-    check.as_unprivileged_user = true;
-    const RunResult checked = RunYulira(check);
-    EXPECT_EQ(checked.exit_status, 70) << c.name;
-    EXPECT_TRUE(checked.output.ends_with("\n" + message + "\nError : 70 \n")) << checked.output;
+    ExpectCheckRefuses(true, message, c.name);
     EXPECT_EQ(ReadFileBytes(screens / "xmas.ans"), "old ansi") << c.name;
     fs::remove(lock);
   }
