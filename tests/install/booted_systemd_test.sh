@@ -42,27 +42,21 @@ arch=$(dpkg --print-architecture)
 debs=("$packages_from"/yulira_*_"$arch".deb)
 [ -f "${debs[0]}" ] || fail "no package in $packages_from: the package's test leaves it there"
 
-# The code blocks of one section of the README (its heading line as written), the list items'
-# indentation taken off: with "sh", only the blocks the README marks as shell commands.
-readme_blocks() {
-  awk -v heading="$1" -v only_sh="${2:-}" '
-    !code && /^#/ { if (inside) exit; inside = ($0 == heading); next }
-    /^ *```/ {
-      if (code) { code = 0 } else { code = 1; keep = inside && (only_sh == "" || $0 ~ /```sh$/) }
-      next
-    }
-    code && keep { sub(/^   /, ""); print }' "$readme"
-}
+. "$source/tests/support/readme_blocks.sh"
 
 
 # What the README's cron section installs where it is missing: the system has none of it, but
 # its apt cache holds the packages, so the README's apt-get line works without a network.
-mail_packages=$(readme_blocks '### With cron' sh | sed -n 's/^apt-get install \([^#]*[^ #]\).*/\1/p')
+mail_packages=$(readme_blocks "$readme" '### With cron' sh | sed -n 's/^apt-get install \([^#]*[^ #]\).*/\1/p')
 [ -n "$mail_packages" ] || fail "no apt-get install line in the README's cron section"
+# And what it says to install where `man` is missing, for the manual it calls the reference.
+man_packages=$(tr '\n' ' ' < "$readme" | grep -o '`man yulira` is the reference ([^)]*)' |
+  sed -n 's/.*`apt-get install \([^`]*\)`.*/\1/p')
+[ -n "$man_packages" ] || fail "the README does not say what to install for \`man yulira\`"
 
 # The system, once per machine and recipe; another run of this test meanwhile waits.
 packages=systemd,systemd-sysv,dbus,passwd
-recipe="$suite minbase $packages hostname board; in its apt cache: $mail_packages"
+recipe="$suite minbase $packages hostname board; in its apt cache: $mail_packages $man_packages"
 cache=${YULIRA_BOOTED_SYSTEM_CACHE:-/var/cache/yulira/debian$release-systemd}
 mkdir -p "$(dirname "$cache")"
 exec 9> "$cache.lock"
@@ -80,9 +74,9 @@ if [ "$(cat "$cache/.complete" 2> /dev/null)" != "$recipe" ]; then
   printf '127.0.0.1\tlocalhost\n127.0.1.1\tboard\n' > "$cache.new/etc/hosts"
   # The package lists, and the cron section's packages fetched but not installed.
   { chroot "$cache.new" apt-get update &&
-    chroot "$cache.new" apt-get install --download-only -y $mail_packages; } \
+    chroot "$cache.new" apt-get install --download-only -y $mail_packages $man_packages; } \
     >> "$cache.log" 2>&1 || fail "fetching $mail_packages failed: $(tail -n 3 "$cache.log")"
-  for program in cron sendmail mail; do
+  for program in cron sendmail mail man; do
     [ ! -e "$cache.new/usr/sbin/$program" ] && [ ! -e "$cache.new/usr/bin/$program" ] ||
       fail "the minimal system has $program already"
   done
@@ -102,13 +96,13 @@ echo 'APT::Get::Assume-Yes "true";' > "$root/etc/apt/apt.conf.d/90sysop-says-yes
 # run in that checkout.
 mkdir "$root/root/checkout"
 cp "${debs[0]}" "$root/root/"
-readme_blocks '### The Debian package' sh | grep '^dpkg -i ' > "$root/root/readme-install.sh" ||
+readme_blocks "$readme" '### The Debian package' sh | grep '^dpkg -i ' > "$root/root/readme-install.sh" ||
   fail "no dpkg -i in the README's Debian package section"
 
 # The README's commands, in its order, from its own code blocks. systemctl edit gets an editor
 # that writes what the README's comment beside the command says to write under [Service].
-readme_blocks '## Set up a board, step by step' sh > "$root/root/readme-setup.sh"
-readme_blocks '### With systemd' sh > "$root/root/readme-systemd.sh"
+readme_blocks "$readme" '## Set up a board, step by step' sh > "$root/root/readme-setup.sh"
+readme_blocks "$readme" '### With systemd' sh > "$root/root/readme-systemd.sh"
 grep -q 'useradd' "$root/root/readme-setup.sh" || fail "no steps found in the README's setup section"
 grep -q 'systemctl start yulira@xmas.service' "$root/root/readme-systemd.sh" ||
   fail "no steps found in the README's systemd section"
@@ -138,7 +132,7 @@ without_mailto=$(awk '!code && /^#/ { inside = ($0 == "### With cron"); next }
   inside && code && /^ *MAILTO=/ { mailto = 1 }
   inside && code && /^ *[0-9*@][^ ]* / && !mailto' "$readme")
 [ -z "$without_mailto" ] || fail "a crontab line in the README without MAILTO before it: $without_mailto"
-readme_blocks '### With cron' sh | sed -E '/^[0-9*@]/ s/^([^ ]+ +){5}/* * * * * /' \
+readme_blocks "$readme" '### With cron' sh | sed -E '/^[0-9*@]/ s/^([^ ]+ +){5}/* * * * * /' \
   > "$root/root/readme-cron.sh"
 grep -q '^\* \* \* \* \* sbbs /usr/bin/yulira /etc/yulira/xmas.cfg' "$root/root/readme-cron.sh" ||
   fail "no /etc/cron.d line for the board's user in the README's cron section"

@@ -9,6 +9,8 @@
 // memory, so a killed run leaves nothing behind and a traced run sees only the program's own
 // system calls. The monotonic clock and file times stay real. Without TEST_CLOCK, or with a text
 // it cannot read, the clock is the real one.
+// The program's random draws it makes system calls again: glibc 2.41 draws them in the vDSO,
+// where strace neither sees nor changes them (the tests of the successor's names change them).
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -99,4 +101,8 @@ extern "C" std::time_t time(std::time_t* out) {
   if (clock_gettime(CLOCK_REALTIME, &wall) != 0) return static_cast<std::time_t>(-1);
   if (out != nullptr) *out = wall.tv_sec;
   return wall.tv_sec;
+}
+
+extern "C" ssize_t getrandom(void* buffer, size_t length, unsigned int flags) {
+  return syscall(SYS_getrandom, buffer, length, flags);
 }
