@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The package's own tests (debian/tests/control) run by autopkgtest, as Debian's CI runs them,
 # in a Debian 12 or 13 system of their own: made by debootstrap from Debian's packages with
-# autopkgtest, dpkg-dev (which it unpacks the source with) and every package the tests depend on (kept under /var/cache between runs and made
-# again when missing or when the tests' dependencies change), entered by systemd-nspawn without a
-# network. autopkgtest's null runner installs the package built for that release and runs the
-# tests there: the README's steps as root, the units' systemd-analyze verify, and the end-to-end
-# suite built from this checkout against /usr/bin/yulira.
+# autopkgtest, dpkg-dev (which it unpacks the source with) and every package the tests depend on
+# (kept under /var/cache between runs and made again when missing or when the tests' dependencies
+# change), entered by systemd-nspawn without a network. autopkgtest's null runner installs the
+# package built for that release and runs the tests there: the README's steps as root, the units'
+# systemd-analyze verify, and the end-to-end suite built from this checkout against
+# /usr/bin/yulira (on Debian 13 the only run of that suite under its C library, glibc 2.41).
 # Usage: autopkgtest_test.sh BUILD_DIR SOURCE_DIR 12|13
 # Debian 12 installs the package packaging_test.sh built and left in BUILD_DIR/deb, Debian 13
 # the one debian13_package_test.sh built there and left in BUILD_DIR/deb-debian13 (ctest runs the
