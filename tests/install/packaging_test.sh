@@ -178,11 +178,12 @@ check_deb() {
   grep -q "deb-systemd-helper debian-installed 'yulira.timer'" <<< "$postinst" &&
     ! grep -q 'deb-systemd-invoke' <<< "$postinst" ||
     { printf '%s\n' "$postinst"; fail "the package enables or starts yulira.timer"; }
-  for script in preinst prerm; do
-    ! awk '/"\$1" = upgrade|"\$1" != remove|upgrade\)/ { up = 1 } up && /deb-systemd-invoke.* stop/' \
-      "$work/control/$script" 2> /dev/null | grep -q . ||
-      { cat "$work/control/$script"; fail "the $script stops units on an upgrade"; }
-  done
+  ! grep -q 'deb-systemd-invoke.* stop' "$work/control/preinst" 2> /dev/null ||
+    { cat "$work/control/preinst"; fail "the preinst stops units on an upgrade"; }
+  # In the prerm, a unit is stopped only under the test for a removal.
+  ! awk '/^[ \t]*if / { removal = /"\$1" = "?remove"?/ } /deb-systemd-invoke.* stop/ && !removal' \
+    "$work/control/prerm" 2> /dev/null | grep -q . ||
+    { cat "$work/control/prerm"; fail "the prerm stops units on an upgrade"; }
   # The C++ runtime shared, as Debian links it, and named among the dependencies.
   needed=$(readelf -d "$work/root/usr/bin/yulira" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
   grep -qx 'libstdc++.so.6' <<< "$needed" || fail "the package's program links no shared libstdc++"
