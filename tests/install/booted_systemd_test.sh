@@ -316,6 +316,7 @@ printf '[Timer]\nOnCalendar=*:*:0/10\nAccuracySec=1s\n' > /etc/systemd/system/yu
 systemctl daemon-reload
 systemctl enable --now yulira@xmas.timer
 wait_for "grep -q '^Subject: yulira@xmas.service failed' /var/mail/$mailto" && result "timer mail: arrived"
+journalctl --no-pager -u 'yulira-failure-mail@*' > /root/failure-mail.log
 systemctl disable --now yulira@xmas.timer
 printf '\nq\n' | script -qefc "su - $mailto -c '$read_mail'" /dev/null > /root/read-timer-mail.out
 tr -d '\r' < /root/read-timer-mail.out |
@@ -371,6 +372,8 @@ for expected in "install: the package" "setup: ok" "first run: owner sbbs" "syst
     sed 's/^/  /' <<< "$results"
     echo "--- the boot test's log:"
     tail -n 40 "$root/root/boot-test.log" 2> /dev/null || tail -n 40 "$work/console.log"
+    echo "--- the failure mail's journal:"
+    tail -n 30 "$root/root/failure-mail.log" 2> /dev/null || true
     echo "--- the sysop's mail, as read:"
     cat "$root/root/read-mail.out" 2> /dev/null || cat "$root/var/mail/$mailto" 2> /dev/null || true
     fail "not seen in the booted system: $expected"

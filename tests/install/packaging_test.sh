@@ -237,7 +237,7 @@ check_systemd() {
   command -v systemd-analyze > /dev/null || { echo "systemd-analyze not installed"; exit 77; }
   DESTDIR="$work/root" cmake --install "$build" --prefix /usr > /dev/null
   units=$work/root/usr/lib/systemd/system
-  installed_units "$units" /usr/bin/yulira
+  installed_units "$units" /usr/bin/yulira "$work/root"
   cp -rn /usr/lib/systemd/system/. "$units/"
   # The single board's units, and the template's instance for /etc/yulira/xmas.cfg.
   systemd-analyze verify --man=no --root="$work/root" \
