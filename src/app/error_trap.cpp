@@ -78,12 +78,16 @@ std::string ErrorMessage(const RunError& error) {
   return config::OneLineText(message);
 }
 
-std::string ErrorOutputLine(const RunError& error, bool in_service_unit) {
+std::string ErrorOutputLine(const RunError& error, bool in_service_unit, bool read_only_for_all) {
   std::string line = "yulira: " + ErrorMessage(error);
-  if (in_service_unit && error.Reason().ends_with(platform::ReadOnlyFileSystemText())) {
-    line +=
-        " (the unit writes only where ProtectSystem= leaves it: add the display directory"
-        " to ReadWritePaths=)";
+  if (error.Reason().ends_with(platform::ReadOnlyFileSystemText())) {
+    if (read_only_for_all) {
+      line += " (the file system is mounted read-only, for every process)";
+    } else if (in_service_unit) {
+      line +=
+          " (the unit writes only where ProtectSystem= leaves it: add the display directory"
+          " to ReadWritePaths=)";
+    }
   }
   return line + " (error " + std::to_string(error.Number()) + ")";
 }

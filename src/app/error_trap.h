@@ -27,7 +27,8 @@ std::string ErrorMessage(const RunError& error);
 
 // The failed run's line for cron's mail, the journal or a pipe: "yulira: ", the message, and
 // " (error N)". A systemd unit sees a read-only file system everywhere its ReadWritePaths= does
-// not name, so under one (`in_service_unit`) that reason says where to add the directory.
-std::string ErrorOutputLine(const RunError& error, bool in_service_unit);
+// not name, so under one (`in_service_unit`) that reason says where to add the directory; a file
+// system mounted read-only for every process (`read_only_for_all`) it names as such instead.
+std::string ErrorOutputLine(const RunError& error, bool in_service_unit, bool read_only_for_all);
 
 }  // namespace yulira

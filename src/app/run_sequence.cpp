@@ -17,6 +17,7 @@
 #include "console/usage_screen.h"
 #include "display/display_writer.h"
 #include "platform/clock.h"
+#include "platform/error_map.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 
@@ -114,7 +115,11 @@ int RunSequence(std::string_view raw_command_tail, std::optional<std::string_vie
   const int status = ErrorTrap(screen, failure->Number());
   // The screen stays as it always was; cron's mail, the journal or a pipe also get the reason.
   if (!platform::ErrorOutputIsTerminal()) {
-    platform::WriteErrorLine(ErrorOutputLine(*failure, platform::RunsAsServiceUnit()));
+    const bool read_only_for_all =
+        failure->Reason().ends_with(platform::ReadOnlyFileSystemText()) &&
+        platform::FileSystemReadOnlyForAll(failure->Path());
+    platform::WriteErrorLine(
+        ErrorOutputLine(*failure, platform::RunsAsServiceUnit(), read_only_for_all));
   }
   return status;
 }

@@ -36,6 +36,11 @@ std::string HostErrorText(int host_error);
 // one of all but its ReadWritePaths=), as HostErrorText gives them.
 std::string ReadOnlyFileSystemText();
 
+// Whether the file system that holds the path (or the nearest directory above it that exists) is
+// mounted read-only for every process, not only in the run's own view of the mounts (a systemd
+// unit's ProtectSystem=, or a read-only bind mount, which are not told apart).
+bool FileSystemReadOnlyForAll(std::string path);
+
 // Raises the run's error for the host's last error (errno, or GetLastError on Windows), about the
 // path, with the host's words as the reason; `where` (a component short of the whole path, or
 // the step that failed) goes before them.

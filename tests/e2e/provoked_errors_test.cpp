@@ -40,26 +40,42 @@ TEST_F(ProvokedErrors, AReadOnlyFileSystemIsError75AndItsFileStays) {
   EXPECT_EQ(Entries(disk), 1u);
 }
 
-// A systemd unit's run (INVOCATION_ID set) meets a read-only file system wherever the unit's
-// ReadWritePaths= does not reach: its line in the journal says where the directory goes. By
-// hand the line is the system's words alone.
-TEST_F(ProvokedErrors, AReadOnlyFileSystemUnderAUnitNamesReadWritePaths) {
-  const fs::path disk = dir / "disk";
-  ScratchMount mount(disk, "size=64k");
-  if (!mount.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root (CI runs as root)";
-  ASSERT_TRUE(mount.MakeReadOnly());
-  const std::string hint = "add the display directory to ReadWritePaths=";
-  Configure("Test Board BBS", "WC", "disk/xmas.bbs", "");
-  const RunResult in_unit = Run(kTreeDay, "export INVOCATION_ID=5e1f0c2a9b &&");
-  ExpectError(in_unit, 75);
-  EXPECT_NE(in_unit.error_output.find("Read-only file system (the unit writes only where"),
-            std::string::npos)
-      << in_unit.error_output;
-  EXPECT_TRUE(in_unit.error_output.ends_with(hint + ") (error 75)\n")) << in_unit.error_output;
-  const RunResult by_hand = Run(kTreeDay, "unset INVOCATION_ID &&");
-  ExpectError(by_hand, 75);
-  EXPECT_TRUE(by_hand.error_output.ends_with(": Read-only file system (error 75)\n"))
-      << by_hand.error_output;
+// A systemd unit's run (INVOCATION_ID set) meets a read-only mount wherever the unit's
+// ReadWritePaths= does not reach, the file system itself staying writable: its line in the
+// journal says where the directory goes. A file system mounted read-only for every process is
+// named as one, under a unit and by hand, and ReadWritePaths= would not help there. By hand the
+// line is otherwise the system's words alone.
+TEST_F(ProvokedErrors, AReadOnlyMountUnderAUnitNamesReadWritePathsAReadOnlyFileSystemNot) {
+  const std::string hint =
+      ": Read-only file system (the unit writes only where ProtectSystem= leaves it: add the "
+      "display directory to ReadWritePaths=) (error 75)\n";
+  const std::string for_all =
+      ": Read-only file system (the file system is mounted read-only, for every process) (error "
+      "75)\n";
+  const std::string plain = ": Read-only file system (error 75)\n";
+  const struct {
+    bool whole_file_system;
+    const char* run;
+    const std::string& line_end;
+  } cases[] = {
+      {false, "export INVOCATION_ID=5e1f0c2a9b &&", hint},
+      {false, "unset INVOCATION_ID &&", plain},
+      {true, "export INVOCATION_ID=5e1f0c2a9b &&", for_all},
+      {true, "unset INVOCATION_ID &&", for_all},
+  };
+  for (const auto& c : cases) {
+    const fs::path disk = dir / "disk";
+    ScratchMount mount(disk, "size=64k");
+    if (!mount.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root (CI runs as root)";
+    WriteFileBytes(disk / "old.bbs", "yesterday's screen");
+    ASSERT_TRUE(c.whole_file_system ? mount.MakeReadOnly() : mount.MakeMountReadOnly());
+    for (const char* path : {"disk/xmas.bbs", "disk/old.bbs"}) {
+      Configure("Test Board BBS", "WC", path, "");
+      const RunResult result = Run(kTreeDay, c.run);
+      ExpectError(result, 75);
+      EXPECT_TRUE(result.error_output.ends_with(c.line_end)) << c.run << result.error_output;
+    }
+  }
   // Another refusal under a unit is left as the system said it.
   Configure("Test Board BBS", "WC", "missing/xmas.bbs", "");
   const RunResult elsewhere = Run(kTreeDay, "export INVOCATION_ID=5e1f0c2a9b &&");

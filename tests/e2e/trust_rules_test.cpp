@@ -484,26 +484,34 @@ TEST_F(WhatARunTrusts, AsRootADirectoryWhoseStatusCannotBeReadCountsAsControlled
   // in it, fails once (strace injects the failure into that call alone).
   fs::create_directories(dir / "a" / "b");
   Configure("Test Board BBS", "WC", "a/b/../xmas.bbs", "");
-  const std::string on_a = "-P " + ShellQuote((dir / "a").string()) + " -e trace=newfstatat ";
-  ASSERT_EQ(RunLimited("xmas.cfg", false, Traced(on_a)).exit_status, 0);
+  const std::string on_a = "-P " + ShellQuote((dir / "a").string()) + " ";
+  ASSERT_EQ(RunLimited("xmas.cfg", false, Traced(on_a + "-e trace=newfstatat,fstat")).exit_status,
+            0);
   ASSERT_EQ(File("a/xmas.bbs"), Golden("wc-tree-17.bbs"));
-  // Which of the calls on a reads its own status (fstat: an empty name).
+  // Which call on a reads its own status: fstat, or newfstatat with an empty name (the C library
+  // makes fstat one or the other: glibc 2.36 the second, 2.41 the first). strace counts the
+  // calls of each system call apart, so the failure goes to that call of that one.
+  std::string status_syscall;
   int status_call = 0;
-  int calls = 0;
+  int calls[2] = {0, 0};
   for (const std::string& line : TraceLines()) {
-    if (!line.starts_with("newfstatat(")) continue;
-    ++calls;
-    if (line.find("\"\"") != std::string::npos && line.find("AT_EMPTY_PATH") != std::string::npos) {
-      status_call = calls;
+    const bool plain = line.starts_with("fstat(");
+    if (!plain && !line.starts_with("newfstatat(")) continue;
+    const int call = ++calls[plain ? 1 : 0];
+    if (plain || (line.find("\"\"") != std::string::npos &&
+                  line.find("AT_EMPTY_PATH") != std::string::npos)) {
+      status_syscall = plain ? "fstat" : "newfstatat";
+      status_call = call;
       break;
     }
   }
   ASSERT_GT(status_call, 0) << ReadFileBytes(trace_dir / "trace");
   fs::remove(dir / "a" / "xmas.bbs");
   // EMFILE would be 67 if the run passed the failure on: 75 is the refusal itself.
-  const RunResult refused = RunLimited(
-      "xmas.cfg", false,
-      Traced(on_a + "-e inject=newfstatat:error=EMFILE:when=" + std::to_string(status_call)));
+  const RunResult refused =
+      RunLimited("xmas.cfg", false,
+                 Traced(on_a + "-e trace=" + status_syscall + " -e inject=" + status_syscall +
+                        ":error=EMFILE:when=" + std::to_string(status_call)));
   ExpectError(refused, 75);
   EXPECT_EQ(Entries(dir / "a"), 1u);
   EXPECT_NE(ReadFileBytes(trace_dir / "trace").find("(INJECTED)"), std::string::npos);

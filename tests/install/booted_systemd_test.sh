@@ -42,27 +42,21 @@ arch=$(dpkg --print-architecture)
 debs=("$packages_from"/yulira_*_"$arch".deb)
 [ -f "${debs[0]}" ] || fail "no package in $packages_from: the package's test leaves it there"
 
-# The code blocks of one section of the README (its heading line as written), the list items'
-# indentation taken off: with "sh", only the blocks the README marks as shell commands.
-readme_blocks() {
-  awk -v heading="$1" -v only_sh="${2:-}" '
-    !code && /^#/ { if (inside) exit; inside = ($0 == heading); next }
-    /^ *```/ {
-      if (code) { code = 0 } else { code = 1; keep = inside && (only_sh == "" || $0 ~ /```sh$/) }
-      next
-    }
-    code && keep { sub(/^   /, ""); print }' "$readme"
-}
+. "$source/tests/support/readme_blocks.sh"
 
 
 # What the README's cron section installs where it is missing: the system has none of it, but
 # its apt cache holds the packages, so the README's apt-get line works without a network.
-mail_packages=$(readme_blocks '### With cron' sh | sed -n 's/^apt-get install \([^#]*[^ #]\).*/\1/p')
+mail_packages=$(readme_blocks "$readme" '### With cron' sh | sed -n 's/^apt-get install \([^#]*[^ #]\).*/\1/p')
 [ -n "$mail_packages" ] || fail "no apt-get install line in the README's cron section"
+# And what it says to install where `man` is missing, for the manual it calls the reference.
+man_packages=$(tr '\n' ' ' < "$readme" | grep -o '`man yulira` is the reference ([^)]*)' |
+  sed -n 's/.*`apt-get install \([^`]*\)`.*/\1/p')
+[ -n "$man_packages" ] || fail "the README does not say what to install for \`man yulira\`"
 
 # The system, once per machine and recipe; another run of this test meanwhile waits.
 packages=systemd,systemd-sysv,dbus,passwd
-recipe="$suite minbase $packages hostname board; in its apt cache: $mail_packages"
+recipe="$suite minbase $packages hostname board; in its apt cache: $mail_packages $man_packages"
 cache=${YULIRA_BOOTED_SYSTEM_CACHE:-/var/cache/yulira/debian$release-systemd}
 mkdir -p "$(dirname "$cache")"
 exec 9> "$cache.lock"
@@ -80,9 +74,9 @@ if [ "$(cat "$cache/.complete" 2> /dev/null)" != "$recipe" ]; then
   printf '127.0.0.1\tlocalhost\n127.0.1.1\tboard\n' > "$cache.new/etc/hosts"
   # The package lists, and the cron section's packages fetched but not installed.
   { chroot "$cache.new" apt-get update &&
-    chroot "$cache.new" apt-get install --download-only -y $mail_packages; } \
+    chroot "$cache.new" apt-get install --download-only -y $mail_packages $man_packages; } \
     >> "$cache.log" 2>&1 || fail "fetching $mail_packages failed: $(tail -n 3 "$cache.log")"
-  for program in cron sendmail mail; do
+  for program in cron sendmail mail man; do
     [ ! -e "$cache.new/usr/sbin/$program" ] && [ ! -e "$cache.new/usr/bin/$program" ] ||
       fail "the minimal system has $program already"
   done
@@ -102,13 +96,19 @@ echo 'APT::Get::Assume-Yes "true";' > "$root/etc/apt/apt.conf.d/90sysop-says-yes
 # run in that checkout.
 mkdir "$root/root/checkout"
 cp "${debs[0]}" "$root/root/"
-readme_blocks '### The Debian package' sh | grep '^dpkg -i ' > "$root/root/readme-install.sh" ||
+readme_blocks "$readme" '### The Debian package' sh | grep '^dpkg -i ' > "$root/root/readme-install.sh" ||
   fail "no dpkg -i in the README's Debian package section"
+
+# The same package as a later version, for an upgrade: its maintainer scripts are this build's.
+version=$(dpkg-deb -f "${debs[0]}" Version)
+dpkg-deb -R "${debs[0]}" "$work/upgrade"
+sed -i "s/^Version: .*/Version: $version+upgrade1/" "$work/upgrade/DEBIAN/control"
+dpkg-deb -b "$work/upgrade" "$root/root/upgrade.deb" > /dev/null
 
 # The README's commands, in its order, from its own code blocks. systemctl edit gets an editor
 # that writes what the README's comment beside the command says to write under [Service].
-readme_blocks '## Set up a board, step by step' sh > "$root/root/readme-setup.sh"
-readme_blocks '### With systemd' sh > "$root/root/readme-systemd.sh"
+readme_blocks "$readme" '## Set up a board, step by step' sh > "$root/root/readme-setup.sh"
+readme_blocks "$readme" '### With systemd' sh > "$root/root/readme-systemd.sh"
 grep -q 'useradd' "$root/root/readme-setup.sh" || fail "no steps found in the README's setup section"
 grep -q 'systemctl start yulira@xmas.service' "$root/root/readme-systemd.sh" ||
   fail "no steps found in the README's systemd section"
@@ -138,8 +138,16 @@ without_mailto=$(awk '!code && /^#/ { inside = ($0 == "### With cron"); next }
   inside && code && /^ *MAILTO=/ { mailto = 1 }
   inside && code && /^ *[0-9*@][^ ]* / && !mailto' "$readme")
 [ -z "$without_mailto" ] || fail "a crontab line in the README without MAILTO before it: $without_mailto"
-readme_blocks '### With cron' sh | sed -E '/^[0-9*@]/ s/^([^ ]+ +){5}/* * * * * /' \
-  > "$root/root/readme-cron.sh"
+readme_blocks "$readme" '### With cron' sh | sed -E '/^[0-9*@]/ s/^([^ ]+ +){5}/* * * * * /' |
+  grep -v '^journalctl ' > "$root/root/readme-cron.sh"
+# How the README says to see that cron took the file, and where the timers' address goes.
+cron_took=$(readme_blocks "$readme" '### With cron' sh | sed -n 's/^\(journalctl -u cron[^#]*[^ #]\).*/\1/p')
+[ -n "$cron_took" ] || fail "no journalctl line for cron in the README's cron section"
+grep -q '^echo MAILTO=[a-z0-9-]* > /etc/default/yulira' "$root/root/readme-cron.sh" ||
+  fail "the README's cron section does not name the timers' address in /etc/default/yulira"
+single_user_file=$(grep -o '/etc/systemd/system/yulira\.service\.d/[a-z-]*\.conf' "$readme" |
+  head -n 1 || true)
+[ -n "$single_user_file" ] || fail "the README does not name yulira.service's user drop-in"
 grep -q '^\* \* \* \* \* sbbs /usr/bin/yulira /etc/yulira/xmas.cfg' "$root/root/readme-cron.sh" ||
   fail "no /etc/cron.d line for the board's user in the README's cron section"
 mailto=$(sed -n 's/^MAILTO=//p' "$root/root/readme-cron.sh" | tail -n 1)
@@ -155,7 +163,8 @@ read_mail=$(awk '!code && /^#/ { inside = ($0 == "### With cron"); next }
 cat > "$root/root/boot-test.sh" << EOF
 #!/bin/bash
 mailto=$mailto second_board=$second_board second_dir=$second_dir
-read_mail='$read_mail'
+read_mail='$read_mail' cron_took='$cron_took' single_user_file=$single_user_file
+man_packages='$man_packages'
 EOF
 cat >> "$root/root/boot-test.sh" << 'EOF'
 exec > /root/boot-test.log 2>&1
@@ -225,9 +234,47 @@ systemctl start yulira@xmas.service
 journalctl -u yulira@xmas.service --no-pager |
   grep -q 'yulira: the command line: /etc/yulira/xmas.cfg: .*(error 62)' && result "journal: reason"
 systemctl is-failed -q yulira@xmas.service && result "failed: shown"
+# systemd's own words for the statuses, for the README to explain: 62, then 68 and 217 below.
+status_of() { journalctl -u "$1" --no-pager | grep -o "status=$2/[^ ]*" | tail -n 1 | sed 's/^status=//; s/[.,)]*$//'; }
+result "status: $(status_of yulira@xmas.service 62)"
+# No mail system yet: the failure mail ran, sent nothing and ended well.
+failure_mail=yulira-failure-mail@yulira@xmas.service.service
+wait_for "[ \"\$(systemctl show -p ExecMainExitTimestampMonotonic --value $failure_mail)\" != 0 ]" &&
+  [ "$(systemctl show -p ExecMainStatus --value "$failure_mail")" = 0 ] &&
+  [ -z "$(ls -A /var/mail 2> /dev/null)" ] && result "failure mail: ran, silent without a mail system"
+printf 'My Board BBS\nWC\nC:\\WC\\XMAS.BBS\n\n' > /etc/yulira/xmas.cfg
+! systemctl start yulira@xmas.service
+result "status: $(status_of yulira@xmas.service 68)"
+# The single board's unit before its user is named, then with the README's drop-in.
+cp /root/good.cfg /etc/yulira/xmas.cfg
+! systemctl start yulira.service
+result "status: $(status_of yulira.service 217)"
+mkdir -p "$(dirname "$single_user_file")"
+printf '[Service]\nUser=sbbs\n' > "$single_user_file"
+systemctl daemon-reload
+systemctl start yulira.service && [ "$(systemctl show -p User --value yulira.service)" = sbbs ] &&
+  result "single board: its user in the README's drop-in"
+# A mount read-only for every process, inside the units' writable /srv: named as one, and no
+# word of ReadWritePaths=.
+mkdir -p /srv/rofs
+mount -t tmpfs -o "ro,mode=755,uid=$(id -u sbbs)" yulira-ro /srv/rofs
+printf 'RO Board BBS\nWC\n/srv/rofs/xmas.bbs\n\n' > /etc/yulira/rofs.cfg
+! systemctl start yulira@rofs.service
+journalctl -u yulira@rofs.service --no-pager | grep 'yulira: ' | tee /root/rofs.line
+grep -q '/srv/rofs/xmas.bbs: .*Read-only file system (the file system is mounted read-only, for every process) (error 75)$' /root/rofs.line &&
+  ! grep -q ReadWritePaths= /root/rofs.line && result "read-only for all: named, no ReadWritePaths="
+umount /srv/rofs
 # Mended, the hardened unit writes the file again.
 printf 'My Board BBS\n\n/srv/bbs/disp/xmas.ans\n/srv/bbs/disp/xmas.asc\n' > /etc/yulira/xmas.cfg
 systemctl start yulira@xmas.service && [ -s /srv/bbs/disp/xmas.ans ] && result "hardened: writes"
+# An upgrade keeps the enabled timers running: the single board's and a board's of the template.
+systemctl enable --now yulira.timer
+systemctl is-active -q yulira.timer yulira@xmas.timer && dpkg -i /root/upgrade.deb &&
+  dpkg-query -W -f '${Version}' yulira | grep -q '+upgrade1$' &&
+  systemctl is-active -q yulira.timer && systemctl is-active -q yulira@xmas.timer &&
+  [ -n "$(systemctl show -p NextElapseUSecRealtime --value yulira.timer)" ] &&
+  result "upgrade: timers still active"
+systemctl disable --now yulira.timer
 
 # cron instead of the timer, on a system that has neither cron nor mail: the README's lines
 # install them, its file, firing every minute, writes the file as the board's user and mails
@@ -253,6 +300,38 @@ printf '\nq\n' | script -qefc "su - $mailto -c '$read_mail'" /dev/null > /root/r
 tr -d '\r' < /root/read-mail.out |
   grep -q '^yulira: the command line: /etc/yulira/xmas.cfg: .*(error 62)$' &&
   result "mail: reason read by the sysop"
+# The README's look at cron's journal: the file taken; then a file with a user name that does
+# not exist, which cron refuses whole, and says so there.
+eval "$cron_took" --no-pager | grep -qE 'RELOAD \(/etc/cron.d/yulira\)|CMD \(/usr/bin/yulira' &&
+  result "cron: took the file, as the README shows"
+printf 'MAILTO=%s\n* * * * * sbsb /usr/bin/yulira /etc/yulira/xmas.cfg\n' "$mailto" > /etc/cron.d/yulira
+wait_for "eval \"\$cron_took\" --no-pager | grep -q 'bad username'" && result "cron: bad username seen"
+eval "$cron_took" --no-pager > /root/cron-journal.txt || true
+rm -f /etc/cron.d/yulira
+# The timer's failed run reaches the same mailbox: the address the README's line put in
+# /etc/default/yulira, the timer made to fire within seconds.
+: > "/var/mail/$mailto"
+mkdir -p /etc/systemd/system/yulira@xmas.timer.d
+printf '[Timer]\nOnCalendar=*:*:0/10\nAccuracySec=1s\n' > /etc/systemd/system/yulira@xmas.timer.d/soon.conf
+systemctl daemon-reload
+systemctl enable --now yulira@xmas.timer
+wait_for "grep -q '^Subject: yulira@xmas.service failed' /var/mail/$mailto" && result "timer mail: arrived"
+journalctl --no-pager -u 'yulira-failure-mail@*' > /root/failure-mail.log
+systemctl disable --now yulira@xmas.timer
+printf '\nq\n' | script -qefc "su - $mailto -c '$read_mail'" /dev/null > /root/read-timer-mail.out
+tr -d '\r' < /root/read-timer-mail.out |
+  grep -q '^yulira: the command line: /etc/yulira/xmas.cfg: .*(error 62)$' &&
+  result "timer mail: reason read by the sysop"
+rm -r /etc/systemd/system/yulira@xmas.timer.d
+cp /root/good.cfg /etc/yulira/xmas.cfg
+# The manual, with what the README says to install where man is missing.
+! command -v man && apt-get install $man_packages && man -P cat yulira 2> /dev/null | grep -q '^EXIT STATUS' &&
+  result "man: the manual read"
+# A purge with timers enabled and running: they stop, and their links go.
+systemctl daemon-reload
+systemctl enable --now yulira.timer yulira@xmas.timer
+dpkg --purge yulira && ! systemctl is-active -q yulira@xmas.timer && ! systemctl is-active -q yulira.timer &&
+  [ -z "$(find /etc/systemd/system -name 'yulira*.timer')" ] && result "purge: timers stopped, links gone"
 result "done"
 systemctl poweroff --no-block
 EOF
@@ -273,7 +352,7 @@ ln -s /etc/systemd/system/yulira-readme-test.service \
 # The host runs no systemd of its own here: the container is neither registered nor given a
 # scope, and has no network but its own loopback. It ends by powering itself off; the time
 # limit ends it otherwise (cron's two waits take up to five minutes of it).
-timeout -s KILL 480 systemd-nspawn -q -D "$root" --register=no --keep-unit --private-network -b \
+timeout -s KILL 720 systemd-nspawn -q -D "$root" --register=no --keep-unit --private-network -b \
   > "$work/console.log" 2>&1 < /dev/null || true
 results=$(cat "$root/root/results" 2> /dev/null || true)
 for expected in "install: the package" "setup: ok" "first run: owner sbbs" "systemd steps: ok" \
@@ -282,17 +361,32 @@ for expected in "install: the package" "setup: ok" "first run: owner sbbs" "syst
   "second board, no drop-in: reason names ReadWritePaths=" "journal: reason" \
   "failed: shown" "hardened: writes" "cron: none yet, nor mail" "cron: installed, file in place" \
   "cron: the sysop among the login users" "cron: fired, owner sbbs" \
-  "cron: a good run mails nothing" "mail: arrived" "mail: reason read by the sysop" "done"; do
+  "cron: a good run mails nothing" "mail: arrived" "mail: reason read by the sysop" \
+  "failure mail: ran, silent without a mail system" "single board: its user in the README's drop-in" \
+  "read-only for all: named, no ReadWritePaths=" "upgrade: timers still active" \
+  "cron: took the file, as the README shows" "cron: bad username seen" "timer mail: arrived" \
+  "timer mail: reason read by the sysop" "man: the manual read" "purge: timers stopped, links gone" \
+  "done"; do
   grep -qx -- "$expected" <<< "$results" || {
     echo "--- seen:"
     sed 's/^/  /' <<< "$results"
     echo "--- the boot test's log:"
     tail -n 40 "$root/root/boot-test.log" 2> /dev/null || tail -n 40 "$work/console.log"
+    echo "--- the failure mail's journal:"
+    tail -n 30 "$root/root/failure-mail.log" 2> /dev/null || true
     echo "--- the sysop's mail, as read:"
     cat "$root/root/read-mail.out" 2> /dev/null || cat "$root/var/mail/$mailto" 2> /dev/null || true
     fail "not seen in the booted system: $expected"
   }
 done
+# Each status systemd named is one the README explains, as systemd writes it.
+for number in 62 68 217; do
+  named=$(sed -n "s|^status: \($number/.*\)|\1|p" <<< "$results")
+  [ -n "$named" ] || fail "systemd named no status $number"
+  grep -qF "\`$named\`" "$readme" || fail "the README does not explain systemd's $named"
+done
 echo "the README's steps work in a booted Debian $release:"
 sed 's/^/  /' <<< "$results"
 tr -d '\r' < "$root/root/read-mail.out" | grep -E '^yulira: ' | sed 's/^/  mail: /'
+tr -d '\r' < "$root/root/read-timer-mail.out" | grep -E '^yulira: ' | sed 's/^/  timer mail: /'
+sed 's/^/  cron journal: /' "$root/root/cron-journal.txt"

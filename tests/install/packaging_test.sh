@@ -46,16 +46,27 @@ readme_pictures() {
   done
 }
 
-# The four units in a unit directory, each service starting the program at the path given.
+# The five units in a unit directory, each board's service starting the program at the path
+# given and, when it fails, the failure mail, which starts the helper installed beside the
+# program (ROOT is where the install is staged).
 installed_units() {
-  local units=$1 program=$2
-  for unit in yulira.service yulira.timer yulira@.service yulira@.timer; do
+  local units=$1 program=$2 root=${3:-}
+  for unit in yulira.service yulira.timer yulira@.service yulira@.timer \
+    yulira-failure-mail@.service; do
     [ -f "$units/$unit" ] || fail "not installed: $units/$unit"
   done
   grep -qx "ExecStart=$program /etc/yulira/xmas.cfg" "$units/yulira.service" ||
     fail "yulira.service does not start $program on /etc/yulira/xmas.cfg"
   grep -qx "ExecStart=$program /etc/yulira/%i.cfg" "$units/yulira@.service" ||
     fail "yulira@.service does not start $program on /etc/yulira/%i.cfg"
+  for unit in yulira.service yulira@.service; do
+    grep -qx 'OnFailure=yulira-failure-mail@%n.service' "$units/$unit" ||
+      fail "$unit does not mail its failures"
+  done
+  local mailer
+  mailer=$(sed -n 's/^ExecStart=\([^ ]*\) %i$/\1/p' "$units/yulira-failure-mail@.service")
+  [ -n "$mailer" ] && [ -x "$root$mailer" ] ||
+    fail "yulira-failure-mail@.service starts ${mailer:-nothing}, which is not installed"
 }
 
 # cmake --install into a staging prefix: every file in place, the manual page clean, the
@@ -69,6 +80,10 @@ check_install() {
   installed_units "$work/stage/lib/systemd/system" "$work/stage/bin/yulira"
   readme_pictures "$work/stage/share/doc/yulira"
   [ -x "$work/stage/bin/yulira" ] || fail "bin/yulira is not executable"
+  # The upstream build links the C++ runtime in; the C library stays shared.
+  needed=$(readelf -d "$work/stage/bin/yulira" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  grep -qx 'libc.so.6' <<< "$needed" && ! grep -qE '^lib(stdc\+\+|gcc_s)\.' <<< "$needed" ||
+    fail "the upstream build does not link the C++ runtime in: $needed"
   # The manual page: real roff, no warning from groff, rendered by man.
   warnings=$(groff -man -ww -z "$work/stage/share/man/man1/yulira.1" 2>&1)
   [ -z "$warnings" ] || fail "groff warnings: $warnings"
@@ -84,6 +99,11 @@ check_install() {
     grep -qE "^ +$number( |$)" <<< "$rendered" || fail "manual page lacks error $number"
   done
   run_installed "$work/stage/bin/yulira" "$work/stage/share/doc/yulira/examples"
+}
+
+# A line the program prints, as src/base/identity_strings.h holds it.
+notice_line() {
+  sed -n "s/.* $1 = \"\\(.*\\)\";/\\1/p" "$source/src/base/identity_strings.h"
 }
 
 # The Debian package, built from a copy of the source and checked as Debian checks its own.
@@ -146,17 +166,37 @@ check_deb() {
   # copy among the documents); none enabled or started by the package's scripts.
   unit_dir=$(pkg-config --variable=systemdsystemunitdir systemd)
   [ -n "$unit_dir" ] || fail "pkg-config knows no systemdsystemunitdir"
-  installed_units "$work/root$unit_dir" /usr/bin/yulira
+  installed_units "$work/root$unit_dir" /usr/bin/yulira "$work/root"
   elsewhere=$(find "$work/root" -name 'yulira*.service' -o -name 'yulira*.timer' |
     grep -v "^$work/root$unit_dir/" || true)
   [ -z "$elsewhere" ] || fail "units elsewhere too: $elsewhere"
   # (dh_installsystemd's scripts enable a unit again on an upgrade only where the sysop had it
-  # enabled, once the package knows it installed it: "debian-installed").
+  # enabled, once the package knows it installed it: "debian-installed"). An upgrade stops
+  # nothing: an enabled timer goes on running (the booted tests upgrade one).
   dpkg-deb -e "$deb" "$work/control"
   postinst=$(cat "$work/control/postinst" 2> /dev/null || true)
   grep -q "deb-systemd-helper debian-installed 'yulira.timer'" <<< "$postinst" &&
     ! grep -q 'deb-systemd-invoke' <<< "$postinst" ||
     { printf '%s\n' "$postinst"; fail "the package enables or starts yulira.timer"; }
+  ! grep -q 'deb-systemd-invoke.* stop' "$work/control/preinst" 2> /dev/null ||
+    { cat "$work/control/preinst"; fail "the preinst stops units on an upgrade"; }
+  # In the prerm, a unit is stopped only under the test for a removal.
+  ! awk '/^[ \t]*if / { removal = /"\$1" = "?remove"?/ } /deb-systemd-invoke.* stop/ && !removal' \
+    "$work/control/prerm" 2> /dev/null | grep -q . ||
+    { cat "$work/control/prerm"; fail "the prerm stops units on an upgrade"; }
+  # The C++ runtime shared, as Debian links it, and named among the dependencies.
+  needed=$(readelf -d "$work/root/usr/bin/yulira" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  grep -qx 'libstdc++.so.6' <<< "$needed" || fail "the package's program links no shared libstdc++"
+  dpkg-deb -f "$deb" Depends | grep -qE 'libstdc\+\+6( |,|$)' ||
+    fail "libstdc++6 not among the dependencies"
+  # The copyright file says what the notice lines the program prints are.
+  copyright=$(tr '\n' ' ' < "$doc/copyright" | sed 's/  */ /g')
+  for line in "$(notice_line NoticeText)" "$(notice_line RightsText)"; do
+    [ -n "$line" ] && grep -qF "\"$line\"" <<< "$copyright" ||
+      fail "debian/copyright does not name the printed line \"$line\""
+  done
+  grep -q 'No code, data or other work of' <<< "$copyright" ||
+    fail "debian/copyright does not say that no work of the notice's party is in the package"
   grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
     fail "the copyright file is not machine-readable"
   grep -q 'Permission is hereby granted, free of charge' "$doc/copyright" || fail "no licence text"
@@ -181,7 +221,10 @@ check_deb() {
     done
     ;;
   esac
-  lintian --fail-on error,warning "$work"/yulira_"$version"_*.changes || fail "lintian"
+  # Debian 12's lintian knows the policy up to 4.6.2; the Standards-Version is Debian 13's,
+  # whose lintian checks it (packaging_deb_debian13).
+  lintian --fail-on error,warning --suppress-tags newer-standards-version \
+    "$work"/yulira_"$version"_*.changes || fail "lintian"
   mkdir "$build/deb"
   cp "$deb" "$build/deb/"
 }
@@ -194,9 +237,12 @@ check_systemd() {
   command -v systemd-analyze > /dev/null || { echo "systemd-analyze not installed"; exit 77; }
   DESTDIR="$work/root" cmake --install "$build" --prefix /usr > /dev/null
   units=$work/root/usr/lib/systemd/system
-  installed_units "$units" /usr/bin/yulira
+  installed_units "$units" /usr/bin/yulira "$work/root"
   cp -rn /usr/lib/systemd/system/. "$units/"
   # The single board's units, and the template's instance for /etc/yulira/xmas.cfg.
+  systemd-analyze verify --man=no --root="$work/root" \
+    "/usr/lib/systemd/system/yulira-failure-mail@yulira@xmas.service.service" ||
+    fail "systemd-analyze verify of yulira-failure-mail@.service"
   for service in yulira yulira@xmas; do
     systemd-analyze verify --man=no --root="$work/root" "/usr/lib/systemd/system/$service.service" \
       "/usr/lib/systemd/system/$service.timer" || fail "systemd-analyze verify of $service"

@@ -20,4 +20,9 @@ bool ScratchMount::MakeReadOnly() {
                            MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
 }
 
+bool ScratchMount::MakeMountReadOnly() {
+  return mounted_ && mount(nullptr, where_.c_str(), nullptr,
+                           MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+}
+
 }  // namespace yulira::testing

@@ -16,8 +16,11 @@ class ScratchMount {
   ScratchMount& operator=(const ScratchMount&) = delete;
 
   bool Mounted() const { return mounted_; }
-  // Remounts it read-only, keeping what is on it.
+  // Remounts it read-only, keeping what is on it: the file system itself, for every process.
   bool MakeReadOnly();
+  // Makes this mount of it read-only, the file system staying writable, as a systemd unit's
+  // ProtectSystem= does in the unit's mount namespace.
+  bool MakeMountReadOnly();
 
  private:
   std::filesystem::path where_;

@@ -13,6 +13,8 @@
 // Unlike libfaketime it opens no file, keeps no descriptor, draws no random number and shares no
 // memory, so a killed run leaves nothing behind and a traced run sees only the program's own
 // system calls. Without TEST_CLOCK, or with a text it cannot read, the wall clock is the real one.
+// The program's random draws it makes system calls again: glibc 2.41 draws them in the vDSO,
+// where strace neither sees nor changes them (the tests of the successor's names change them).
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -159,4 +161,8 @@ extern "C" int clock_nanosleep(clockid_t clock, int flags, const timespec* wante
     *left = TimeOf(Nanoseconds(*left) * pace);
   }
   return error;
+}
+
+extern "C" ssize_t getrandom(void* buffer, size_t length, unsigned int flags) {
+  return syscall(SYS_getrandom, buffer, length, flags);
 }

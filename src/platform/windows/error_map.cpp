@@ -84,6 +84,9 @@ std::string HostErrorText(int host_error) {
 
 std::string ReadOnlyFileSystemText() { return HostErrorText(ERROR_WRITE_PROTECT); }
 
+// Windows gives every program the same view of a volume: nothing to tell apart, nothing said.
+bool FileSystemReadOnlyForAll(std::string) { return false; }
+
 void RaiseHostError(FileAction action, Concern concern, std::string path, std::string_view where) {
   const int host_error = static_cast<int>(GetLastError());
   std::string reason = where.empty() ? std::string() : std::string(where) + ": ";
