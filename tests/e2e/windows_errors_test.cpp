@@ -285,8 +285,9 @@ std::vector<Situation> Situations() {
       {.name = "a display file another process holds unshared",
        .config = "B\r\nWC\r\nxmas.bbs\r\n\r\n",
        .status = 70,
-       .message = "value 3, the colour file: {dir}\\xmas.bbs: The process cannot access the file "
-                  "because it is being used by another process.",
+       .message = "value 3, the colour file: {dir}\\xmas.bbs: another program had it open for 60 "
+                  "s (a board showing it?), so it could not be replaced: the old file is kept, "
+                  "and the next run tries again",
        .prepare = OldFile("xmas.bbs"),
        .held = "xmas.bbs",
        .check_cannot_tell = true},
@@ -398,7 +399,7 @@ class HeldFile {
     // The shell that notes its process id becomes the helper's process, which wine runs the
     // program in.
     const std::string command = "cd " + ShellQuote(dir.string()) + " && (" + environment +
-                                " sh -c 'echo $$ > \"$0\"; exec wine \"$1\" \"$2\" 60' " +
+                                " sh -c 'echo $$ > \"$0\"; exec wine \"$1\" \"$2\" 90' " +
                                 ShellQuote(PidFile().string()) + " " + ShellQuote(HoldFileExe()) +
                                 " " + ShellQuote(name) + " > " +
                                 ShellQuote((scratch_ / "held").string()) + " 2>&1 &)";
