@@ -21,7 +21,7 @@ struct DisplayPlace {
   bool exists = false;      // something is there now
   bool is_regular = false;  // ... a regular file, not a device, FIFO or directory
   bool is_directory = false;
-  bool is_socket = false;                      // a socket takes no file's bytes: its open fails
+  bool is_socket = false;  // a socket takes no file's bytes: its open fails
   // A device no display file may go to (a port, a disk, a terminal): the host's reason ("a
   // terminal, not a file: ..."); empty for a file and for a device a run writes (NUL, a FIFO).
   std::string refused_device;

@@ -227,8 +227,8 @@ TEST_F(DisplayFiles, ABlockDeviceOrATerminalIsRefusedWith75) {
   for (const auto& c : cases) {
     ASSERT_EQ(mknod((dir / c.name).c_str(), c.type | 0600, c.device), 0) << c.name;
     Configure("Test Board BBS", "", c.name, "xmas.asc");
-    const std::string reason = std::string("value 3, the colour file: ") + c.name +
-                               ": " + c.what + ", not a file: a run writes no disk and no terminal";
+    const std::string reason = std::string("value 3, the colour file: ") + c.name + ": " + c.what +
+                               ", not a file: a run writes no disk and no terminal";
     ExpectReason(Run(), 75, reason);
     RunOptions options;
     options.arguments = {"--check", "xmas.cfg"};

@@ -74,8 +74,8 @@ bool PrepareUtf8Output() {
   // The console reads the escape sequences for the run only, as the code page is set for it only.
   static DWORD mode_before = 0;
   if (GetConsoleMode(Output(), &mode_before)) {
-    if (SetConsoleMode(Output(), mode_before | ENABLE_PROCESSED_OUTPUT |
-                                     ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+    if (SetConsoleMode(
+            Output(), mode_before | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
       std::atexit([] { SetConsoleMode(Output(), mode_before); });
     } else {
       // A console before Windows 10's shows the sequences as text: said before them.

@@ -43,6 +43,10 @@ using platform::windows::NotedFile;
 // a lease), trying again every 50 ms.
 constexpr ULONGLONG kReaderWait = 60'000;
 constexpr DWORD kRenamePause = 50;
+// Where the volume has no POSIX-semantics rename, ReplaceFile (which leaves the name empty for
+// a moment) is tried only under a reader that keeps the file open longer than another run's or
+// a board's brief look at it.
+constexpr ULONGLONG kBriefLook = 2'000;
 
 // The digits of the run's names, from the C library's source of random numbers (the system's),
 // so that another user cannot foresee them and take them first.
@@ -152,9 +156,8 @@ class RunHost final : public WritingHost {
   std::string TakeTurn(std::span<const size_t> files) override {
     const RunFile& first = *files_[files.front()];
     const std::wstring directory = windows::DirectoryOf(first.wide);
-    const windows::Turn turn =
-        windows::TakeTurn(directory, windows::DirectoryOf(first.path), first.concern, first.path,
-                          windows::kRunActs);
+    const windows::Turn turn = windows::TakeTurn(directory, windows::DirectoryOf(first.path),
+                                                 first.concern, first.path, windows::kRunActs);
     if (!turn.lock) return {};  // a directory that takes no new file: making a successor tells
     locks_.push_back(*turn.lock);
     std::vector<std::string> names;
@@ -241,8 +244,8 @@ class RunHost final : public WritingHost {
   // it: the run tries again for up to 60 s. Where the volume offers the POSIX-semantics rename,
   // a reader that shares deletion does not stop it; where it does not (FAT, Windows before 10
   // version 1709, wine), or takes no hard links, ReplaceFile puts the new file in place under
-  // such a reader: it moves the old file to the backup name first, which leaves the name empty
-  // for a moment.
+  // such a reader once it has held the file for 2 s: it moves the old file to the backup name
+  // first, which leaves the name empty for a moment.
   void ReplaceOldFile(size_t file) override {
     RunFile& run_file = *files_[file];
     const std::wstring& successor = run_file.successor.name.Path();
@@ -255,14 +258,16 @@ class RunHost final : public WritingHost {
       run_file.state = RunFile::State::Created;
       return;
     }
-    const ULONGLONG deadline = GetTickCount64() + kReaderWait;
+    const ULONGLONG start = GetTickCount64();
+    const ULONGLONG deadline = start + kReaderWait;
     bool linked = false;
     if (std::wstring backup = BackupName(run_file);
         CreateHardLinkW(backup.c_str(), run_file.wide.c_str(), nullptr)) {
       run_file.backup = NotedFile(INVALID_HANDLE_VALUE, std::move(backup));
       linked = true;
     }
-    while (!(linked ? RenamedOver(run_file, linked) : ReplacedWithBackup(run_file))) {
+    while (!(linked ? RenamedOver(run_file, linked, GetTickCount64() >= start + kBriefLook)
+                    : ReplacedWithBackup(run_file))) {
       // A stop ends the wait: the run's files are put back, and then the stop ends the run.
       if (GetTickCount64() >= deadline || StopIsWaiting()) {
         Raise(error::kFileInUse, run_file.concern, run_file.path,
@@ -303,9 +308,10 @@ class RunHost final : public WritingHost {
   }
 
   // One try of the rename over the old file, kept by its second name. Where a reader holds it
-  // and the volume has no POSIX-semantics rename, the second name goes (`linked` false) and
-  // ReplaceFile is tried at once (once the second name could go). Raises the host's error for any other refusal.
-  bool RenamedOver(RunFile& run_file, bool& linked) {
+  // past a brief look and the volume has no POSIX-semantics rename, the second name goes
+  // (`linked` false) and ReplaceFile is tried at once (once the second name could go). Raises the
+  // host's error for any other refusal.
+  bool RenamedOver(RunFile& run_file, bool& linked, bool past_a_brief_look) {
     const windows::RenameOutcome outcome =
         windows::RenameOver(run_file.successor.name.Path(), run_file.wide);
     if (outcome.done) return true;
@@ -315,7 +321,8 @@ class RunHost final : public WritingHost {
                      "putting the new file in place");
     }
     // A reader that does not share deletion keeps the second name as well: waited for.
-    if (outcome.posix_offered || !DeleteEvenReadOnly(run_file.backup.Path().c_str())) {
+    if (outcome.posix_offered || !past_a_brief_look ||
+        !DeleteEvenReadOnly(run_file.backup.Path().c_str())) {
       return false;
     }
     run_file.backup.Kept();
@@ -327,8 +334,8 @@ class RunHost final : public WritingHost {
   // a reader keeps it from moving the old file.
   bool ReplacedWithBackup(RunFile& run_file) {
     std::wstring backup = BackupName(run_file);
-    if (ReplaceFileW(run_file.wide.c_str(), run_file.successor.name.Path().c_str(),
-                     backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    if (ReplaceFileW(run_file.wide.c_str(), run_file.successor.name.Path().c_str(), backup.c_str(),
+                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
       run_file.backup = NotedFile(INVALID_HANDLE_VALUE, std::move(backup));
       return true;
     }

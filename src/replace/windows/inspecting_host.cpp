@@ -48,10 +48,9 @@ class InspectingHost final : public PlacingHost {
     NewFileAttempt attempt;
     attempt.made = true;
     const std::wstring directory = windows::DirectoryOf(files_[file].wide);
-    const HANDLE opened =
-        CreateFileW(directory.c_str(), FILE_READ_ATTRIBUTES,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE opened = CreateFileW(directory.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (opened == INVALID_HANDLE_VALUE) return attempt;
     DWORD flags = 0;
     const bool read_only =

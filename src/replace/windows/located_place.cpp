@@ -19,8 +19,8 @@ using namespace platform;
 using namespace platform::windows;
 namespace {
 
-constexpr std::wstring_view kDevices = L"\\\\.\\";   // \\.\COM1
-constexpr std::wstring_view kWhole = L"\\\\?\\";     // \\?\C:\..., as Windows names a final path
+constexpr std::wstring_view kDevices = L"\\\\.\\";  // \\.\COM1
+constexpr std::wstring_view kWhole = L"\\\\?\\";    // \\?\C:\..., as Windows names a final path
 constexpr std::wstring_view kWholeUnc = L"\\\\?\\UNC\\";
 
 // A handle for asking which file this is and of what type: no access to the data is asked.
@@ -44,8 +44,8 @@ std::optional<FileIdentity> IdentityAt(const std::wstring& path) {
 // file, without the reparse point's attribute); `path` itself otherwise, in its own spelling.
 std::wstring LinkTarget(const std::wstring& path, HANDLE opened) {
   std::wstring target(MAX_PATH + kWholeUnc.size() + 1, L'\0');
-  const DWORD length = GetFinalPathNameByHandleW(opened, target.data(),
-                                                 static_cast<DWORD>(target.size()), 0);
+  const DWORD length =
+      GetFinalPathNameByHandleW(opened, target.data(), static_cast<DWORD>(target.size()), 0);
   if (length == 0 || length >= target.size()) return path;
   target.resize(length);
   if (target.starts_with(kWholeUnc)) {
@@ -53,9 +53,9 @@ std::wstring LinkTarget(const std::wstring& path, HANDLE opened) {
   } else if (target.starts_with(kWhole)) {
     target = target.substr(kWhole.size());
   }
-  const bool same = CompareStringOrdinal(target.c_str(), static_cast<int>(target.size()),
-                                         path.c_str(), static_cast<int>(path.size()),
-                                         TRUE) == CSTR_EQUAL;
+  const bool same =
+      CompareStringOrdinal(target.c_str(), static_cast<int>(target.size()), path.c_str(),
+                           static_cast<int>(path.size()), TRUE) == CSTR_EQUAL;
   return same ? path : target;
 }
 
@@ -136,10 +136,10 @@ LocatedPlace LocatePlace(std::string_view path, Concern concern) {
 HANDLE OpenOldFile(const LocatedPlace& located, DisplayPlace& place) {
   if (place.exists && !place.is_regular && !place.is_directory) return INVALID_HANDLE_VALUE;
   // Changing its attributes is asked for as well: a file on a read-only volume refuses it.
-  const HANDLE file = CreateFileW(located.path.c_str(),
-                                  FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | READ_CONTROL,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(located.path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | READ_CONTROL,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL, nullptr);
   place.exists = file != INVALID_HANDLE_VALUE;
   place.is_regular = place.is_directory = false;
   place.file.reset();

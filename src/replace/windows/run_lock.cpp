@@ -42,7 +42,7 @@ LockFile LockFileAt(const std::wstring& path) {
       return LockFile::Held;
     case ERROR_ACCESS_DENIED:  // being removed by the run that held it, or another's
       return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES ? LockFile::Held
-                                                                           : LockFile::Unknown;
+                                                                         : LockFile::Unknown;
     default:
       return LockFile::Unknown;
   }
@@ -62,9 +62,8 @@ Turn TakeTurn(const std::wstring& directory, const std::string& directory_shown,
     switch (LockFileAt(path)) {
       case LockFile::Free: {
         if (!acts.make) return {};
-        const HANDLE lock =
-            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        const HANDLE lock = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (lock != INVALID_HANDLE_VALUE) return {lock, {}};
         const DWORD reason = GetLastError();
         // Made by another run meanwhile: asked again. Otherwise the directory takes no new file
