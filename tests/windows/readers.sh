@@ -6,7 +6,8 @@
 # reason that another program had the file open and that the next run tries again, and the old
 # pair stays byte for byte (the old file's second name, which that reader keeps, is cleared by the
 # next run). A reader that opens and closes the file without pause is refused by no open of a
-# run (only, at most once a run, at the instant of its rename), and no run fails while it polls.
+# run (only at the instants of the second name's making and of the rename), and no run fails
+# while it polls.
 # Usage: readers.sh WINDOWS_YULIRA_EXE HELPER_DIR CLOCK_LIBRARY (HELPER_DIR holds share_hold.exe)
 set -euo pipefail
 export LC_ALL=C
@@ -36,11 +37,17 @@ old_pair() {
   printf "yesterday's text" > "$1/out/xmas.asc"
 }
 # DIR: one run in DIR; its status, console, reason line and seconds taken in DIR/run.*.
+# The program shows its banner before anything else: a run that showed nothing was never started
+# (wine itself failed, as it can on a loaded machine), and is started once more.
 run_in() {
-  local start=$SECONDS
-  (cd "$1" && at_fixed_time "$clock_library" "$tree_day" timeout 120 wine "$windows" xmas.cfg \
-    > run.console 2> run.reason
-    echo $? > run.status) || true
+  local start=$SECONDS attempt
+  for attempt in 1 2; do
+    (cd "$1" && at_fixed_time "$clock_library" "$tree_day" timeout 120 wine "$windows" xmas.cfg \
+      > run.console 2> run.reason
+      echo $? > run.status) || true
+    [ -s "$1/run.console" ] && break
+    echo "  wine did not start the run in $1 (status $(cat "$1/run.status"))"
+  done
   echo $((SECONDS - start)) > "$1/run.seconds"
 }
 # DIR SHARE SECONDS [poll]: a reader of DIR/out/xmas.asc, started in the background; returns once
@@ -147,10 +154,10 @@ for mode in r rwd; do
   read -r _ looks _ missing _ unopenable < <(tail -1 "$case_dir/reader.out" | tr -d '\r')
   echo "  share '$mode': $failed of $runs runs failed; the reader looked $looks times: missing $missing, not opened $unopenable"
   [ "$failed" -eq 0 ] || fail "share '$mode': $failed of $runs runs failed while a reader polled"
-  # No open of the run refuses the reader; the rename itself goes through a handle with the right
-  # to delete, which a reader that does not share deletion meets at most once a run, at its
-  # instant.
-  [ "$unopenable" -le "$runs" ] || fail "share '$mode': the reader could not open the file $unopenable times in $runs runs"
+  # No open of the run refuses the reader; making the old file's second name and the rename go
+  # through handles with the right to delete, which a reader that does not share deletion meets
+  # at most once each a run, at their instant.
+  [ "$unopenable" -le $((2 * runs)) ] || fail "share '$mode': the reader could not open the file $unopenable times in $runs runs"
   # Without the POSIX-semantics rename (wine has none), ReplaceFile leaves the name empty for a
   # moment under a reader that shares deletion; a reader that does not is only waited for.
   [ "$mode" = rwd ] || [ "$missing" -eq 0 ] || fail "share '$mode': the name was missing $missing times"

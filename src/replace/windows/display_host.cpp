@@ -137,6 +137,9 @@ void CloseChecked(const RunFile& file, HANDLE& handle) {
 
 class RunHost final : public WritingHost {
  public:
+  // How far an old file's replacement has come: see ReplaceOldFile.
+  enum class Step { Link, Rename, Replace };
+
   ~RunHost() override {
     files_.clear();  // every unfinished successor removed before the turns end
     for (const HANDLE lock : locks_) CloseHandle(lock);  // which removes the lock file
@@ -260,14 +263,23 @@ class RunHost final : public WritingHost {
     }
     const ULONGLONG start = GetTickCount64();
     const ULONGLONG deadline = start + kReaderWait;
-    bool linked = false;
-    if (std::wstring backup = BackupName(run_file);
-        CreateHardLinkW(backup.c_str(), run_file.wide.c_str(), nullptr)) {
-      run_file.backup = NotedFile(INVALID_HANDLE_VALUE, std::move(backup));
-      linked = true;
-    }
-    while (!(linked ? RenamedOver(run_file, linked, GetTickCount64() >= start + kBriefLook)
-                    : ReplacedWithBackup(run_file))) {
+    // First the old file's second name (tried again while a reader keeps Windows from making
+    // it), then the rename over it; ReplaceFile where the volume takes no second name, or, once
+    // a run, under a reader that has held the file past a brief look.
+    Step step = Step::Link;
+    bool fell_back = false;
+    while (true) {
+      bool done = false;
+      if (step == Step::Link) {
+        done = Linked(run_file, step);
+      } else if (step == Step::Rename) {
+        const bool may_fall_back = !fell_back && GetTickCount64() >= start + kBriefLook;
+        fell_back = fell_back || may_fall_back;
+        done = RenamedOver(run_file, step, may_fall_back);
+      } else {
+        done = ReplacedWithBackup(run_file);
+      }
+      if (done) break;
       // A stop ends the wait: the run's files are put back, and then the stop ends the run.
       if (GetTickCount64() >= deadline || StopIsWaiting()) {
         Raise(error::kFileInUse, run_file.concern, run_file.path,
@@ -307,11 +319,26 @@ class RunHost final : public WritingHost {
     return windows::SuccessorPath(run_file.wide, digits_);
   }
 
-  // One try of the rename over the old file, kept by its second name. Where a reader holds it
-  // past a brief look and the volume has no POSIX-semantics rename, the second name goes
-  // (`linked` false) and ReplaceFile is tried at once (once the second name could go). Raises the
-  // host's error for any other refusal.
-  bool RenamedOver(RunFile& run_file, bool& linked, bool past_a_brief_look) {
+  // One try of the old file's second name, and once made of the rename over it; where the
+  // volume takes none (FAT, or a share that makes no links), of ReplaceFile.
+  bool Linked(RunFile& run_file, Step& step) {
+    std::wstring backup = BackupName(run_file);
+    if (CreateHardLinkW(backup.c_str(), run_file.wide.c_str(), nullptr)) {
+      run_file.backup = NotedFile(INVALID_HANDLE_VALUE, std::move(backup));
+      step = Step::Rename;
+      return RenamedOver(run_file, step, false);
+    }
+    if (windows::IsHeldOpen(GetLastError())) return false;
+    step = Step::Replace;
+    return ReplacedWithBackup(run_file);
+  }
+
+  // One try of the rename over the old file, kept by its second name. Where a reader holds it,
+  // the volume has no POSIX-semantics rename and the run may fall back, the second name goes
+  // and ReplaceFile takes over (removing the name opens the file with the right to delete, which
+  // a reader that does not share deletion meets: asked once a run). Raises the host's error for
+  // any other refusal.
+  bool RenamedOver(RunFile& run_file, Step& step, bool may_fall_back) {
     const windows::RenameOutcome outcome =
         windows::RenameOver(run_file.successor.name.Path(), run_file.wide);
     if (outcome.done) return true;
@@ -321,12 +348,12 @@ class RunHost final : public WritingHost {
                      "putting the new file in place");
     }
     // A reader that does not share deletion keeps the second name as well: waited for.
-    if (outcome.posix_offered || !past_a_brief_look ||
+    if (outcome.posix_offered || !may_fall_back ||
         !DeleteEvenReadOnly(run_file.backup.Path().c_str())) {
       return false;
     }
     run_file.backup.Kept();
-    linked = false;
+    step = Step::Replace;
     return ReplacedWithBackup(run_file);
   }
 
