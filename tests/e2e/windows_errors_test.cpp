@@ -165,7 +165,7 @@ std::vector<Situation> Situations() {
       {.name = "the device NUL for the configuration",
        .config = "",
        .status = 75,
-       .message = "the command line: NUL: a device, not a regular file",
+       .message = "the command line: NUL: a device (NUL), not a regular file",
        .argument = "NUL"},
       {.name = "a configuration path longer than Windows takes",
        .config = "",
@@ -468,7 +468,8 @@ class WindowsErrors : public ::testing::Test {
     RunOptions options;
     options.date_time = date_time;
     options.working_directory = dir.string();
-    options.command_prefix = Wine() + " timeout -s KILL 60";
+    // Past the 60 s a run waits for a program that holds a display file.
+    options.command_prefix = Wine() + " timeout -s KILL 120";
     options.command = {"wine", WindowsExe()};
     options.arguments = std::move(arguments);
     RunResult result;
