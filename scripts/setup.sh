@@ -10,7 +10,7 @@ packages=(
   groff-base man-db systemd debootstrap systemd-container
   dpkg-dev debhelper devscripts lintian pkgconf
   clang libclang-rt-14-dev
-  g++-mingw-w64-x86-64 googletest wine wine64
+  g++-mingw-w64-x86-64 googletest wine wine64 locales
   qemu-user g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-s390x-linux-gnu
   crossbuild-essential-arm64 crossbuild-essential-armhf libc6:arm64 libc6:armhf
 )

@@ -2,8 +2,10 @@
 # The Windows build, made and tested from here: cross-builds yulira.exe and the unit tests with
 # mingw-w64 (statically linked), runs the unit tests under wine, then compares the Windows build
 # with the Linux build in build-test/ on the same configurations at the same fixed dates, and
-# drives it where runs overlap, stop or are killed (tests/windows/runs_take_turns.sh) and where
-# each error is met, for what it says (tests/e2e/windows_errors_test.cpp).
+# drives it where runs overlap, stop or are killed (tests/windows/runs_take_turns.sh), where
+# board programs read the screen (tests/windows/readers.sh), through a sysop's first week
+# (tests/windows/sysop_week.sh) and where each error is met, for what it says
+# (tests/e2e/windows_errors_test.cpp).
 # Usage: scripts/windows-tests.sh (after scripts/test.sh has built build-test/, or with
 # LINUX_BUILD_DIR naming another Linux build)
 cd "$(dirname "$0")/.."
@@ -44,9 +46,17 @@ tests/windows/compare_with_linux.sh "$linux_build/yulira" "$PWD/build-windows/yu
 # Runs that overlap, stop or are killed, in a prefix of their own.
 tests/windows/runs_take_turns.sh "$PWD/build-windows/yulira.exe" "$PWD/build-windows/tests" \
   "$clock_library"
+# Board programs that read the screen while runs replace it, each in a prefix of its own. About
+# 100 s: some readers hold the file past the run's wait of 60 s.
+tests/windows/readers.sh "$PWD/build-windows/yulira.exe" "$PWD/build-windows/tests" "$clock_library"
+# A Windows sysop's week: Notepad's encodings, quoted paths, long paths, a read-only volume,
+# devices, a link, drives and the daily task of docs/windows.md.
+tests/windows/sysop_week.sh "$PWD/build-windows/yulira.exe" "$PWD/build-windows/tests" \
+  "$clock_library" "$PWD/docs/windows.md"
 # Each error the Windows build can meet, provoked under wine in a prefix of the test's own: the
 # reason line of --check and the one line on a redirected run's standard error, against the
-# Linux build's where both meet the same cause. About 40 s; one run waits 10 s for a lock.
+# Linux build's where both meet the same cause. About 100 s; one run waits 10 s for a lock, one
+# 60 s for a reader.
 YULIRA_WINDOWS_EXE="$PWD/build-windows/yulira.exe" \
   YULIRA_WINDOWS_HOLD_FILE="$PWD/build-windows/tests/hold_file.exe" \
   timeout -s KILL 600 "$linux_build/tests/e2e_tests" --gtest_filter='WindowsErrors.*'

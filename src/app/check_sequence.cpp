@@ -109,12 +109,6 @@ void CheckSequence(console::Console& screen, const std::string& command_tail) {
     return;
   }
   const config::ConfigurationFile configuration = ReadAndShowConfiguration(screen, command_tail);
-  if (configuration.saved_as_utf16) {
-    console::PrintLine(screen,
-                       "warning: the configuration is saved as UTF-16: the run reads the ASCII "
-                       "text it holds, and a character beyond ASCII would end it in error 75; "
-                       "save it as UTF-8");
-  }
   const display::DayScreen day_screen = display::PlanDayScreen(configuration.record, day_count);
   ShowChoices(screen, day_screen);
   for (const std::string& warning : CheckWarnings(configuration.record, day_screen)) {

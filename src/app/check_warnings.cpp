@@ -12,6 +12,7 @@
 #include "display/board_name.h"
 #include "display/caller_controls.h"
 #include "display/screen_view.h"
+#include "platform/paths.h"
 
 namespace yulira {
 namespace {
@@ -34,8 +35,8 @@ void WarnOfPath(std::vector<std::string>& warnings, const char* value, const std
   const std::string shown = config::OneLineText(path);
   if (!IsWholePath(path)) {
     warnings.push_back(std::string("warning: ") + value + " \"" + shown +
-                       "\" is relative: the file lands in whatever directory the run starts in; "
-                       "write the whole path, from /");
+                       "\" is relative: the file lands in whatever directory the run starts in; " +
+                       std::string(platform::WholePathAdvice()));
   }
   if (base::AsciiUpper(base::TrimTrailingBlanks(LastName(path))) == "WC") {
     warnings.push_back(std::string("warning: ") + value + " \"" + shown +

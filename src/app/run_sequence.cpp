@@ -113,14 +113,15 @@ int RunSequence(std::string_view raw_command_tail, std::optional<std::string_vie
   // A question's answer says why, then gives the report a run would give.
   if (question) return ExplainedErrorTrap(screen, *failure);
   const int status = ErrorTrap(screen, failure->Number());
-  // The screen stays as it always was; cron's mail, the journal or a pipe also get the reason.
-  if (!platform::ErrorOutputIsTerminal()) {
-    const bool read_only_for_all =
-        failure->Reason().ends_with(platform::ReadOnlyFileSystemText()) &&
-        platform::FileSystemReadOnlyForAll(failure->Path());
-    platform::WriteErrorLine(
-        ErrorOutputLine(*failure, platform::RunsAsServiceUnit(), read_only_for_all));
-  }
+  // The screen stays as it always was; cron's mail, the journal or a pipe also get the reason,
+  // and so does a scheduled run's log on Windows, whose console nobody sees.
+  const bool read_only_for_all =
+      failure->Reason().ends_with(platform::ReadOnlyFileSystemText()) &&
+      platform::FileSystemReadOnlyForAll(failure->Path());
+  const std::string line =
+      ErrorOutputLine(*failure, platform::RunsAsServiceUnit(), read_only_for_all);
+  if (!platform::ErrorOutputIsTerminal()) platform::WriteErrorLine(line);
+  platform::RecordUnseenErrorLine(line);
   return status;
 }
 

@@ -4,11 +4,41 @@
 
 namespace yulira::config {
 
-std::string TakeCommandTail(std::string_view raw_tail) {
+namespace {
+
+// The tail as typed: leading blanks skipped, cut at the first CR or NUL.
+std::string_view TypedTail(std::string_view raw_tail) {
   const size_t start = std::min(raw_tail.find_first_not_of(' '), raw_tail.size());
   const size_t end =
       std::min(raw_tail.find_first_of(std::string_view("\r\0", 2), start), raw_tail.size());
-  return std::string(raw_tail.substr(start, end - start));
+  return raw_tail.substr(start, end - start);
+}
+
+// A path in double quotes, as Windows' shells and dialogs write one: what is inside the pair
+// at the start of `typed`, and what follows the closing quote; nothing when `typed` does not
+// begin with a quote that is closed.
+struct QuotedStart {
+  std::string_view inside;
+  std::string_view after;
+};
+std::optional<QuotedStart> QuotedAtStart(std::string_view typed) {
+  if (!typed.starts_with('"')) return std::nullopt;
+  const size_t close = typed.find('"', 1);
+  if (close == std::string_view::npos) return std::nullopt;
+  return QuotedStart{typed.substr(1, close - 1), typed.substr(close + 1)};
+}
+
+bool IsBlanks(std::string_view text) { return text.find_first_not_of(" \t") == text.npos; }
+
+}  // namespace
+
+std::string TakeCommandTail(std::string_view raw_tail) {
+  const std::string_view typed = TypedTail(raw_tail);
+  // No file name holds a double quote, so no path that works unquoted changes meaning.
+  if (const auto quoted = QuotedAtStart(typed); quoted && IsBlanks(quoted->after)) {
+    return std::string(quoted->inside);
+  }
+  return std::string(typed);
 }
 
 namespace {
@@ -58,6 +88,14 @@ bool ShapedAsADay(std::string_view word) {
 }  // namespace
 
 PreviewTail SplitPreviewTail(std::string_view raw_tail) {
+  // A quoted configuration path: the day, if any, is what follows it.
+  if (const auto quoted = QuotedAtStart(TypedTail(raw_tail))) {
+    const size_t day = quoted->after.find_first_not_of(" \t");
+    if (day == std::string_view::npos) {
+      return {std::string(quoted->inside), std::nullopt, std::nullopt};
+    }
+    if (day > 0) return {std::string(quoted->inside), TakeCommandTail(quoted->after), std::nullopt};
+  }
   std::string tail = TakeCommandTail(raw_tail);
   const size_t blank = tail.find_last_of(' ');
   if (blank != std::string::npos && BeginsAsADay(std::string_view(tail).substr(blank + 1))) {

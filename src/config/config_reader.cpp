@@ -22,7 +22,7 @@ ConfigurationFile ReadConfiguration(std::string_view command_tail,
   const auto take = [&](size_t index) {
     return values_read != nullptr ? values[index] : std::move(values[index]);
   };
-  return {{take(0), take(1), take(2), take(3)}, file.Identity(), stream.form != TextForm::Bytes};
+  return {{take(0), take(1), take(2), take(3)}, file.Identity()};
 }
 
 }  // namespace yulira::config

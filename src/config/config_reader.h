@@ -21,7 +21,6 @@ struct ConfigRecord {
 struct ConfigurationFile {
   ConfigRecord record;
   platform::FileIdentity identity;
-  bool saved_as_utf16 = false;  // its ASCII text stored as UTF-16 code units
 };
 
 // Opens the file the command tail names (looked up as typed first), reads its four values and

@@ -1,12 +1,13 @@
 #include "config/value_reader.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "base/ascii.h"
 #include "base/run_error.h"
+#include "base/utf8.h"
 
 namespace yulira::config {
 namespace {
@@ -132,14 +133,11 @@ std::string ReadUnquotedValue(ConfigStream& stream) {
   return TrimUnquoted(collected);
 }
 
-// UTF-16 code units to the ASCII bytes they hold, written from `out` on (which may be where they
-// are read from: each byte is written no later than it is read); returns how many. A code unit's
-// first byte at the end is kept for the next read. A unit beyond ASCII becomes the byte 0x80,
-// which no ASCII unit gives: the error is raised only if the reading gets there, as it would be
-// wherever the blocks of the file fall.
-size_t NarrowUtf16(ConfigStream& stream, std::string_view units, char* out) {
-  size_t narrowed = 0;
-  stream.beyond_ascii = 0;
+constexpr char32_t kReplacement = 0xFFFD;  // what a surrogate without its partner becomes
+
+// UTF-16 code units to the UTF-8 text they hold, onto the stream's text. A code unit's first
+// byte at the end of `units`, or a first surrogate, waits for the next block.
+void NarrowUtf16(ConfigStream& stream, std::string_view units) {
   for (const char byte : units) {
     if (stream.odd_byte < 0) {
       stream.odd_byte = static_cast<unsigned char>(byte);
@@ -148,40 +146,49 @@ size_t NarrowUtf16(ConfigStream& stream, std::string_view units, char* out) {
     const unsigned first = static_cast<unsigned>(stream.odd_byte);
     const unsigned second = static_cast<unsigned char>(byte);
     stream.odd_byte = -1;
-    const unsigned unit =
+    const char32_t unit =
         stream.form == TextForm::Utf16LittleEndian ? first | second << 8 : first << 8 | second;
-    if (unit >= 0x80 && stream.beyond_ascii == 0) stream.beyond_ascii = unit;
-    out[narrowed++] = static_cast<char>(unit >= 0x80 ? kBeyondAscii : unit);
+    const bool leading = unit >= 0xD800 && unit < 0xDC00;
+    const bool trailing = unit >= 0xDC00 && unit < 0xE000;
+    if (stream.high_surrogate != 0) {
+      const char32_t high = std::exchange(stream.high_surrogate, 0);
+      if (trailing) {
+        utf8::Append(stream.text, 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+        continue;
+      }
+      utf8::Append(stream.text, kReplacement);
+    }
+    if (leading) {
+      stream.high_surrogate = unit;
+    } else {
+      utf8::Append(stream.text, trailing ? kReplacement : unit);
+    }
   }
-  return narrowed;
 }
 
-[[noreturn]] void RefuseBeyondAscii(const ConfigStream& stream) {
-  char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(stream.beyond_ascii));
-  RaiseAboutFile(stream, error::kPathFileAccess,
-                 std::string("is saved as UTF-16 and holds a character beyond ASCII (") + code +
-                     "), which the run cannot read: save it as UTF-8");
-}
-
-// The next block of the data into the buffer: the file's bytes, or the ASCII bytes its UTF-16
+// The next block of the data: the file's bytes in the buffer, or the UTF-8 text its UTF-16
 // code units hold; empty at the file's end.
 std::string_view Refill(ConfigStream& stream) {
   char* buffer = stream.buffer.get();
-  if (!stream.unnarrowed.empty()) {
-    const std::string_view units = stream.unnarrowed;
-    stream.unnarrowed = {};
-    const size_t count = NarrowUtf16(stream, units, buffer);
-    if (count > 0) return {buffer, count};
-  }
-  while (stream.bytes_read < kConfigReadLimit) {
+  if (stream.form == TextForm::Bytes) {
+    if (stream.bytes_read >= kConfigReadLimit) return {};
     const size_t count = stream.file->Read(buffer, kConfigBufferSize);
     stream.bytes_read += count;
-    if (stream.form == TextForm::Bytes || count == 0) return {buffer, count};
-    const size_t narrowed = NarrowUtf16(stream, {buffer, count}, buffer);
-    if (narrowed > 0) return {buffer, narrowed};
+    return {buffer, count};
   }
-  return {};
+  stream.text.clear();
+  NarrowUtf16(stream, std::exchange(stream.unnarrowed, {}));
+  while (stream.text.empty() && stream.bytes_read < kConfigReadLimit) {
+    const size_t count = stream.file->Read(buffer, kConfigBufferSize);
+    stream.bytes_read += count;
+    if (count == 0) {
+      // A surrogate left without its partner at the end is a character the file does not hold.
+      if (std::exchange(stream.high_surrogate, 0) != 0) utf8::Append(stream.text, kReplacement);
+      break;
+    }
+    NarrowUtf16(stream, {buffer, count});
+  }
+  return stream.text;
 }
 
 }  // namespace
@@ -223,9 +230,6 @@ int PeekByte(ConfigStream& stream) {
     stream.ended = true;  // nothing after the end or a Ctrl-Z is read
     stream.ended_at_ctrl_z = !stream.unread.empty();
     return kEndOfData;
-  }
-  if (stream.form != TextForm::Bytes && stream.unread.front() == kBeyondAscii) {
-    RefuseBeyondAscii(stream);
   }
   return static_cast<unsigned char>(stream.unread.front());
 }

@@ -24,7 +24,7 @@ inline constexpr size_t kConfigBufferSize = 1024 * 1024;
 inline constexpr size_t kConfigReadLimit = size_t{256} * 1024 * 1024;
 
 // How the file's text is stored: as bytes, or as UTF-16 code units (Notepad's "Unicode"), which
-// the stream narrows to the ASCII bytes they hold.
+// the stream turns into the UTF-8 text they hold.
 enum class TextForm { Bytes, Utf16LittleEndian, Utf16BigEndian };
 
 // The configuration file as one stream of bytes, read through a buffer refilled from the file
@@ -40,13 +40,11 @@ struct ConfigStream {
   bool ended_at_ctrl_z = false;  // ... or at a Ctrl-Z byte
   bool quote_left_open = false;  // the data ended inside a quoted value
   TextForm form = TextForm::Bytes;
-  std::string_view unnarrowed;  // UTF-16 bytes in the buffer, read but not yet narrowed
+  std::string_view unnarrowed;  // UTF-16 bytes in the buffer, read but not yet turned into text
+  std::string text;             // the UTF-8 text of the last block of UTF-16 bytes
   int odd_byte = -1;            // the first byte of a code unit that the last read cut in two
-  char32_t beyond_ascii = 0;    // the first code unit beyond ASCII in the block, if any
+  char32_t high_surrogate = 0;  // the first of a pair of code units that the block cut in two
 };
-
-// What a UTF-16 code unit beyond ASCII is narrowed to; reading it raises 75.
-inline constexpr char kBeyondAscii = '\x80';
 
 // The next byte of the data (0 to 255), or -1 when the data has ended.
 int PeekByte(ConfigStream& stream);
@@ -54,8 +52,9 @@ void SkipByte(ConfigStream& stream);
 
 // Drops a byte-order mark, as Windows editors write it, when the data begins with one; called
 // once, before the first value. After a UTF-8 mark (EF BB BF) the bytes are the text; after a
-// UTF-16 one (FF FE little-endian, FE FF big-endian) each code unit is narrowed to the ASCII byte
-// it holds, and one beyond ASCII raises 75 when the reading reaches it.
+// UTF-16 one (FF FE little-endian, FE FF big-endian) the code units are read as the UTF-8 text
+// they hold (a surrogate without its partner as U+FFFD), so that the values are read as from a
+// file saved as UTF-8.
 void SkipByteOrderMark(ConfigStream& stream);
 
 // Reads the next value by the value rules onto `values`, which holds those read before it:

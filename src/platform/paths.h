@@ -41,4 +41,8 @@ std::string CurrentDirectory();
 // current directory (as found where the current directory has no path: it was removed).
 std::string WholePath(std::string_view found_path);
 
+// What --check advises for a relative display path, in the host's words: where a whole path
+// starts here, and where a scheduled run starts.
+std::string_view WholePathAdvice();
+
 }  // namespace yulira::platform

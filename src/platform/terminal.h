@@ -37,6 +37,13 @@ bool PrepareUtf8Output();
 bool ErrorOutputIsTerminal();
 void WriteErrorLine(std::string_view text);
 
+// Where a failed run's reason line goes when nobody will see its console: on Windows a run
+// alone on its console (a scheduled task's, which closes with the run) or without any standard
+// error appends it, after the date and time, to the file beside the program named as it is but
+// for ".log" (C:\WC\yulira.log beside C:\WC\yulira.exe), since Task Scheduler keeps only the
+// status; failures are ignored. Nothing on POSIX, where cron and the journal keep standard error.
+void RecordUnseenErrorLine(std::string_view text);
+
 // How this host's text files end a line: LF on POSIX, CR LF on Windows.
 std::string_view TextLineEnd();
 

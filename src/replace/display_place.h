@@ -21,7 +21,10 @@ struct DisplayPlace {
   bool exists = false;      // something is there now
   bool is_regular = false;  // ... a regular file, not a device, FIFO or directory
   bool is_directory = false;
-  bool is_socket = false;                      // a socket takes no file's bytes: its open fails
+  bool is_socket = false;  // a socket takes no file's bytes: its open fails
+  // A device no display file may go to (a port, a disk, a terminal): the host's reason ("a
+  // terminal, not a file: ..."); empty for a file and for a device a run writes (NUL, a FIFO).
+  std::string refused_device;
   std::optional<platform::FileIdentity> file;  // what is there, where the host can tell
   // Another user's file in a sticky directory (/tmp): the run may write it, never rename over
   // it.

@@ -22,6 +22,9 @@ void RefusePlacement(const DisplayPlace& place, const FileIdentity& configuratio
   if (place.exists && place.is_socket) {
     Raise(error::kDeviceUnavailable, place.concern, place.found_path, "a socket, not a file");
   }
+  if (place.exists && !place.refused_device.empty()) {
+    Raise(error::kPathFileAccess, place.concern, place.found_path, place.refused_device);
+  }
   if (place.exists && !place.not_written.empty()) {
     Raise(error::kPathFileAccess, place.concern, place.found_path, place.not_written);
   }

@@ -16,9 +16,9 @@ namespace yulira::replace {
 // not tell the identity of is never the same as another.
 bool SameTarget(const DisplayPlace& first, const DisplayPlace& second);
 
-// 75 when the place is a directory or a FIFO or device the run does not write; 68 when it is a
-// socket; 55 when it is the configuration file
-// (`configuration`), which is never written, whatever name reaches it.
+// 75 when the place is a directory, a device no display file may go to (a port, a disk, a
+// terminal), or a FIFO or device the run does not write; 68 when it is a socket; 55 when it is
+// the configuration file (`configuration`), which is never written, whatever name reaches it.
 void RefusePlacement(const DisplayPlace& place, const platform::FileIdentity& configuration);
 
 // 55, about the later file, when two of the places are one file.

@@ -7,6 +7,7 @@
 
 #include "display_fixture.h"
 #include "run_program.h"
+#include "utf16_text.h"
 
 namespace yulira::testing {
 namespace {
@@ -21,15 +22,6 @@ std::string GoldenNamed(const std::string& golden, const std::string& name) {
   EXPECT_NE(at, std::string::npos) << golden;
   if (at != std::string::npos) text.replace(at, reviewed_name.size(), name);
   return text;
-}
-
-// A configuration's text as an editor saves it as UTF-16 (Notepad's "Unicode"): a byte-order
-// mark, then each byte of the text as a code unit.
-std::string Utf16(const std::string& text, bool little_endian) {
-  std::string saved = little_endian ? "\xFF\xFE" : "\xFE\xFF";
-  for (const char byte : text)
-    saved += little_endian ? std::string{byte, '\0'} : std::string{'\0', byte};
-  return saved;
 }
 
 enum class Saved { AsBytes, AsUtf16LittleEndian, AsUtf16BigEndian };
@@ -94,20 +86,29 @@ TEST_F(BoardName, IsWrittenInCodePage437WhenTypedInUtf8AndAsItIsOtherwise) {
   for (const auto& c : cases) ExpectWrittenAs(c.typed, c.written, c.what);
 }
 
-// Notepad's "Unicode" and "Unicode big endian": the same text, the same files.
-TEST_F(BoardName, AConfigurationSavedAsUtf16IsReadAsTheAsciiTextItHolds) {
-  ExpectWrittenAs("Test Board BBS", "Test Board BBS", "UTF-16 LE", Saved::AsUtf16LittleEndian);
-  ExpectWrittenAs("Test Board BBS", "Test Board BBS", "UTF-16 BE", Saved::AsUtf16BigEndian);
-  ExpectWrittenAs("\"Joe, the Board\"", "Joe, the Board", "UTF-16 LE, quoted",
-                  Saved::AsUtf16LittleEndian);
-  // A character beyond ASCII is not narrowed to some byte: the run stops, and says why.
+// Notepad's "Unicode" and "Unicode big endian": the text they hold, as saved in UTF-8.
+TEST_F(BoardName, AConfigurationSavedAsUtf16IsReadAsTheTextItHolds) {
+  const struct {
+    const char* what;
+    std::string typed;
+    std::string written;
+  } cases[] = {
+      {"ASCII", "Test Board BBS", "Test Board BBS"},
+      {"quoted", "\"Joe, the Board\"", "Joe, the Board"},
+      {"é and ë", "Caf\xC3\xA9 No\xC3\xABl BBS", "Caf\x82 No\x89l BBS"},
+      {"box drawing", "\xE2\x95\x94\xE2\x95\x90 Box BBS", "\xC9\xCD Box BBS"},
+      {"an emoji, a pair of code units", "Xmas \xF0\x9F\x8E\x84 BBS", "Xmas ? BBS"},
+  };
+  for (const auto& c : cases) {
+    ExpectWrittenAs(c.typed, c.written, c.what, Saved::AsUtf16LittleEndian);
+    ExpectWrittenAs(c.typed, c.written, c.what, Saved::AsUtf16BigEndian);
+  }
+  // A surrogate without its partner is no character: it becomes one that code page 437 lacks.
+  const std::string lone_surrogate = "\x00\xD8"s;
   WriteFileBytes(dir / "wc.cfg",
-                 "\xFF\xFE"
-                 "C\0a\0f\0\xE9\0\r\0\n\0W\0C\0\r\0\n\0x\0\r\0\n\0\r\0\n\0"s);
-  const RunResult result = Run(kTreeDay, "", "wc.cfg");
-  ExpectReason(result, 75,
-               "the command line: wc.cfg: is saved as UTF-16 and holds a character beyond ASCII "
-               "(U+00E9), which the run cannot read: save it as UTF-8");
+                 Utf16("A") + lone_surrogate + Utf16("B\r\nWC\r\nx.bbs\r\n\r\n").substr(2));
+  ASSERT_EQ(Run(kTreeDay, "", "wc.cfg").exit_status, 0);
+  EXPECT_EQ(File("x.bbs"), GoldenNamed("wc-tree-17.bbs", "A?B"));
 }
 
 // "Café Noël BBS" takes the columns "Cafe Noel BBS" takes: each file is the ASCII name's file

@@ -27,6 +27,7 @@
 #include "temp_dir.h"
 #include "user_database.h"
 #include "user_shown.h"
+#include "utf16_text.h"
 
 namespace yulira::testing {
 namespace {
@@ -145,12 +146,6 @@ TEST_F(Check, ACommaInTheNameShowsWhatTheRunWouldReallyDo) {
 // are run from the checkout).
 TEST_F(Check, WarnsWhereARunWouldSurprise) {
   const std::string bbs = Resolved("xmas.bbs");
-  // As Notepad saves as "Unicode": a byte-order mark, then each byte as a code unit.
-  const auto utf16 = [](const std::string& text) {
-    std::string saved = "\xFF\xFE";
-    for (const char byte : text) saved += std::string{byte, '\0'};
-    return saved;
-  };
   const std::string relative =
       "\" is relative: the file lands in whatever directory the run "
       "starts in; write the whole path, from /";
@@ -250,10 +245,10 @@ TEST_F(Check, WarnsWhereARunWouldSurprise) {
         "tree reaches column 80, and a board's terminal adds an empty row after a full row, "
         "pushing the picture down; a name of up to 71 characters keeps every row within 79 "
         "columns"}},
+      // Read as the text it holds: the board's name in UTF-8, as from a file saved so.
       {"a configuration saved as UTF-16",
-       utf16("My Board BBS\r\nWC\r\n" + bbs + "\r\n\r\n"),
-       {"warning: the configuration is saved as UTF-16: the run reads the ASCII text it holds, and "
-        "a character beyond ASCII would end it in error 75; save it as UTF-8"}},
+       Utf16("Caf\xC3\xA9\r\nWC\r\n" + bbs + "\r\n\r\n"),
+       {utf8}},
       {"a name that ends in column 79", std::string(73, 'N') + "\nWC\n" + bbs + "\n\n", {}},
       {"a UTF-8 name counts its characters",
        "\xC3\xA9" + std::string(73, 'N') + "\nWC\n" + bbs + "\n\n",

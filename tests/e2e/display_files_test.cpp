@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -205,6 +207,38 @@ TEST_F(DisplayFiles, AFullDiskIsError61AndNoFileOfTheRunIsReplaced) {
   EXPECT_EQ(Run().exit_status, 0);
   EXPECT_EQ(File("xmas.ans"), Golden("ansi-tree-17.ans"));
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// A disk or a terminal never takes a picture, by the run or by --check; /dev/null (above) does.
+// The nodes are made here (as root), never opened: a device number alone tells what they are.
+TEST_F(DisplayFiles, ABlockDeviceOrATerminalIsRefusedWith75) {
+  if (geteuid() != 0) GTEST_SKIP() << "mknod needs root";
+  const struct {
+    const char* name;
+    mode_t type;
+    dev_t device;
+    const char* what;
+  } cases[] = {
+      {"disk", S_IFBLK, makedev(7, 250), "a block device (a disk)"},
+      {"tty", S_IFCHR, makedev(5, 0), "a terminal (a serial port or a console)"},
+      {"pts", S_IFCHR, makedev(136, 250), "a terminal (a serial port or a console)"},
+  };
+  WriteFileBytes(dir / "xmas.asc", "old plain");
+  for (const auto& c : cases) {
+    ASSERT_EQ(mknod((dir / c.name).c_str(), c.type | 0600, c.device), 0) << c.name;
+    Configure("Test Board BBS", "", c.name, "xmas.asc");
+    const std::string reason = std::string("value 3, the colour file: ") + c.name + ": " + c.what +
+                               ", not a file: a run writes no disk and no terminal";
+    ExpectReason(Run(), 75, reason);
+    RunOptions options;
+    options.arguments = {"--check", "xmas.cfg"};
+    options.working_directory = dir.Path().string();
+    const RunResult check = RunYulira(options);
+    EXPECT_EQ(check.exit_status, 75) << c.name;
+    EXPECT_NE(check.output.find(reason + "\n"), std::string::npos) << check.output;
+    EXPECT_EQ(File("xmas.asc"), "old plain") << c.name;
+  }
+  EXPECT_EQ(Entries(), 2u + std::size(cases));  // the configuration, the plain file, the nodes
 }
 
 TEST_F(DisplayFiles, AFileTheUserMayNotWriteIsError75AndStaysAsItWas) {

@@ -165,7 +165,7 @@ std::vector<Situation> Situations() {
       {.name = "the device NUL for the configuration",
        .config = "",
        .status = 75,
-       .message = "the command line: NUL: a device, not a regular file",
+       .message = "the command line: NUL: a device (NUL), not a regular file",
        .argument = "NUL"},
       {.name = "a configuration path longer than Windows takes",
        .config = "",
@@ -285,8 +285,9 @@ std::vector<Situation> Situations() {
       {.name = "a display file another process holds unshared",
        .config = "B\r\nWC\r\nxmas.bbs\r\n\r\n",
        .status = 70,
-       .message = "value 3, the colour file: {dir}\\xmas.bbs: The process cannot access the file "
-                  "because it is being used by another process.",
+       .message = "value 3, the colour file: {dir}\\xmas.bbs: another program had it open for 60 "
+                  "s (a board showing it?), so it could not be replaced: the old file is kept, "
+                  "and the next run tries again",
        .prepare = OldFile("xmas.bbs"),
        .held = "xmas.bbs",
        .check_cannot_tell = true},
@@ -398,7 +399,7 @@ class HeldFile {
     // The shell that notes its process id becomes the helper's process, which wine runs the
     // program in.
     const std::string command = "cd " + ShellQuote(dir.string()) + " && (" + environment +
-                                " sh -c 'echo $$ > \"$0\"; exec wine \"$1\" \"$2\" 60' " +
+                                " sh -c 'echo $$ > \"$0\"; exec wine \"$1\" \"$2\" 90' " +
                                 ShellQuote(PidFile().string()) + " " + ShellQuote(HoldFileExe()) +
                                 " " + ShellQuote(name) + " > " +
                                 ShellQuote((scratch_ / "held").string()) + " 2>&1 &)";
@@ -469,7 +470,8 @@ class WindowsErrors : public ::testing::Test {
     RunOptions options;
     options.date_time = date_time;
     options.working_directory = dir.string();
-    options.command_prefix = Wine() + " timeout -s KILL 60";
+    // Past the 60 s a run waits for a program that holds a display file.
+    options.command_prefix = Wine() + " timeout -s KILL 120";
     options.command = {"wine", WindowsExe()};
     options.arguments = std::move(arguments);
     RunResult result;

@@ -31,6 +31,13 @@ TEST(TakeCommandTail, KeepsTheSpellingTypedAfterLeadingBlanks) {
        "a"},
       {"digits and punctuation unchanged", "c:\\wc\\x-1_{}.cfg", "c:\\wc\\x-1_{}.cfg"},
       {"line feed kept", "a\nb", "a\nb"},
+      // As cmd's completion, Explorer's "Copy as path" and Task Scheduler write a path.
+      {"a quoted path", "\"C:\\WC\\XMAS.CFG\"", "C:\\WC\\XMAS.CFG"},
+      {"a quoted path with blanks", "  \"C:\\My Board\\x.cfg \"  \t", "C:\\My Board\\x.cfg "},
+      {"an empty pair", "\"\"", ""},
+      {"a quote that nothing closes stays", "\"x.cfg", "\"x.cfg"},
+      {"text after the closing quote: as typed", "\"C:\\WC\"\\x.cfg", "\"C:\\WC\"\\x.cfg"},
+      {"a quote inside: as typed", "x\"y\".cfg", "x\"y\".cfg"},
   };
   for (const auto& c : cases) EXPECT_EQ(TakeCommandTail(c.raw), c.expected) << c.name;
 }
@@ -89,6 +96,10 @@ TEST(SplitPreviewTail, TheLastWordIsTheDayWhenItBeginsAsADay) {
       {"a day at both ends: the last is the day", "2026-12-24 x.cfg 2026-12-25", "2026-12-24 x.cfg",
        "2026-12-25"},
       {"a first word that is no YYYY-MM-DD", "2026 board.cfg", "2026 board.cfg", std::nullopt},
+      {"a quoted configuration", "\"my board.cfg\"", "my board.cfg", std::nullopt},
+      {"a quoted configuration and a day", " \"C:\\My Board\\x.cfg\"  2026-12-24",
+       "C:\\My Board\\x.cfg", "2026-12-24"},
+      {"a quoted path that ends as a day does", "\"x 2026-12-24\"", "x 2026-12-24", std::nullopt},
   };
   for (const auto& c : cases) {
     const PreviewTail tail = SplitPreviewTail(c.raw);

@@ -54,7 +54,9 @@ compare "$when" full-disk xmas.cfg
 # compared, situation by situation, by tests/e2e/windows_errors_test.cpp); and neither writes
 # anything.
 listing() { (cd "$1" && find . -printf '%p %y %s %T@\n' | sort); }
-file_lines_alike() {  # the display file lines' paths in one form, in small letters; no reason
+file_lines_alike() {  # the display file lines' paths in one form, in small letters; no reason;
+  # the advice for a relative path in no host's words
+  sed -E 's/(" is relative: .* starts in; )write the whole path.*$/\1(the host'"'"'s advice)/' |
   sed -E '/^(WC!3\.x|ANSI|plain) file: /{ s/Z://; s/\\/\//g; s/\/(linux|windows)\//\/side\//; y/ABCDEFGHIJKLMNOPQRSTUVWXYZ/abcdefghijklmnopqrstuvwxyz/; }' |
     awk 'NR > 1 && !/^Error :/ { print previous } { previous = $0 } END { if (NR) print previous }'
 }
@@ -144,47 +146,7 @@ else
 fi
 
 
-# A display file that another program holds open without sharing is error 70. The plain file is
-# held, so the ANSI file's new contents are already open when the run fails: they are removed,
-# and the old ANSI file stays as it was.
-lock=$work/lock/windows
-mkdir -p "$lock/out"
-cp "$examples/ansi.cfg" "$lock/xmas.cfg"
-printf "yesterday's screen" > "$lock/out/xmas.ans"
-(cd "$lock" && exec wine "$hold_file" 'out\xmas.asc' 30 > held.txt) &
-holder=$!
-wait_for_file_text "$lock/held.txt" held 120 "hold_file.exe (locked)"
-rm -f "$lock/held.txt"
-run_build "$lock" "$when" wine "$windows" xmas.cfg
-kill "$holder" 2> /dev/null || true
-wait "$holder" 2> /dev/null || true
-expect_status "locked" 70 "$work/lock/windows.status" "$work/lock/windows.console"
-[ "$(cat "$lock/out/xmas.ans")" = "yesterday's screen" ] && [ ! -s "$lock/out/xmas.asc" ] ||
-  { echo "a file of the failed run was changed"; failures=$((failures + 1)); }
-[ "$(ls -A "$lock")" = "$(printf 'out\nxmas.cfg')" ] &&
-  [ "$(ls -A "$lock/out")" = "$(printf 'xmas.ans\nxmas.asc')" ] ||
-  { echo "left in the directory: $(ls -AR "$lock" | tr '\n' ' ')"; failures=$((failures + 1)); }
-
-# A reader that shares the plain file for writing but not for deletion: the new ANSI file has
-# taken its place when the twin's cannot, and is put back; the old pair stays, and nothing else.
-shared=$work/shared/windows
-mkdir -p "$shared/out"
-cp "$examples/ansi.cfg" "$shared/xmas.cfg"
-printf "yesterday's screen" > "$shared/out/xmas.ans"
-printf "yesterday's text" > "$shared/out/xmas.asc"
-(cd "$shared" && exec wine "$hold_file" 'out\xmas.asc' 30 read-only > held.txt) &
-holder=$!
-wait_for_file_text "$shared/held.txt" held 120 "hold_file.exe (shared-read)"
-rm -f "$shared/held.txt"
-run_build "$shared" "$when" wine "$windows" xmas.cfg
-kill "$holder" 2> /dev/null || true
-wait "$holder" 2> /dev/null || true
-expect_status "shared-read" 70 "$work/shared/windows.status" "$work/shared/windows.console"
-[ "$(cat "$shared/out/xmas.ans")" = "yesterday's screen" ] &&
-  [ "$(cat "$shared/out/xmas.asc")" = "yesterday's text" ] &&
-  [ "$(ls -A "$shared/out")" = "$(printf 'xmas.ans\nxmas.asc')" ] ||
-  { echo "shared-read: the pair was not put back: $(ls -A "$shared/out" | tr '\n' ' ')"; failures=$((failures + 1)); }
-
+# Readers that hold a display file, with each sharing mode: tests/windows/readers.sh.
 
 echo "windows: wine's own start failed and was tried again $tool_retries time(s)"
 [ "$failures" -eq 0 ] && echo "windows: same as linux" || { echo "windows: $failures difference(s)"; exit 1; }

@@ -29,4 +29,6 @@ std::string WholePath(std::string_view found_path) {
   return current.empty() ? std::string(found_path) : current + "/" + std::string(found_path);
 }
 
+std::string_view WholePathAdvice() { return "write the whole path, from /"; }
+
 }  // namespace yulira::platform

@@ -54,4 +54,6 @@ bool PrepareUtf8Output() {
 
 std::string_view TextLineEnd() { return "\n"; }
 
+void RecordUnseenErrorLine(std::string_view) {}
+
 }  // namespace yulira::platform

@@ -2,12 +2,15 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/run_error.h"
 #include "platform/error_map.h"
 #include "platform/native_handle.h"
 #include "platform/paths.h"
+#include "platform/windows/wide_text.h"
 
 // What the Windows file code shares: HANDLEs in and out of the host-neutral handle type, the
 // identity of an open file, its removal by handle, and the full form of a path.
@@ -31,17 +34,47 @@ inline bool MarkForDeletion(HANDLE file) {
   return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
-// The full path Windows makes of a path, as the run names a display file by it; 64 when it is
-// longer than Windows takes; the error is about `concern`.
-inline std::string FullPath(const std::string& path, Concern concern) {
-  char buffer[MAX_PATH + 1];
-  const DWORD length = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
-  if (length == 0 || length > MAX_PATH) {
-    Raise(error::kBadFileName, concern, path,
-          "its full path is longer than the " + std::to_string(MAX_PATH - 1) +
+// Removes the file at the path, one with the read-only attribute too (an old file's second name
+// has the old file's attributes).
+inline bool DeleteEvenReadOnly(const wchar_t* path) {
+  if (DeleteFileW(path)) return true;
+  if (GetLastError() != ERROR_ACCESS_DENIED) return false;
+  const DWORD attributes = GetFileAttributesW(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0 ||
+      !SetFileAttributesW(path, attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
+    return false;
+  }
+  return DeleteFileW(path);
+}
+
+// The longest path Windows' calls take, in UTF-16 code units, its final NUL not counted.
+inline constexpr size_t kLongestPath = MAX_PATH - 1;
+
+// The full path Windows makes of a path, as the run names a display file by it: trailing dots
+// and blanks dropped, "/" made "\\", a DOS device name as \\.\NAME; 64 when it is longer than
+// Windows takes; the error is about `concern`.
+inline std::wstring FullPath(std::string_view path, Concern concern) {
+  const std::wstring wide = Widened(path);
+  std::wstring full(MAX_PATH + 1, L'\0');
+  const DWORD length =
+      GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length == 0 || length > kLongestPath) {
+    Raise(error::kBadFileName, concern, std::string(path),
+          "its full path is longer than the " + std::to_string(kLongestPath) +
               " characters Windows takes");
   }
-  return std::string(buffer, length);
+  full.resize(length);
+  return full;
+}
+
+// The device a path names in Windows' device namespace: \\.\COM1, or a DOS device name that
+// Windows takes for one wherever it stands (CON, con.bbs, C:\WC\NUL, LPT1), by the name Windows
+// gives it (COM1, con, NUL); nothing for any other path.
+inline std::optional<std::string> DeviceNamed(std::string_view path, Concern concern) {
+  constexpr std::wstring_view kDevices = L"\\\\.\\";
+  const std::wstring full = FullPath(path, concern);
+  if (!std::wstring_view(full).starts_with(kDevices)) return std::nullopt;
+  return Narrowed(std::wstring_view(full).substr(kDevices.size()), path);
 }
 
 }  // namespace yulira::platform::windows

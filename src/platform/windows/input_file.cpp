@@ -2,9 +2,13 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
+
 #include "base/run_error.h"
 #include "platform/windows/handles.h"
 #include "platform/windows/missing_directory.h"
+#include "platform/windows/wide_text.h"
 
 namespace yulira::platform {
 
@@ -26,13 +30,19 @@ size_t InputFile::Read(char* buffer, size_t size) {
 
 InputFile OpenForReading(std::string_view path, Concern concern, ReadPurpose) {
   const std::string name = ResolvePath(path, concern).path;
-  const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  // A device (CON, COM1) is refused by its name: opening one may wait for it, or fail in words
+  // about handles.
+  if (const std::optional<std::string> device = windows::DeviceNamed(name, concern)) {
+    Raise(error::kPathFileAccess, concern, name, "a device (" + *device + "), not a regular file");
+  }
+  const std::wstring wide = windows::Widened(name);
+  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD refusal = GetLastError();
     if (windows::IsNoPathError(refusal)) windows::RaiseMissingDirectory(concern, name);
     // Windows opens no directory as a file, and says only that access is denied.
-    const DWORD attributes = GetFileAttributesA(name.c_str());
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (refusal == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       Raise(error::kPathFileAccess, concern, name, "a directory, not a regular file");

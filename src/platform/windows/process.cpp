@@ -6,9 +6,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "platform/terminal.h"
 #include "platform/windows/termination.h"
+#include "platform/windows/wide_text.h"
 
 namespace yulira::platform {
 namespace {
@@ -29,18 +32,19 @@ void PrepareProcess() {
   windows::InstallConsoleHandler(console_code_page_before);
 }
 
-// The text after the program's name in the process's own command line, as DOS handed it over:
-// the name ends at its closing quote, or at the first blank or tab when it is not quoted.
+// The text after the program's name in the process's own command line, as DOS handed it over
+// (in UTF-8: a name outside the ANSI code page comes whole): the name ends at its closing
+// quote, or at the first blank or tab when it is not quoted.
 std::string RawCommandTail(int, const char* const*) {
-  const std::string_view line = GetCommandLineA();
+  const std::wstring_view line = GetCommandLineW();
   size_t end = 0;
-  if (!line.empty() && line.front() == '"') {
-    end = line.find('"', 1);
-    end = end == std::string_view::npos ? line.size() : end + 1;
+  if (!line.empty() && line.front() == L'"') {
+    end = line.find(L'"', 1);
+    end = end == std::wstring_view::npos ? line.size() : end + 1;
   } else {
-    end = std::min(line.find_first_of(" \t"), line.size());
+    end = std::min(line.find_first_of(L" \t"), line.size());
   }
-  return std::string(line.substr(end));
+  return windows::Utf8Of(line.substr(end));
 }
 
 bool RunsAsServiceUnit() { return false; }

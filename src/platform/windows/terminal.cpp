@@ -66,9 +66,16 @@ bool PrepareUtf8Output() {
   // The console reads the escape sequences for the run only, as the code page is set for it only.
   static DWORD mode_before = 0;
   if (GetConsoleMode(Output(), &mode_before)) {
-    SetConsoleMode(Output(),
-                   mode_before | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-    std::atexit([] { SetConsoleMode(Output(), mode_before); });
+    if (SetConsoleMode(
+            Output(), mode_before | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+      std::atexit([] { SetConsoleMode(Output(), mode_before); });
+    } else {
+      // A console before Windows 10's shows the sequences as text: said before them.
+      WriteOutput(
+          "yulira: this console does not take ANSI sequences (Windows before 10), so the colours "
+          "and moves show as text below; Windows Terminal or a board's terminal program shows "
+          "the file\r\n");
+    }
   }
   return SetConsoleOutputCP(CP_UTF8) != 0;
 }

@@ -26,7 +26,7 @@ std::atomic<bool> stop_waiting{false};
 struct Removal {
   bool used = false;
   HANDLE file = INVALID_HANDLE_VALUE;
-  char path[MAX_PATH + 1] = {};
+  wchar_t path[MAX_PATH + 1] = {};
 };
 Removal removals[8];
 UINT code_page_to_restore = 0;
@@ -50,7 +50,7 @@ BOOL WINAPI RemoveSuccessorsAndEnd(DWORD event) {
     if (removal.file != INVALID_HANDLE_VALUE) {
       MarkForDeletion(removal.file);  // gone as the process's end closes the handle
     } else {
-      DeleteFileA(removal.path);
+      DeleteEvenReadOnly(removal.path);
     }
   }
   if (code_page_to_restore != 0) SetConsoleOutputCP(code_page_to_restore);
@@ -61,7 +61,7 @@ BOOL WINAPI RemoveSuccessorsAndEnd(DWORD event) {
 }
 
 // The table's side of a noted file: its slot, or -1 when every slot is taken.
-int RemoveOnTermination(HANDLE file, const std::string& path) noexcept {
+int RemoveOnTermination(HANDLE file, const std::wstring& path) noexcept {
   if (path.size() > MAX_PATH) return -1;
   const TerminationHold hold;
   for (int index = 0; index < static_cast<int>(std::size(removals)); ++index) {
@@ -69,7 +69,7 @@ int RemoveOnTermination(HANDLE file, const std::string& path) noexcept {
     if (removal.used) continue;
     removal.used = true;
     removal.file = file;
-    std::memcpy(removal.path, path.c_str(), path.size() + 1);
+    std::memcpy(removal.path, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
     return index;
   }
   return -1;
@@ -87,7 +87,7 @@ void ForgetRemoval(int slot) noexcept {
 
 }  // namespace
 
-NotedFile::NotedFile(HANDLE open_file, std::string path) noexcept
+NotedFile::NotedFile(HANDLE open_file, std::wstring path) noexcept
     : noted_(true), path_(std::move(path)), slot_(RemoveOnTermination(open_file, path_)) {}
 
 NotedFile::NotedFile(NotedFile&& other) noexcept
@@ -108,7 +108,7 @@ NotedFile& NotedFile::operator=(NotedFile&& other) noexcept {
 void NotedFile::Closed() noexcept { SuccessorClosed(slot_); }
 
 void NotedFile::Remove() noexcept {
-  if (noted_) DeleteFileA(path_.c_str());
+  if (noted_) DeleteEvenReadOnly(path_.c_str());
   Kept();
 }
 
@@ -117,6 +117,8 @@ void NotedFile::Kept() noexcept {
   slot_ = -1;
   noted_ = false;
 }
+
+bool StopIsWaiting() noexcept { return stop_waiting; }
 
 void InstallConsoleHandler(UINT code_page_before) {
   code_page_to_restore = code_page_before;

@@ -23,7 +23,7 @@ namespace yulira::platform::windows {
 class NotedFile {
  public:
   NotedFile() = default;
-  NotedFile(HANDLE open_file, std::string path) noexcept;
+  NotedFile(HANDLE open_file, std::wstring path) noexcept;
   NotedFile(NotedFile&& other) noexcept;
   NotedFile& operator=(NotedFile&& other) noexcept;
   NotedFile(const NotedFile&) = delete;
@@ -31,7 +31,7 @@ class NotedFile {
   ~NotedFile() { Remove(); }
 
   bool IsNoted() const { return noted_; }
-  const std::string& Path() const { return path_; }
+  const std::wstring& Path() const { return path_; }
   // The run's handle is closed: from now on a stop removes the file by its path.
   void Closed() noexcept;
   // Removes the file by its path (its handle closed) and ends the value.
@@ -41,9 +41,13 @@ class NotedFile {
 
  private:
   bool noted_ = false;
-  std::string path_;
+  std::wstring path_;
   int slot_ = -1;  // its place in the table the stop handler reads, or -1
 };
+
+// Whether a console stop has come and waits for the run's hold to end: what the run waits for
+// meanwhile is given up, so that the stop ends the run soon.
+bool StopIsWaiting() noexcept;
 
 // Installs the console handler: it removes the noted files and ends the process with
 // STATUS_CONTROL_C_EXIT, after restoring the console's code page to `code_page_before` (none

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/posix/descriptor.h"
+#include "platform/posix/device_kind.h"
 #include "platform/posix/trust_rules.h"
 
 namespace yulira::replace::posix {
@@ -26,6 +27,7 @@ void ReadWhatIsThere(DisplayPlace& place, const WalkedPath& walked, const struct
   place.is_regular = opened && S_ISREG(opened->st_mode);
   place.is_directory = opened && S_ISDIR(opened->st_mode);
   place.is_socket = opened && S_ISSOCK(opened->st_mode);
+  place.refused_device = opened ? RefusedDeviceReason(*opened) : std::string();
   place.file.reset();
   if (opened) place.file = IdentityOf(*opened);
   place.replacing_refused =

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/run_error.h"
@@ -19,9 +20,11 @@
 #include "platform/windows/handles.h"
 #include "platform/windows/missing_directory.h"
 #include "platform/windows/termination.h"
+#include "platform/windows/wide_text.h"
 #include "replace/successor_name.h"
 #include "replace/windows/leftovers.h"
 #include "replace/windows/located_place.h"
+#include "replace/windows/rename_over.h"
 #include "replace/windows/run_lock.h"
 #include "replace/windows/successor_file.h"
 
@@ -37,9 +40,15 @@ namespace {
 
 using platform::windows::NotedFile;
 
-// How long a replacement waits out another process's brief look at the old file: 20 x 5 ms.
-constexpr int kRenameAttempts = 20;
-constexpr DWORD kRenamePause = 5;
+// How long a replacement waits for readers of the old file that keep it from being renamed
+// over (a board showing it to a caller on the slowest modem; the Linux build waits as long for
+// a lease), trying again every 50 ms.
+constexpr ULONGLONG kReaderWait = 60'000;
+constexpr DWORD kRenamePause = 50;
+// Where the volume has no POSIX-semantics rename, ReplaceFile (which leaves the name empty for
+// a moment) is tried only under a reader that keeps the file open longer than another run's or
+// a board's brief look at it.
+constexpr ULONGLONG kBriefLook = 2'000;
 
 // The digits of the run's names, from the C library's source of random numbers (the system's),
 // so that another user cannot foresee them and take them first.
@@ -73,9 +82,12 @@ struct RunFile {
     if (successor.file != INVALID_HANDLE_VALUE) CloseHandle(successor.file);
   }
 
-  std::string path;  // the full path
+  std::string path;   // the full path, as the run's errors name it
+  std::wstring wide;  // ... and as Windows' calls take it
   Concern concern = Concern::ColourFile;
-  HANDLE existing = INVALID_HANDLE_VALUE;  // the file at the path, open for writing
+  // The file at the path: open for its attributes and access list, or, written in place, for
+  // writing.
+  HANDLE existing = INVALID_HANDLE_VALUE;
   bool old_file_exists = false;
   windows::Successor successor;
   NotedFile backup;
@@ -127,76 +139,72 @@ void CloseChecked(const RunFile& file, HANDLE& handle) {
 
 class RunHost final : public WritingHost {
  public:
+  // How far an old file's replacement has come: see ReplaceOldFile.
+  enum class Step { Link, Rename, Replace };
+
   ~RunHost() override {
     files_.clear();  // every unfinished successor removed before the turns end
     for (const HANDLE lock : locks_) CloseHandle(lock);  // which removes the lock file
   }
 
   DisplayPlace Locate(size_t file, const DisplayFileRequest& request) override {
-    DisplayPlace place = windows::LocatePlace(request.path, request.concern);
+    windows::LocatedPlace located = windows::LocatePlace(request.path, request.concern);
     files_.resize(file + 1);
     files_[file] = std::make_unique<RunFile>();
-    files_[file]->path = place.found_path;
+    files_[file]->path = located.place.found_path;
+    files_[file]->wide = std::move(located.path);
     files_[file]->concern = request.concern;
-    return place;
+    return located.place;
   }
 
   // Only under the lock is no other run between its successor and its replacement there.
   std::string TakeTurn(std::span<const size_t> files) override {
     const RunFile& first = *files_[files.front()];
-    const std::string directory = windows::DirectoryOf(first.path);
-    const std::optional<HANDLE> lock = windows::TakeRunLock(directory, first.concern, first.path);
-    if (!lock) return {};  // a directory that takes no new file: opening tells
-    locks_.push_back(*lock);
+    const std::wstring directory = windows::DirectoryOf(first.wide);
+    const windows::Turn turn = windows::TakeTurn(directory, windows::DirectoryOf(first.path),
+                                                 first.concern, first.path, windows::kRunActs);
+    if (!turn.lock) return {};  // a directory that takes no new file: making a successor tells
+    locks_.push_back(*turn.lock);
     std::vector<std::string> names;
-    for (const size_t file : files) names.push_back(files_[file]->path.substr(directory.size()));
+    for (const size_t file : files) {
+      names.push_back(Utf8Of(std::wstring_view(files_[file]->wide).substr(directory.size())));
+    }
     windows::ClearLeftBehind(directory, names);
     return {};
   }
 
-  // Opened without truncating: a read-only file, a directory, or a file another program holds
-  // without sharing is refused (75, 70) and left as it is. What is there is learnt again, under
-  // the turn, from the open file.
+  // Opened for its attributes only, which no reader's sharing refuses: a read-only file or
+  // volume is refused (75) and left as it is. What is there is learnt again, under the turn.
   void OpenExisting(size_t file, DisplayPlace& place) override {
     RunFile& run_file = *files_[file];
-    run_file.existing =
-        CreateFileA(run_file.path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES | READ_CONTROL,
-                    FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    run_file.existing = windows::OpenOldFile({place, run_file.wide}, place);
     run_file.old_file_exists = run_file.existing != INVALID_HANDLE_VALUE;
-    if (!run_file.old_file_exists) {
-      const DWORD reason = GetLastError();
-      if (platform::windows::IsNoPathError(reason)) {
-        platform::windows::RaiseMissingDirectory(run_file.concern, run_file.path);
-      }
-      if (reason != ERROR_FILE_NOT_FOUND) {
-        RaiseHostError(FileAction::OpenDisplayFile, run_file.concern, run_file.path);
-      }
-    }
-    place.exists = run_file.old_file_exists;
-    place.is_directory = false;  // a directory is not opened for writing
-    place.is_regular = place.exists && GetFileType(run_file.existing) == FILE_TYPE_DISK;
-    place.file.reset();
-    if (place.exists) {
-      const FileIdentity identity = platform::windows::IdentityOf(run_file.existing);
-      if (identity != FileIdentity{}) place.file = identity;
-    }
   }
 
   NewFileAttempt CreateSuccessor(size_t file) override {
     RunFile& run_file = *files_[file];
-    run_file.successor = windows::CreateSuccessor(run_file.path, digits_);
+    run_file.successor = windows::CreateSuccessor(run_file.wide, digits_);
     if (run_file.successor.file != INVALID_HANDLE_VALUE) return NewFileMade();
     const DWORD reason = run_file.successor.error;
     return NewFileNotMade(static_cast<int>(reason), reason == ERROR_ACCESS_DENIED,
                           windows::DirectoryOf(run_file.path));
   }
 
+  // A successor takes over the old file's attributes and access list; a file written in place
+  // (or NUL) is opened for writing now, before any file has changed, without truncating it.
   void SetWriteMode(size_t file, WriteMode mode) override {
     RunFile& run_file = *files_[file];
-    if (mode == WriteMode::Replace && run_file.existing != INVALID_HANDLE_VALUE) {
+    if (mode == WriteMode::Replace) {
+      if (run_file.existing == INVALID_HANDLE_VALUE) return;
       CarryOver(run_file.existing, run_file.successor.file);
-      CloseHandle(run_file.existing);
-      run_file.existing = INVALID_HANDLE_VALUE;
+      CloseHandle(std::exchange(run_file.existing, INVALID_HANDLE_VALUE));
+      return;
+    }
+    if (run_file.existing != INVALID_HANDLE_VALUE) CloseHandle(run_file.existing);
+    run_file.existing = CreateFileW(run_file.wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (run_file.existing == INVALID_HANDLE_VALUE) {
+      RaiseHostError(FileAction::OpenDisplayFile, run_file.concern, run_file.path);
     }
   }
 
@@ -232,17 +240,17 @@ class RunHost final : public WritingHost {
 
   // The successor takes the old file's name by one rename over it, so that the name is never
   // missing; the old file is kept by a second name (a hard link) until the run is through, so
-  // that a failure can put it back. Windows renames over no file that another process has open,
-  // so a brief look at it (another run finding its files) is waited out for up to 100 ms; where
-  // a reader keeps it open longer, or the volume takes no hard links (FAT), ReplaceFile puts the
-  // new file in place: it moves the old file to the backup name first, which leaves the name
-  // empty for a moment, and refuses (70) where the reader does not share deletion.
+  // that a failure can put it back. A reader of the old file keeps Windows from renaming over
+  // it: the run tries again for up to 60 s. Where the volume offers the POSIX-semantics rename,
+  // a reader that shares deletion does not stop it; where it does not (FAT, Windows before 10
+  // version 1709, wine), or takes no hard links, ReplaceFile puts the new file in place under
+  // such a reader once it has held the file for 2 s: it moves the old file to the backup name
+  // first, which leaves the name empty for a moment.
   void ReplaceOldFile(size_t file) override {
     RunFile& run_file = *files_[file];
-    const std::string& successor = run_file.successor.name.Path();
-    const char* path = run_file.path.c_str();
+    const std::wstring& successor = run_file.successor.name.Path();
     if (!run_file.old_file_exists) {
-      if (!MoveFileExA(successor.c_str(), path, MOVEFILE_WRITE_THROUGH)) {
+      if (!MoveFileExW(successor.c_str(), run_file.wide.c_str(), MOVEFILE_WRITE_THROUGH)) {
         RaiseHostError(FileAction::AddEntry, run_file.concern, run_file.path,
                        "putting the new file in place");
       }
@@ -250,31 +258,33 @@ class RunHost final : public WritingHost {
       run_file.state = RunFile::State::Created;
       return;
     }
-    bool replaced = false;
-    if (WaitUntilNoneHasItOpen(run_file) &&
-        CreateHardLinkA(BackupName(run_file).c_str(), path, nullptr)) {
-      run_file.backup = NotedFile(INVALID_HANDLE_VALUE, last_backup_);
-      // A look that began since is waited out as well.
-      for (int attempt = 0; attempt < kRenameAttempts && !replaced; ++attempt) {
-        if (attempt > 0) Sleep(kRenamePause);
-        replaced = MoveFileExA(successor.c_str(), path,
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        if (!replaced && GetLastError() != ERROR_ACCESS_DENIED &&
-            GetLastError() != ERROR_SHARING_VIOLATION) {
-          break;
-        }
+    const ULONGLONG start = GetTickCount64();
+    const ULONGLONG deadline = start + kReaderWait;
+    // First the old file's second name (tried again while a reader keeps Windows from making
+    // it), then the rename over it; ReplaceFile where the volume takes no second name, or, once
+    // a run, under a reader that has held the file past a brief look.
+    Step step = Step::Link;
+    bool fell_back = false;
+    while (true) {
+      bool done = false;
+      if (step == Step::Link) {
+        done = Linked(run_file, step);
+      } else if (step == Step::Rename) {
+        const bool may_fall_back = !fell_back && GetTickCount64() >= start + kBriefLook;
+        fell_back = fell_back || may_fall_back;
+        done = RenamedOver(run_file, step, may_fall_back);
+      } else {
+        done = ReplacedWithBackup(run_file);
       }
-      if (!replaced) run_file.backup.Remove();
-    }
-    if (!replaced) {
-      // A name of its own: a second name the reader keeps open stays until the reader lets go.
-      std::string backup = BackupName(run_file);
-      if (!ReplaceFileA(path, successor.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS,
-                        nullptr, nullptr)) {
-        RaiseHostError(FileAction::AddEntry, run_file.concern, run_file.path,
-                       "putting the new file in place");
+      if (done) break;
+      // A stop ends the wait: the run's files are put back, and then the stop ends the run.
+      if (GetTickCount64() >= deadline || StopIsWaiting()) {
+        Raise(error::kFileInUse, run_file.concern, run_file.path,
+              "another program had it open for " + std::to_string(kReaderWait / 1000) +
+                  " s (a board showing it?), so it could not be replaced: the old file is "
+                  "kept, and the next run tries again");
       }
-      run_file.backup = NotedFile(INVALID_HANDLE_VALUE, std::move(backup));
+      Sleep(kRenamePause);
     }
     run_file.successor.name.Kept();
     run_file.state = RunFile::State::Backed;
@@ -283,12 +293,12 @@ class RunHost final : public WritingHost {
   void UndoReplacement(size_t file) noexcept override {
     RunFile& run_file = *files_[file];
     if (run_file.state == RunFile::State::Backed) {
-      if (MoveFileExA(run_file.backup.Path().c_str(), run_file.path.c_str(),
+      if (MoveFileExW(run_file.backup.Path().c_str(), run_file.wide.c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         run_file.backup.Kept();  // the old file has its own name again
       }
     } else if (run_file.state == RunFile::State::Created) {
-      DeleteFileA(run_file.path.c_str());
+      DeleteFileW(run_file.wide.c_str());
     }
     run_file.state = RunFile::State::Done;
   }
@@ -302,37 +312,76 @@ class RunHost final : public WritingHost {
  private:
   // A name for the old file beside it, of the run's own pattern, so that a run stopped before
   // it is removed leaves it to be cleared.
-  const std::string& BackupName(const RunFile& run_file) {
-    const std::string directory = windows::DirectoryOf(run_file.path);
-    last_backup_ = directory + SuccessorName(run_file.path.substr(directory.size()),
-                                             NextSuccessorDigits(digits_));
-    return last_backup_;
+  std::wstring BackupName(const RunFile& run_file) {
+    return windows::SuccessorPath(run_file.wide, digits_);
   }
 
-  // Whether no other process has the old file open now, asked by an open that shares nothing,
-  // again for up to 100 ms while one has; raises the host's error for any other refusal.
-  static bool WaitUntilNoneHasItOpen(const RunFile& run_file) {
-    for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
-      if (attempt > 0) Sleep(kRenamePause);
-      const HANDLE alone =
-          CreateFileA(run_file.path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-      if (alone != INVALID_HANDLE_VALUE) {
-        CloseHandle(alone);
-        return true;
-      }
-      if (GetLastError() != ERROR_SHARING_VIOLATION) {
-        RaiseHostError(FileAction::AddEntry, run_file.concern, run_file.path,
-                       "putting the new file in place");
-      }
+  // One try of the old file's second name, and once made of the rename over it; where the
+  // volume takes none (FAT, or a share that makes no links), of ReplaceFile.
+  bool Linked(RunFile& run_file, Step& step) {
+    std::wstring backup = BackupName(run_file);
+    if (CreateHardLinkW(backup.c_str(), run_file.wide.c_str(), nullptr)) {
+      run_file.backup = NotedFile(INVALID_HANDLE_VALUE, std::move(backup));
+      step = Step::Rename;
+      return RenamedOver(run_file, step, false);
     }
-    return false;
+    if (windows::IsHeldOpen(GetLastError())) return false;
+    step = Step::Replace;
+    return ReplacedWithBackup(run_file);
+  }
+
+  // One try of the rename over the old file, kept by its second name. Where a reader holds it,
+  // the volume has no POSIX-semantics rename and the run may fall back, the second name goes
+  // and ReplaceFile takes over (removing the name opens the file with the right to delete, which
+  // a reader that does not share deletion meets: asked once a run). Raises the host's error for
+  // any other refusal.
+  bool RenamedOver(RunFile& run_file, Step& step, bool may_fall_back) {
+    const windows::RenameOutcome outcome =
+        windows::RenameOver(run_file.successor.name.Path(), run_file.wide);
+    if (outcome.done) return true;
+    if (!outcome.held_open) {
+      SetLastError(outcome.error);
+      RaiseHostError(FileAction::AddEntry, run_file.concern, run_file.path,
+                     "putting the new file in place");
+    }
+    // A reader that does not share deletion keeps the second name as well: waited for.
+    if (outcome.posix_offered || !may_fall_back ||
+        !DeleteEvenReadOnly(run_file.backup.Path().c_str())) {
+      return false;
+    }
+    run_file.backup.Kept();
+    step = Step::Replace;
+    return ReplacedWithBackup(run_file);
+  }
+
+  // One try of ReplaceFile, which moves the old file to a backup name of its own; false while
+  // a reader keeps it from moving the old file.
+  bool ReplacedWithBackup(RunFile& run_file) {
+    std::wstring backup = BackupName(run_file);
+    if (ReplaceFileW(run_file.wide.c_str(), run_file.successor.name.Path().c_str(), backup.c_str(),
+                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+      run_file.backup = NotedFile(INVALID_HANDLE_VALUE, std::move(backup));
+      return true;
+    }
+    const DWORD reason = GetLastError();
+    if (reason == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+      // The old file went to the backup name and the new one could not follow: put back.
+      MoveFileExW(backup.c_str(), run_file.wide.c_str(), MOVEFILE_WRITE_THROUGH);
+      return false;
+    }
+    if (windows::IsHeldOpen(reason) || reason == ERROR_UNABLE_TO_REMOVE_REPLACED ||
+        reason == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+      return false;
+    }
+    SetLastError(reason);
+    RaiseHostError(FileAction::AddEntry, run_file.concern, run_file.path,
+                   "putting the new file in place");
   }
 
   // Declared first, the turns go last, after every file.
   std::vector<HANDLE> locks_;
   std::vector<std::unique_ptr<RunFile>> files_;
   SuccessorDigits digits_ = SeededDigits();
-  std::string last_backup_;
 };
 
 }  // namespace

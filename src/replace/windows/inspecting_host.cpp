@@ -12,46 +12,67 @@
 #include "replace/windows/successor_file.h"
 
 // How --check finds what a run would meet at each display file, on Windows: the run's finding of
-// each path, then the file's attributes (a read-only file refuses the run) and the lock file's
-// holder. Windows tells whether a directory takes a new file only by making one, so an existing
-// directory is taken to. It opens nothing for writing and makes, locks and removes nothing.
+// each path and its open of the old file (for its attributes, which no reader's sharing refuses:
+// a read-only file or volume refuses the run), the run's turn with its acts switched off, and the
+// volume of each new file. Windows tells whether a directory takes a new file only by making one,
+// so an existing directory on a volume that is not read-only is taken to. It opens nothing for
+// writing and makes, locks and removes nothing.
 namespace yulira::replace {
 
 using namespace platform;
-using namespace platform::windows;
 namespace {
 
 class InspectingHost final : public PlacingHost {
  public:
   DisplayPlace Locate(size_t file, const DisplayFileRequest& request) override {
-    DisplayPlace place = windows::LocatePlace(request.path, request.concern);
-    paths_.resize(file + 1);
-    paths_[file] = place.found_path;
-    return place;
+    windows::LocatedPlace located = windows::LocatePlace(request.path, request.concern);
+    files_.resize(file + 1);
+    files_[file] = {located.place.found_path, std::move(located.path), request.concern};
+    return located.place;
   }
 
   std::string TakeTurn(std::span<const size_t> files) override {
-    return windows::RunLockObstacle(windows::DirectoryOf(paths_[files.front()]));
+    const File& first = files_[files.front()];
+    return windows::TakeTurn(windows::DirectoryOf(first.wide), windows::DirectoryOf(first.path),
+                             first.concern, first.path, windows::kCheckActs)
+        .obstacle;
   }
 
-  // A read-only file refuses the run's open for writing: the system's words for that.
   void OpenExisting(size_t file, DisplayPlace& place) override {
-    if (!place.exists || !place.is_regular) return;
-    const DWORD attributes = GetFileAttributesA(paths_[file].c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-      Raise(error::kPathFileAccess, place.concern, place.found_path,
-            HostErrorText(ERROR_ACCESS_DENIED));
-    }
+    const HANDLE opened = windows::OpenOldFile({place, files_[file].wide}, place);
+    if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
   }
 
-  NewFileAttempt CreateSuccessor(size_t) override {
+  // A read-only volume takes no new file: the run's words for it.
+  NewFileAttempt CreateSuccessor(size_t file) override {
     NewFileAttempt attempt;
     attempt.made = true;
+    const std::wstring directory = windows::DirectoryOf(files_[file].wide);
+    const HANDLE opened = CreateFileW(directory.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return attempt;
+    DWORD flags = 0;
+    const bool read_only =
+        GetVolumeInformationByHandleW(opened, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+        (flags & FILE_READ_ONLY_VOLUME) != 0;
+    CloseHandle(opened);
+    if (read_only) {
+      attempt.made = false;
+      attempt.error_number = ErrorNumberFor(ERROR_WRITE_PROTECT, FileAction::AddEntry);
+      attempt.reason = "a new file in " + windows::DirectoryOf(files_[file].path) + ": " +
+                       HostErrorText(ERROR_WRITE_PROTECT);
+    }
     return attempt;
   }
 
  private:
-  std::vector<std::string> paths_;
+  struct File {
+    std::string path;
+    std::wstring wide;
+    Concern concern = Concern::ColourFile;
+  };
+  std::vector<File> files_;
 };
 
 }  // namespace

@@ -8,7 +8,8 @@
 namespace yulira::replace::windows {
 
 // Removes from the directory (ending in its separator) every successor of the display files
-// `names` that a stopped run left: regular files of that name that no running run holds.
-void ClearLeftBehind(const std::string& directory, const std::vector<std::string>& names);
+// `names` (in UTF-8) that a stopped run left: regular files of that name that no running run
+// holds, one with the read-only attribute too (an old file's second name has its attributes).
+void ClearLeftBehind(const std::wstring& directory, const std::vector<std::string>& names);
 
 }  // namespace yulira::replace::windows
