@@ -4,8 +4,8 @@
 # with the Linux build in build-test/ on the same configurations at the same fixed dates, and
 # drives it where runs overlap, stop or are killed (tests/windows/runs_take_turns.sh), where
 # board programs read the screen (tests/windows/readers.sh), through a sysop's first week
-# (tests/windows/sysop_week.sh) and where each error is met, for what it says
-# (tests/e2e/windows_errors_test.cpp).
+# (tests/windows/sysop_week.sh), at a replacement's edges (tests/windows/replacement_edges.sh)
+# and where each error is met, for what it says (tests/e2e/windows_errors_test.cpp).
 # Usage: scripts/windows-tests.sh (after scripts/test.sh has built build-test/, or with
 # LINUX_BUILD_DIR naming another Linux build)
 cd "$(dirname "$0")/.."
@@ -53,6 +53,11 @@ tests/windows/readers.sh "$PWD/build-windows/yulira.exe" "$PWD/build-windows/tes
 # devices, a link, drives and the daily task of docs/windows.md.
 tests/windows/sysop_week.sh "$PWD/build-windows/yulira.exe" "$PWD/build-windows/tests" \
   "$clock_library" "$PWD/docs/windows.md"
+# A replaced file's access list, a stopped run's new file removed, a directory removed while the
+# run waits for its turn, in a prefix of their own. About 12 s; stopped (its trap clears up) at
+# 180 s.
+timeout 180 tests/windows/replacement_edges.sh "$PWD/build-windows/yulira.exe" \
+  "$PWD/build-windows/tests" "$clock_library"
 # Each error the Windows build can meet, provoked under wine in a prefix of the test's own: the
 # reason line of --check and the one line on a redirected run's standard error, against the
 # Linux build's where both meet the same cause. About 100 s; one run waits 10 s for a lock, one

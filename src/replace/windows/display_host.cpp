@@ -121,12 +121,13 @@ void CarryOver(HANDLE old_file, HANDLE successor) {
     carried.FileAttributes = basic.FileAttributes & kKept;
     SetFileInformationByHandle(successor, FileBasicInfo, &carried, sizeof carried);
   }
-  PACL access_list = nullptr;
+  // Set as it was, its entries from the directory and its protection from them included:
+  // SetSecurityInfo would merge in what the directory passes on, and a file the sysop kept from
+  // Everyone would be readable by Everyone again.
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (GetSecurityInfo(old_file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                      &access_list, nullptr, &descriptor) == ERROR_SUCCESS) {
-    SetSecurityInfo(successor, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                    access_list, nullptr);
+                      nullptr, nullptr, &descriptor) == ERROR_SUCCESS) {
+    SetKernelObjectSecurity(successor, DACL_SECURITY_INFORMATION, descriptor);
     LocalFree(descriptor);
   }
 }
