@@ -32,7 +32,10 @@ for target in "${targets[@]}"; do
   esac
   echo "== $target: build"
   start=$SECONDS
-  quietly cmake --preset "$target"
+  # The end-to-end tests are compiled by one target's compiler, a 32-bit one's.
+  e2e=OFF
+  [ "$target" = armhf ] && e2e=ON
+  quietly cmake --preset "$target" -DYULIRA_CROSS_COMPILE_E2E_TESTS=$e2e
   cmake --build --preset "$target" -j "${JOBS:-$(nproc)}"
   program=$PWD/build-$target/yulira
   # The program is the target's: a build that fell back to the host's compiler would compare

@@ -48,7 +48,13 @@ tests/windows/runs_take_turns.sh "$PWD/build-windows/yulira.exe" "$PWD/build-win
   "$clock_library"
 # Board programs that read the screen while runs replace it, each in a prefix of its own. About
 # 100 s: some readers hold the file past the run's wait of 60 s.
-tests/windows/readers.sh "$PWD/build-windows/yulira.exe" "$PWD/build-windows/tests" "$clock_library"
+# The readers' test mostly waits (a reader holds the screen 10 s, then past the run's 60 s), in a
+# wine prefix of its own: it runs beside the steps after it, and what it printed is shown, and
+# its status taken, once they are done.
+readers_log=$(mktemp /tmp/yulira-readers-XXXXXX)
+tests/windows/readers.sh "$PWD/build-windows/yulira.exe" "$PWD/build-windows/tests" \
+  "$clock_library" > "$readers_log" 2>&1 &
+readers=$!
 # A Windows sysop's week: Notepad's encodings, quoted paths, long paths, a read-only volume,
 # devices, a link, drives and the daily task of docs/windows.md.
 tests/windows/sysop_week.sh "$PWD/build-windows/yulira.exe" "$PWD/build-windows/tests" \
@@ -70,3 +76,9 @@ YULIRA_WINDOWS_EXE="$PWD/build-windows/yulira.exe" \
   YULIRA_WINDOWS_CONSOLE_CLEAR="$PWD/build-windows/tests/console_clear.exe" \
   timeout -s KILL 300 "$linux_build/tests/e2e_tests" \
   --gtest_filter='Runs/WindowsConsole.*:WindowsConsoleClear.*'
+readers_status=0
+wait "$readers" || readers_status=$?
+echo "== tests/windows/readers.sh (beside the steps above):"
+cat "$readers_log"
+rm -f "$readers_log"
+[ "$readers_status" = 0 ] || { echo "== tests/windows/readers.sh failed with status $readers_status"; exit "$readers_status"; }
