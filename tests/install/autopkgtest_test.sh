@@ -6,7 +6,8 @@
 # change), entered by systemd-nspawn without a network. autopkgtest's null runner installs the
 # package built for that release and runs the tests there: the README's steps as root, the units'
 # systemd-analyze verify, and the end-to-end suite built from this checkout against
-# /usr/bin/yulira (on Debian 13 the only run of that suite under its C library, glibc 2.41).
+# /usr/bin/yulira (on Debian 13 the only run of that suite under its C library, glibc 2.41; on
+# Debian 12 only when asked, below).
 # Usage: autopkgtest_test.sh BUILD_DIR SOURCE_DIR 12|13
 # Debian 12 installs the package packaging_test.sh built and left in BUILD_DIR/deb, Debian 13
 # the one debian13_package_test.sh built there and left in BUILD_DIR/deb-debian13 (ctest runs the
@@ -70,17 +71,23 @@ mkdir -p "$root/build/yulira"
 (cd "$source" && git ls-files -z --cached --others --exclude-standard) |
   tar -C "$source" --null --ignore-failed-read -T - -cf - | tar -C "$root/build/yulira" -xf -
 cp "${debs[0]}" "$root/build/"
+# On Debian 12, the machine's own release, the end-to-end suite already runs in every build's
+# test preset; there autopkgtest runs it only when asked (YULIRA_AUTOPKGTEST_E2E=yes), so that
+# CI on two cores stays within its time. On Debian 13 it always runs.
+skipped=
+[ "$release" = 12 ] && [ "${YULIRA_AUTOPKGTEST_E2E:-}" != yes ] && skipped=end-to-end
 timeout 1200 systemd-nspawn -q -D "$root" --register=no --keep-unit --private-network \
-  --console=pipe --chdir=/build sh -c 'autopkgtest --output-dir=/build/out ./yulira_*.deb ./yulira/ -- null' \
+  --console=pipe --chdir=/build sh -c "autopkgtest --output-dir=/build/out ${skipped:+--skip-test $skipped} ./yulira_*.deb ./yulira/ -- null" \
   > "$work/autopkgtest.log" 2>&1 < /dev/null || status=$?
 summary=$(cat "$root/build/out/summary" 2> /dev/null || true)
 for test in $(sed -n 's/^Tests: *//p' "$source/debian/tests/control"); do
+  [ "$test" = "$skipped" ] && continue
   grep -qE "^$test +PASS" <<< "$summary" || {
     tail -n 80 "$work/autopkgtest.log"
     fail "autopkgtest in Debian $release: $test did not pass (status ${status:-0}): $summary"
   }
 done
 [ "${status:-0}" -eq 0 ] || { tail -n 40 "$work/autopkgtest.log"; fail "autopkgtest ended ${status}"; }
-grep -E 'tests passed|Total Test time' "$work/autopkgtest.log" | sed 's/^/  /'
+{ grep -E 'tests passed|Total Test time' "$work/autopkgtest.log" || true; } | sed 's/^/  /'
 echo "autopkgtest in Debian $release:"
 sed 's/^/  /' <<< "$summary"
