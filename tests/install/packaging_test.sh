@@ -80,10 +80,13 @@ check_install() {
   installed_units "$work/stage/lib/systemd/system" "$work/stage/bin/yulira"
   readme_pictures "$work/stage/share/doc/yulira"
   [ -x "$work/stage/bin/yulira" ] || fail "bin/yulira is not executable"
-  # The upstream build links the C++ runtime in; the C library stays shared.
+  # The upstream build links the C++ runtime in; the C library stays shared. (A sanitized build
+  # links the sanitizers' runtimes, which need the shared one.)
   needed=$(readelf -d "$work/stage/bin/yulira" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-  grep -qx 'libc.so.6' <<< "$needed" && ! grep -qE '^lib(stdc\+\+|gcc_s)\.' <<< "$needed" ||
-    fail "the upstream build does not link the C++ runtime in: $needed"
+  if ! grep -qx 'YULIRA_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+    grep -qx 'libc.so.6' <<< "$needed" && ! grep -qE '^lib(stdc\+\+|gcc_s)\.' <<< "$needed" ||
+      fail "the upstream build does not link the C++ runtime in: $needed"
+  fi
   # The manual page: real roff, no warning from groff, rendered by man.
   warnings=$(groff -man -ww -z "$work/stage/share/man/man1/yulira.1" 2>&1)
   [ -z "$warnings" ] || fail "groff warnings: $warnings"
