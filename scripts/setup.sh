@@ -13,8 +13,10 @@ packages=(
   g++-mingw-w64-x86-64 googletest wine wine64 locales
   qemu-user g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-s390x-linux-gnu
   crossbuild-essential-arm64 crossbuild-essential-armhf libc6:arm64 libc6:armhf
+  libstdc++6:arm64 libstdc++6:armhf
 )
-# The Debian packages cross-built for these take their C library dependency from them.
+# The Debian packages cross-built for these take their C library's and C++ runtime's
+# dependencies from them.
 foreign_architectures=(arm64 armhf)
 missing=()
 # Installed is dpkg's own "installed" state, whatever is wanted of the package (a held package
