@@ -14,6 +14,9 @@ arch=${1:-$native_arch}
 runner=("${@:2}")
 work=$(mktemp -d /tmp/yulira-packaging-XXXXXX)
 trap 'rm -rf "$work"' EXIT
+# The tools' own temporary files (lintian leaves some of a cross-built package's) go with it.
+mkdir "$work/tmp"
+export TMPDIR=$work/tmp
 fail() { echo "FAIL: $*"; exit 1; }
 . "$source/tests/support/fixed_clock.sh"
 
