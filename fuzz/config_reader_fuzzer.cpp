@@ -2,10 +2,9 @@
 // The bytes are a real file, opened and read by the program's own configuration step, through a
 // buffer made small for this build (fuzz/CMakeLists.txt) so that it is refilled in nearly every
 // input, at every offset the fuzzer tries; read from memory in one piece they
-// must give the same values, so a refill can neither lose, repeat nor invent a byte. The reading
-// from memory drops a leading UTF-8 byte-order mark by itself, so the file's must go the same way,
-// and narrows a UTF-16 file (after FF FE or FE FF) by itself, so that the file's code units cut
-// in two by a refill must give the same text; a unit beyond ASCII is 75, when it is reached.
+// must give the same values, so a refill can neither lose, repeat nor invent a byte. Both drop a
+// leading byte-order mark and read a UTF-16 file (after FF FE or FE FF) as the UTF-8 text it
+// holds, so a code unit, or a pair of them, that a refill cuts in two must give the same text.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "base/utf8.h"
 #include "config/config_reader.h"
 #include "config/value_reader.h"
 
@@ -70,31 +70,45 @@ Reading ReadThroughTheFileBuffer(const uint8_t* data, size_t size) {
   return reading;
 }
 
-// Each pair of bytes after the mark as one code unit, in the mark's byte order; a last odd byte
-// is no unit.
-std::string NarrowedUtf16(std::string_view bytes, bool little_endian) {
+// The UTF-8 text the UTF-16 code units after the mark hold, in the mark's byte order: a surrogate
+// without its partner is U+FFFD, and a last odd byte is no unit.
+std::string Utf16Text(std::string_view bytes, bool little_endian) {
   std::string text;
+  char32_t high = 0;
+  const auto is_trailing = [](char32_t unit) { return unit >= 0xDC00 && unit < 0xE000; };
   for (size_t at = 2; at + 1 < bytes.size(); at += 2) {
     const unsigned first = static_cast<unsigned char>(bytes[at]);
     const unsigned second = static_cast<unsigned char>(bytes[at + 1]);
-    const unsigned unit = little_endian ? first | second << 8 : first << 8 | second;
-    text += unit < 0x80 ? static_cast<char>(unit) : yulira::config::kBeyondAscii;
+    const char32_t unit = little_endian ? first | second << 8 : first << 8 | second;
+    if (high != 0 && is_trailing(unit)) {
+      yulira::utf8::Append(text, 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+      high = 0;
+      continue;
+    }
+    if (high != 0) yulira::utf8::Append(text, 0xFFFD);
+    high = 0;
+    if (unit >= 0xD800 && unit < 0xDC00) {
+      high = unit;
+    } else {
+      yulira::utf8::Append(text, is_trailing(unit) ? 0xFFFD : unit);
+    }
   }
+  if (high != 0) yulira::utf8::Append(text, 0xFFFD);
   return text;
 }
 
 Reading ReadFromMemory(const uint8_t* data, size_t size) {
   yulira::config::ConfigStream stream;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::string narrowed;
+  std::string text;
   stream.unread = bytes;
   if (stream.unread.starts_with("\xEF\xBB\xBF")) stream.unread.remove_prefix(3);
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
     const bool little_endian = bytes.front() == '\xFF';
     stream.form = little_endian ? yulira::config::TextForm::Utf16LittleEndian
                                 : yulira::config::TextForm::Utf16BigEndian;
-    narrowed = NarrowedUtf16(bytes, little_endian);
-    stream.unread = narrowed;
+    text = Utf16Text(bytes, little_endian);
+    stream.unread = text;
   }
   Reading reading;
   try {
@@ -118,7 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   size_t total = 0;
   for (const std::string& value : from_file.values) total += value.size();
-  if (total > size) std::abort();  // a value is made of the file's own bytes
+  // A value is made of the file's own bytes; of UTF-16, of the UTF-8 its code units hold (up to
+  // three bytes for each unit of two).
+  if (total > (utf16 ? size / 2 * 3 : size)) std::abort();
   const Reading from_memory = ReadFromMemory(data, size);
   if (from_file.error != from_memory.error || from_file.values != from_memory.values) std::abort();
   return 0;

@@ -13,11 +13,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view raw(reinterpret_cast<const char*>(data), size);
   const std::string tail = yulira::config::TakeCommandTail(raw);
-  if (tail.size() > raw.size() || (!tail.empty() && tail.front() == ' ')) std::abort();
+  // A tail begins with a blank only where double quotes around it hold one.
+  const bool quoted = raw.find('"') != std::string_view::npos;
+  if (tail.size() > raw.size() || (!tail.empty() && tail.front() == ' ' && !quoted)) std::abort();
   for (const char byte : tail) {
     if (byte == '\r' || byte == '\0') std::abort();
   }
-  // The tail is the raw text from its first non-blank, as typed.
+  // The tail is the raw text from its first non-blank (or inside its quotes), as typed.
   if (!tail.empty() && raw.find(tail) == std::string_view::npos) std::abort();
   try {
     yulira::config::CheckFileName(tail, yulira::Concern::CommandLine);
