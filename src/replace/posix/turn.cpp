@@ -156,10 +156,10 @@ std::optional<LockPlace> OwnPlaceOf(uid_t user, bool runtime_directory,
     AddReason(reasons, "no runtime directory (RUNTIME_DIRECTORY)");
     return std::nullopt;
   }
-  const std::string first(runtime, std::string_view(runtime).find(':') == std::string_view::npos
-                                       ? std::string_view(runtime).size()
-                                       : std::string_view(runtime).find(':'));
-  return OwnPlaceAt(first, user, display_directory, reasons);
+  // systemd names one directory for each RuntimeDirectory= entry, separated by colons.
+  const std::string_view listed(runtime);
+  return OwnPlaceAt(std::string(listed.substr(0, listed.find(':'))), user, display_directory,
+                    reasons);
 }
 
 // The places of the turn, in the order taken.
